@@ -1,0 +1,40 @@
+// Text to pixels with FreeType. `rasterizeText` lays UTF-8 text out in lines (breaking at '\n' and,
+// with a maximum line width, at spaces, or inside a word too long for a line) and draws it into a
+// premultiplied RGBA picture. The font is an asset name (or accepted full path) resolved through
+// FileUtils; a missing or broken font falls back to the font installed with the engine's packages
+// (one log line per name), so text always shows. Sizes are in pixels (one design point each).
+#pragma once
+
+#include <string>
+
+#include "qb/texture.h"
+#include "qb/types.h"
+
+namespace qb {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+struct TextStyle {
+  Color4B color = Color4B::WHITE;
+  // Width in pixels of an outline drawn around every glyph (0 = none). The picture grows by it on
+  // every side.
+  float outlineWidth = 0;
+  Color4B outlineColor = Color4B::BLACK;
+  // When positive, lines wrap to fit this width and the picture is exactly this wide (plus the
+  // outline); when 0, lines break only at '\n' and the picture is as wide as the widest line.
+  float maxLineWidth = 0;
+  // Where each line sits within the picture's width.
+  TextHAlignment hAlign = TextHAlignment::LEFT;
+};
+
+// Draws `utf8` at `size` pixels into `out` (first row = top, premultiplied). The picture is as high
+// as its lines (the font's line height each). Empty text gives a 0 x 0 picture. Invalid UTF-8 bytes
+// show as U+FFFD. Returns false only when no font at all can be loaded (`out` is then empty).
+bool rasterizeText(const std::string& utf8, const std::string& fontFile, float size, const TextStyle& style,
+                   Image& out);
+
+// The height in pixels of one line of `fontFile` at `size` (the fallback's when the font is missing).
+float textLineHeight(const std::string& fontFile, float size);
+
+}  // namespace qb
