@@ -1,0 +1,69 @@
+// A TrueType text node. The text is drawn into a texture (see qb/text.h) whenever the string, font,
+// colour, outline, dimensions or alignment change, so the content size is always the text's size
+// (or the fixed dimensions, when set). A missing font falls back to the engine's font with one log
+// line. The node's own colour tints the text and its opacity fades it, like a sprite's.
+#pragma once
+
+#include <string>
+
+#include "qb/node.h"
+#include "qb/text.h"
+#include "qb/texture.h"
+
+namespace qb {
+
+class Label : public Node {
+ public:
+  // `dimensions` of zero mean "as large as the text"; a positive width wraps lines to it and a
+  // positive height fixes the box, the text placed in it by `vAlign`.
+  static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                              const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
+                              TextVAlignment vAlign = TextVAlignment::TOP);
+  bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                   TextHAlignment hAlign, TextVAlignment vAlign);
+
+  void setString(const std::string& text);  // redraws the texture (a no-op for the same text)
+  const std::string& getString() const { return text_; }
+  void setTextColor(const Color4B& c);
+  const Color4B& getTextColor() const { return style_.color; }
+  // An outline of `width` pixels around every glyph; a width of 0 or less removes it.
+  void enableOutline(const Color4B& color, int width = 1);
+  void disableOutline() { enableOutline(style_.outlineColor, 0); }
+  void setDimensions(float width, float height);
+  Size getDimensions() const { return dims_; }
+  void setWidth(float width) { setDimensions(width, dims_.height); }
+  void setAlignment(TextHAlignment h);
+  void setAlignment(TextHAlignment h, TextVAlignment v);
+  void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+  void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlign_, v); }
+  TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+  TextVAlignment getVerticalAlignment() const { return vAlign_; }
+  void setTTFFont(const std::string& fontFile, float fontSize);
+  const std::string& getFontFile() const { return font_; }
+  float getFontSize() const { return size_; }
+  void setBlendFunc(const BlendFunc& b) { blend_ = b; }
+  const BlendFunc& getBlendFunc() const { return blend_; }
+  // The text's picture (null for empty text).
+  Texture2D* getTexture() const { return texture_.get(); }
+
+  void draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) override;
+  std::string className() const override { return "Label"; }
+
+ protected:
+  Label() = default;
+  ~Label() override = default;
+  void rebuild();
+
+  std::string text_;
+  std::string font_;
+  float size_ = 12;
+  Size dims_;
+  TextHAlignment hAlign_ = TextHAlignment::LEFT;
+  TextVAlignment vAlign_ = TextVAlignment::TOP;
+  TextStyle style_;
+  BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
+  RefPtr<Texture2D> texture_;
+  Rect quad_;  // where the picture sits in the content box
+};
+
+}  // namespace qb

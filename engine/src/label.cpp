@@ -1,0 +1,108 @@
+#include "qb/label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "widget_util.h"
+
+namespace qb {
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+  auto* l = new (std::nothrow) Label();
+  if (!l) return nullptr;
+  if (!l->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) {
+    delete l;
+    return nullptr;
+  }
+  l->autorelease();
+  return l;
+}
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+  if (!Node::init()) return false;
+  setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  text_ = text;
+  font_ = fontFile;
+  size_ = fontSize;
+  dims_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
+  hAlign_ = hAlign;
+  vAlign_ = vAlign;
+  rebuild();
+  return true;
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  rebuild();
+}
+
+void Label::setTextColor(const Color4B& c) {
+  if (c == style_.color) return;
+  style_.color = c;
+  rebuild();
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+  style_.outlineColor = color;
+  style_.outlineWidth = float(std::max(0, width));
+  rebuild();
+}
+
+void Label::setDimensions(float width, float height) {
+  dims_ = Size(std::max(0.0f, width), std::max(0.0f, height));
+  rebuild();
+}
+
+void Label::setAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+  if (h == hAlign_ && v == vAlign_) return;
+  hAlign_ = h;
+  vAlign_ = v;
+  rebuild();
+}
+
+void Label::setTTFFont(const std::string& fontFile, float fontSize) {
+  font_ = fontFile;
+  size_ = fontSize;
+  rebuild();
+}
+
+void Label::rebuild() {
+  style_.maxLineWidth = dims_.width;
+  style_.hAlign = hAlign_;
+  Image img;
+  rasterizeText(text_, font_, size_, style_, img);
+  texture_.reset(img.width() > 0 && img.height() > 0 ? Texture2D::createWithImage(img, "label:" + text_) : nullptr);
+
+  // The outline grows the picture on every side; with fixed dimensions the text area (the picture
+  // less the outline) is what is placed in the box.
+  const float pad = std::ceil(style_.outlineWidth);
+  const float w = float(img.width()), h = float(img.height());
+  Size content(w, h);
+  quad_ = Rect(0, 0, w, h);
+  if (dims_.width > 0) {
+    content.width = dims_.width;
+    quad_.origin.x = -pad;
+  }
+  if (dims_.height > 0) {
+    content.height = dims_.height;
+    const float textH = h > 0 ? h - 2 * pad : 0;
+    const float slack = dims_.height - textH;
+    const float bottom = vAlign_ == TextVAlignment::TOP ? slack : vAlign_ == TextVAlignment::CENTER ? std::floor(slack * 0.5f) : 0.0f;
+    quad_.origin.y = bottom - pad;
+  }
+  setContentSize(content);
+}
+
+void Label::draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) {
+  if (!texture_ || opacity == 0) return;
+  // v = 0 is the picture's top row, which belongs at the quad's top edge.
+  widget::drawQuad(r, texture_.get(), transform, quad_, 0, 1, 1, 0, widget::premultiplied(color, opacity), blend_);
+}
+
+}  // namespace qb
