@@ -1,0 +1,43 @@
+// Where the game's files live: the read-only asset folder and the writable folder. A name the game
+// passes is looked up only inside those folders: a name with a ".." component, or an absolute path
+// outside both folders, is refused (an empty path and a log line), so no file name can reach
+// elsewhere. Writes are atomic: a temporary file in the same folder, flushed, then renamed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  void setAssetRoot(const std::string& dir);   // "" = no asset folder: every asset is missing
+  void setWritablePath(const std::string& dir);
+  const std::string& getAssetRoot() const { return assetRoot_; }
+  // The writable folder with a trailing '/'; created on first use.
+  std::string getWritablePath() const;
+
+  // Full path of a name: an accepted absolute path as it is, else the asset folder's file, else
+  // the writable folder's file; "" when the name is refused or found in neither.
+  std::string fullPathForFilename(const std::string& name) const;
+  bool isFileExist(const std::string& pathOrName) const;
+  // True when `name` may be used (no "..", absolute only inside our folders). Logs refusals once.
+  bool isAcceptedName(const std::string& name) const;
+
+  // Whole file contents; false when missing, refused or unreadable.
+  bool readFile(const std::string& pathOrName, std::vector<uint8_t>& out) const;
+  bool readText(const std::string& pathOrName, std::string& out) const;
+  // Writes `data` to `fullPath` atomically. `failAtStep` injects a failure for tests: 1 after the
+  // temporary file is opened, 2 after half the data, 3 before fsync, 4 before rename (0 = none).
+  bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep = 0) const;
+  bool removeFile(const std::string& fullPath) const;
+
+ private:
+  std::string assetRoot_;
+  std::string writable_;
+};
+
+}  // namespace qb

@@ -1,0 +1,95 @@
+// Images and textures. `Image` decodes PNG with libpng (errors caught, sizes bounded). `Texture2D`
+// is a picture the renderer holds, with its pixel size; it keeps that size when no renderer draws,
+// so hit boxes work in logic runs. `TextureCache` loads by file name or full path; a missing or broken
+// file gives a 64 x 64 placeholder (a colour from the name, the name written on it) and one log line.
+// Purging the cache never invalidates a texture still held by a node: the next load reads the file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qb/ref.h"
+#include "qb/types.h"
+
+namespace qb {
+
+class Renderer;
+
+class Image {
+ public:
+  static constexpr int kMaxSide = 8192;
+  bool initWithPngData(const uint8_t* data, size_t size);  // false on any decoding error
+  bool initWithFile(const std::string& pathOrName);
+  void initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  // RGBA8, first row = top; premultiplied once `premultiply()` has run.
+  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  std::vector<uint8_t>& pixels() { return rgba_; }
+  bool isPremultiplied() const { return premultiplied_; }
+  void premultiply();
+  // Writes a PNG (RGBA8, un-premultiplied) atomically; false on failure (the old file stays).
+  bool saveToPng(const std::string& fullPath) const;
+
+ private:
+  int w_ = 0, h_ = 0;
+  bool premultiplied_ = false;
+  std::vector<uint8_t> rgba_;
+};
+
+// Encodes RGBA8 (straight alpha, first row = top) as PNG bytes.
+bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out);
+
+class Texture2D : public Ref {
+ public:
+  static Texture2D* createWithImage(const Image& img, const std::string& name = "");
+  static Texture2D* createRenderTarget(int w, int h);
+
+  int getPixelsWide() const { return w_; }
+  int getPixelsHigh() const { return h_; }
+  Size getContentSize() const { return Size(float(w_), float(h_)); }
+  const std::string& getName() const { return name_; }
+  bool isPlaceholder() const { return placeholder_; }
+  bool isRenderTarget() const { return renderTarget_; }
+  void setAntiAliasTexParameters();  // linear filtering (the default)
+  void setAliasTexParameters();      // nearest filtering
+  bool isLinear() const { return linear_; }
+
+  // Backend storage, owned by the renderer that uploaded it.
+  uint32_t backendId = 0;
+  uint32_t backendFbo = 0;
+  uint32_t backendStencil = 0;
+  Renderer* backendOwner = nullptr;
+
+ protected:
+  Texture2D() = default;
+  ~Texture2D() override;
+
+ private:
+  friend class TextureCache;
+  int w_ = 0, h_ = 0;
+  std::string name_;
+  bool placeholder_ = false;
+  bool renderTarget_ = false;
+  bool linear_ = true;
+};
+
+class TextureCache {
+ public:
+  static TextureCache* getInstance();
+  // By asset name ("room.png") or full path; the same key returns the same texture while cached.
+  Texture2D* addImage(const std::string& nameOrPath);
+  Texture2D* getTextureForKey(const std::string& nameOrPath) const;
+  void removeUnusedTextures();  // drops entries nothing else holds
+  void removeAllTextures();     // drops every entry; held textures stay valid
+  size_t size() const { return cache_.size(); }
+  // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
+  static Texture2D* makePlaceholder(const std::string& name);
+
+ private:
+  std::map<std::string, Texture2D*> cache_;
+};
+
+}  // namespace qb

@@ -1,0 +1,148 @@
+#include "qb/file_utils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "qb/log.h"
+
+namespace fs = std::filesystem;
+
+namespace qb {
+namespace {
+
+std::string withSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool hasDotDot(const std::string& name) {
+  for (const auto& part : fs::path(name)) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+bool isInside(const std::string& path, const std::string& dir) {
+  if (dir.empty()) return false;
+  std::string d = withSlash(fs::path(dir).lexically_normal().string());
+  std::string p = fs::path(path).lexically_normal().string();
+  return p.compare(0, d.size(), d) == 0;
+}
+
+std::string defaultWritablePath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quillbrook/";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quillbrook/";
+  return "/tmp/quillbrook/";
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+  static FileUtils instance;
+  return &instance;
+}
+
+void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = dir.empty() ? "" : withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) { writable_ = dir.empty() ? "" : withSlash(dir); }
+
+std::string FileUtils::getWritablePath() const {
+  std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+bool FileUtils::isAcceptedName(const std::string& name) const {
+  if (name.empty()) return false;
+  bool ok = !hasDotDot(name);
+  if (ok && name[0] == '/') ok = isInside(name, assetRoot_) || isInside(name, getWritablePath());
+  if (!ok) logOnce("refused:" + name, "refused file name outside the game's folders: %s", name.c_str());
+  return ok;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+  if (!isAcceptedName(name)) return "";
+  std::error_code ec;
+  if (name[0] == '/') return fs::is_regular_file(name, ec) ? name : "";
+  if (!assetRoot_.empty()) {
+    std::string p = assetRoot_ + name;
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  std::string w = getWritablePath() + name;
+  if (fs::is_regular_file(w, ec)) return w;
+  return "";
+}
+
+bool FileUtils::isFileExist(const std::string& pathOrName) const { return !fullPathForFilename(pathOrName).empty(); }
+
+bool FileUtils::readFile(const std::string& pathOrName, std::vector<uint8_t>& out) const {
+  out.clear();
+  std::string p = fullPathForFilename(pathOrName);
+  if (p.empty()) return false;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool FileUtils::readText(const std::string& pathOrName, std::string& out) const {
+  std::vector<uint8_t> bytes;
+  if (!readFile(pathOrName, bytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep) const {
+  if (!isAcceptedName(fullPath) || fullPath[0] != '/') return false;
+  std::string tmp = fullPath + ".tmp." + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    qb::log("cannot write %s", fullPath.c_str());
+    return false;
+  }
+  auto fail = [&]() {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    qb::log("write of %s failed; the old file is kept", fullPath.c_str());
+    return false;
+  };
+  if (failAtStep == 1) return fail();
+  const char* p = static_cast<const char*>(data);
+  size_t left = size, written = 0;
+  while (left > 0) {
+    size_t chunk = left;
+    if (failAtStep == 2 && written < size / 2) chunk = std::min(chunk, size / 2 - written);
+    ssize_t n = ::write(fd, p + written, chunk);
+    if (n < 0) return fail();
+    written += static_cast<size_t>(n);
+    left -= static_cast<size_t>(n);
+    if (failAtStep == 2 && written >= size / 2) return fail();
+  }
+  if (failAtStep == 3) return fail();
+  if (::fsync(fd) != 0) return fail();
+  if (failAtStep == 4) return fail();
+  if (::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    qb::log("rename to %s failed; the old file is kept", fullPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+  if (!isAcceptedName(fullPath)) return false;
+  std::error_code ec;
+  return fs::remove(fullPath, ec);
+}
+
+}  // namespace qb
