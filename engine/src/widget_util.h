@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "qb/node.h"
 #include "qb/renderer.h"
@@ -11,6 +12,19 @@
 
 namespace qb {
 namespace widget {
+
+// Runs `init` on a fresh object (allocated by the caller, which may use a protected constructor)
+// and autoreleases it; null when allocation or init fails.
+template <class T, class Init>
+T* make(T* p, Init&& init) {
+  if (!p) return nullptr;
+  if (!init(p)) {
+    p->release();
+    return nullptr;
+  }
+  p->autorelease();
+  return p;
+}
 
 // A tint and opacity as a premultiplied vertex colour.
 inline Color4B premultiplied(Color3B c, uint8_t opacity) {
