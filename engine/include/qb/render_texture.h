@@ -1,0 +1,76 @@
+// A picture that nodes are drawn into. Its content size is its pixel size and its anchor is the
+// middle, so one created at 1024 x 768 and placed at (512, 384) shows pixel (x, y) at its parent's
+// point (x, y). Drawing is carried out at once, in the frame's draw or outside it (touch handlers,
+// callbacks): a node drawn between begin() and end() lands with the position it has at that moment.
+// A node is drawn "at its own place", with its own local transform and its parent taken as the
+// texture's origin:
+//     rt->begin(); stamp->visit(*Director::getInstance()->getRenderer(), Affine::identity()); rt->end();
+// or rt->drawNode(stamp). A new picture is transparent; begin() does not clear.
+// Orientation: the picture is stored bottom row first (the GL convention), so a sprite made from
+// getTexture() shows it upside down unless it is flipped in y (setFlippedY(true) shows it upright).
+// The render texture node itself always shows its picture the right way up.
+#pragma once
+
+#include <string>
+
+#include "qb/node.h"
+#include "qb/sprite.h"
+#include "qb/texture.h"
+
+namespace qb {
+
+enum class ImageFormat { PNG };
+
+class RenderTexture : public Node {
+ public:
+  // A transparent picture of w x h pixels (fractions are cut off); null when a side is not positive.
+  static RenderTexture* create(int w, int h);
+  static RenderTexture* create(float w, float h) { return create(int(w), int(h)); }
+  bool initWithSize(int w, int h);
+
+  // Makes this picture the renderer's target until end(); without clearing. Pairs nest.
+  void begin();
+  void beginWithClear(float r, float g, float b, float a);
+  // Carries the drawing out at once and gives the target back.
+  void end();
+  // Clears to the colour (premultiplied, 0..1) at once, inside or outside begin()/end().
+  void clear(float r, float g, float b, float a);
+  // Draws `node` into the picture at its own place (its local transform), at once.
+  void drawNode(Node* node);
+
+  Texture2D* getTexture() const { return texture_.get(); }
+  // A sprite of the picture, not flipped: it shows the picture upside down (see above). It is the
+  // same sprite on every call and is not what draws this node.
+  Sprite* getSprite();
+  int getPixelsWide() const { return w_; }
+  int getPixelsHigh() const { return h_; }
+
+  // Writes the picture as PNG (straight alpha, top row = the picture's top) under the bare file name
+  // `name` in the writable folder, replacing the file atomically, before returning. Records
+  // "save NAME WxH" in the trace. A failure keeps the old file, logs, and returns false. Without
+  // a renderer that draws pixels (logic runs) a transparent picture of the right size is written.
+  // With isRGBA false the alpha is written opaque.
+  bool saveToFile(const std::string& name, ImageFormat format = ImageFormat::PNG, bool isRGBA = true);
+  // Tests: make the next saves fail at an atomic-write step (see FileUtils::writeFileAtomically).
+  void setSaveFailureForTesting(int step) { failSaveAtStep_ = step; }
+
+  void setBlendFunc(const BlendFunc& b) { blend_ = b; }
+  const BlendFunc& getBlendFunc() const { return blend_; }
+
+  void draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) override;
+  std::string className() const override { return "RenderTexture"; }
+
+ protected:
+  RenderTexture() = default;
+  ~RenderTexture() override;
+
+ private:
+  RefPtr<Texture2D> texture_;
+  RefPtr<Sprite> sprite_;
+  int w_ = 0, h_ = 0;
+  int began_ = 0;  // open begin() calls
+  int failSaveAtStep_ = 0;
+  BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
+};
+
+}  // namespace qb

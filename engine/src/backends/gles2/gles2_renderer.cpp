@@ -1,0 +1,510 @@
+#include "gles2/gles2_renderer.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "qb/log.h"
+#include "qb/texture.h"
+
+namespace qb {
+namespace {
+
+constexpr int kMaxStencilLevels = 8;
+constexpr size_t kMaxBatchVertices = 65535;  // 16-bit indices
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec4 a_color;
+attribute vec2 a_uv;
+uniform vec4 u_proj;
+varying vec4 v_color;
+varying vec2 v_uv;
+void main() {
+  gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+  v_color = a_color;
+  v_uv = a_uv;
+}
+)";
+
+const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_color; }
+)";
+
+// The stencil shape: only fragments whose alpha exceeds the threshold mark the stencil.
+const char* kStencilFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec4 v_color;
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+uniform float u_threshold;
+void main() {
+  vec4 c = texture2D(u_tex, v_uv) * v_color;
+  if (c.a <= u_threshold) discard;
+  gl_FragColor = c;
+}
+)";
+
+struct Program {
+  GLuint id = 0;
+  GLint proj = -1, tex = -1, threshold = -1;
+};
+
+GLuint compile(GLenum type, const char* src) {
+  GLuint s = glCreateShader(type);
+  if (!s) return 0;
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char msg[512] = {};
+    glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
+    log("GLES2 shader does not compile: %s", msg);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool link(Program& p, const char* fs) {
+  GLuint v = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glBindAttribLocation(p.id, 0, "a_pos");
+  glBindAttribLocation(p.id, 1, "a_color");
+  glBindAttribLocation(p.id, 2, "a_uv");
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char msg[512] = {};
+    glGetProgramInfoLog(p.id, sizeof msg, nullptr, msg);
+    log("GLES2 program does not link: %s", msg);
+    glDeleteProgram(p.id);
+    p.id = 0;
+    return false;
+  }
+  p.proj = glGetUniformLocation(p.id, "u_proj");
+  p.tex = glGetUniformLocation(p.id, "u_tex");
+  p.threshold = glGetUniformLocation(p.id, "u_threshold");
+  glUseProgram(p.id);
+  glUniform1i(p.tex, 0);
+  return true;
+}
+
+bool hasExtension(const char* name) {
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!all) return false;
+  const size_t n = std::strlen(name);
+  for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += n) {
+    if ((p == all || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  }
+  return false;
+}
+
+struct StencilState {
+  StencilMode mode = StencilMode::Off;
+  int level = 0;
+  float threshold = 1.0f;
+  bool operator==(const StencilState& o) const {
+    return mode == o.mode && level == o.level && threshold == o.threshold;
+  }
+};
+
+struct Target {
+  Texture2D* tex = nullptr;  // null = the screen
+  GLuint fbo = 0;
+  int pixelW = 0, pixelH = 0;   // viewport
+  float spaceW = 0, spaceH = 0; // the coordinate space vertices arrive in
+  StencilState stencil;         // saved while another target is on top
+};
+
+class Impl final : public GLES2Renderer {
+ public:
+  bool init(uint32_t screenFbo, int w, int h) {
+    if (!link(normal_, kFragmentShader) || !link(stencilProg_, kStencilFragmentShader)) return false;
+    packedDepthStencil_ = hasExtension("GL_OES_packed_depth_stencil");
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    setParams(true);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    setScreenFramebuffer(screenFbo, w, h);
+    screen_.spaceW = float(w);
+    screen_.spaceH = float(h);
+    targets_.push_back(screen_);
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  ~Impl() override {
+    flush();
+    // Textures outlive the renderer (the cache, nodes): they forget their GL storage.
+    for (Texture2D* t : owned_) {
+      if (t->backendId) glDeleteTextures(1, &t->backendId);
+      if (t->backendFbo) glDeleteFramebuffers(1, &t->backendFbo);
+      if (t->backendStencil) glDeleteRenderbuffers(1, &t->backendStencil);
+      t->backendId = t->backendFbo = t->backendStencil = 0;
+      t->backendOwner = nullptr;
+    }
+    if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (normal_.id) glDeleteProgram(normal_.id);
+    if (stencilProg_.id) glDeleteProgram(stencilProg_.id);
+  }
+
+  // --- GLES2Renderer -------------------------------------------------------------------------
+  void setScreenFramebuffer(uint32_t fbo, int w, int h) override {
+    screen_.fbo = fbo;
+    screen_.pixelW = w;
+    screen_.pixelH = h;
+    if (!targets_.empty() && targets_.front().tex == nullptr) {
+      targets_.front().fbo = fbo;
+      targets_.front().pixelW = w;
+      targets_.front().pixelH = h;
+      if (targets_.size() == 1) bindTarget(targets_.front());
+    }
+  }
+  int drawCallsThisFrame() const override { return drawCalls_; }
+
+  // --- Renderer ------------------------------------------------------------------------------
+  bool drawsPixels() const override { return true; }
+
+  void uploadTexture(Texture2D& tex, const uint8_t* rgba) override {
+    if (tex.backendOwner && tex.backendOwner != this) tex.backendOwner->releaseTexture(tex);
+    if (tex.backendId && usesTexture(tex.backendId)) flush();
+    if (!tex.backendId) glGenTextures(1, &tex.backendId);
+    glBindTexture(GL_TEXTURE_2D, tex.backendId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex.getPixelsWide(), tex.getPixelsHigh(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, rgba);
+    setParams(tex.isLinear());
+    tex.backendOwner = this;
+    owned_.insert(&tex);
+  }
+
+  void releaseTexture(Texture2D& tex) override {
+    if (tex.backendOwner != this) return;
+    if (usesTexture(tex.backendId)) flush();
+    for (Target& t : targets_) {
+      if (t.tex == &tex) {
+        // Deleted while drawn into: later draws of that target go to the screen's framebuffer
+        // object no more; they are simply lost.
+        t.tex = nullptr;
+        t.fbo = 0;
+      }
+    }
+    if (tex.backendId) glDeleteTextures(1, &tex.backendId);
+    if (tex.backendFbo) glDeleteFramebuffers(1, &tex.backendFbo);
+    if (tex.backendStencil) glDeleteRenderbuffers(1, &tex.backendStencil);
+    tex.backendId = tex.backendFbo = tex.backendStencil = 0;
+    tex.backendOwner = nullptr;
+    owned_.erase(&tex);
+  }
+
+  void setTextureFilter(Texture2D& tex, bool linear) override {
+    if (tex.backendOwner != this || !tex.backendId) return;
+    if (usesTexture(tex.backendId)) flush();
+    glBindTexture(GL_TEXTURE_2D, tex.backendId);
+    setParams(linear);
+  }
+
+  void createRenderTarget(Texture2D& tex) override {
+    if (tex.backendOwner && tex.backendOwner != this) tex.backendOwner->releaseTexture(tex);
+    flush();
+    const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    if (!tex.backendId) glGenTextures(1, &tex.backendId);
+    glBindTexture(GL_TEXTURE_2D, tex.backendId);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setParams(tex.isLinear());
+    if (!tex.backendFbo) glGenFramebuffers(1, &tex.backendFbo);
+    if (!tex.backendStencil) glGenRenderbuffers(1, &tex.backendStencil);
+    glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.backendId, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, tex.backendStencil);
+    if (packedDepthStencil_) {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) log("render target %d x %d is incomplete (0x%x)", w, h, status);
+    // A new picture starts transparent with an empty stencil.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    tex.backendOwner = this;
+    owned_.insert(&tex);
+    bindTarget(targets_.back());
+  }
+
+  void beginFrame(int width, int height, Color4F clear) override {
+    flush();
+    drawCalls_ = 0;
+    screen_.spaceW = float(width);
+    screen_.spaceH = float(height);
+    if (screen_.pixelW <= 0 || screen_.pixelH <= 0) {
+      screen_.pixelW = width;
+      screen_.pixelH = height;
+    }
+    targets_.clear();
+    targets_.push_back(screen_);
+    stencil_ = StencilState();
+    bindTarget(targets_.back());
+    clearTarget(clear, true);
+  }
+
+  void endFrame() override {
+    flush();
+    targets_.resize(1);
+    stencil_ = StencilState();
+    bindTarget(targets_.back());
+  }
+
+  void pushTarget(Texture2D& tex) override {
+    flush();
+    if (tex.backendOwner != this || !tex.backendFbo) {
+      logOnce("rt-unowned", "a render target without GL storage is drawn into; its drawing is lost");
+    }
+    targets_.back().stencil = stencil_;
+    Target t;
+    t.tex = &tex;
+    t.fbo = tex.backendOwner == this ? tex.backendFbo : 0;
+    t.pixelW = tex.getPixelsWide();
+    t.pixelH = tex.getPixelsHigh();
+    t.spaceW = float(t.pixelW);
+    t.spaceH = float(t.pixelH);
+    targets_.push_back(t);
+    stencil_ = StencilState();
+    bindTarget(targets_.back());
+  }
+
+  void popTarget() override {
+    flush();
+    if (targets_.size() <= 1) return;  // the screen stays
+    targets_.pop_back();
+    stencil_ = targets_.back().stencil;
+    bindTarget(targets_.back());
+  }
+
+  void clearTarget(Color4F c, bool clearStencil) override {
+    flush();
+    if (!targetWritable()) return;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(c.r, c.g, c.b, c.a);
+    GLbitfield bits = GL_COLOR_BUFFER_BIT;
+    if (clearStencil) {
+      glStencilMask(0xFF);
+      glClearStencil(0);
+      bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(bits);
+  }
+
+  void drawTriangles(const Texture2D* tex, const Vertex* verts, size_t vertexCount, const uint16_t* indices,
+                     size_t indexCount, BlendFunc blend) override {
+    if (!verts || !indices || vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
+    GLuint id = white_;
+    if (tex) {
+      if (tex->backendOwner != this || !tex->backendId) return;  // never uploaded here: nothing to show
+      id = tex->backendId;
+    }
+    if (!batchVerts_.empty() &&
+        (id != batchTex_ || blend != batchBlend_ || batchVerts_.size() + vertexCount > kMaxBatchVertices)) {
+      flush();
+    }
+    batchTex_ = id;
+    batchBlend_ = blend;
+    const auto base = uint16_t(batchVerts_.size());
+    batchVerts_.insert(batchVerts_.end(), verts, verts + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+      if (indices[i] >= vertexCount) continue;  // a bad index would read past the vertices
+      batchIdx_.push_back(uint16_t(base + indices[i]));
+    }
+    // Keep whole triangles only.
+    batchIdx_.resize(batchIdx_.size() - batchIdx_.size() % 3);
+  }
+
+  void flush() override {
+    if (batchVerts_.empty()) return;
+    if (batchIdx_.empty() || !targetWritable()) {
+      batchVerts_.clear();
+      batchIdx_.clear();
+      return;
+    }
+    const Target& t = targets_.back();
+    const bool writing = stencil_.mode == StencilMode::Write || stencil_.mode == StencilMode::WriteInverted;
+    const Program& p = writing ? stencilProg_ : normal_;
+    glUseProgram(p.id);
+    // Target space -> clip space.
+    glUniform4f(p.proj, 2.0f / t.spaceW, 2.0f / t.spaceH, -1.0f, -1.0f);
+    if (writing) glUniform1f(p.threshold, stencil_.threshold >= 1.0f ? -1.0f : stencil_.threshold);
+    applyStencil();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTex_);
+    glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(Vertex)), batchVerts_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batchIdx_.size() * sizeof(uint16_t)), batchIdx_.data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, GLsizei(batchIdx_.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    batchVerts_.clear();
+    batchIdx_.clear();
+  }
+
+  void setStencil(StencilMode mode, int level, float alphaThreshold) override {
+    flush();
+    StencilState s{mode, level, alphaThreshold};
+    if (mode != StencilMode::Off && (level < 1 || level > kMaxStencilLevels)) {
+      logOnce("stencil-depth", "clipping nested deeper than %d levels draws unclipped", kMaxStencilLevels);
+      s = StencilState();
+    }
+    stencil_ = s;
+    if ((s.mode == StencilMode::Write || s.mode == StencilMode::WriteInverted) && targetWritable()) {
+      // Start this level's bit afresh over the whole target: 0 (the shape sets it) or, inverted,
+      // 1 (the shape clears it).
+      glStencilMask(GLuint(1u << (s.level - 1)));
+      glClearStencil(s.mode == StencilMode::Write ? 0 : 0xFF);
+      glClear(GL_STENCIL_BUFFER_BIT);
+    }
+  }
+
+  bool readPixels(int x, int y, int w, int h, std::vector<uint8_t>& out) override {
+    out.clear();
+    flush();
+    if (w <= 0 || h <= 0 || !targetWritable()) return false;
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    out.resize(bottomUp.size());
+    const size_t row = size_t(w) * 4;
+    for (int r = 0; r < h; ++r) {
+      std::memcpy(out.data() + size_t(r) * row, bottomUp.data() + size_t(h - 1 - r) * row, row);
+    }
+    return true;
+  }
+
+ private:
+  static void setParams(bool linear) {
+    const GLint f = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  bool usesTexture(GLuint id) const { return id && !batchVerts_.empty() && batchTex_ == id; }
+
+  // A render target whose texture was deleted takes no more drawing.
+  bool targetWritable() const { return targets_.size() == 1 || targets_.back().tex != nullptr; }
+
+  void bindTarget(const Target& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, t.pixelW, t.pixelH);
+  }
+
+  void applyStencil() {
+    switch (stencil_.mode) {
+      case StencilMode::Off:
+        glDisable(GL_STENCIL_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        break;
+      case StencilMode::Write:
+      case StencilMode::WriteInverted: {
+        const GLuint bit = 1u << (stencil_.level - 1);
+        glEnable(GL_STENCIL_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(bit);
+        // Every fragment fails the test, so nothing reaches the colour; a failing fragment that
+        // was not discarded by the alpha threshold writes the reference into this level's bit.
+        glStencilFunc(GL_NEVER, stencil_.mode == StencilMode::Write ? GLint(bit) : 0, bit);
+        glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+        break;
+      }
+      case StencilMode::Test: {
+        // Inside this level and every enclosing one: all bits up to `level` set.
+        const GLuint mask = (1u << stencil_.level) - 1u;
+        glEnable(GL_STENCIL_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, GLint(mask), mask);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        break;
+      }
+    }
+  }
+
+  Program normal_, stencilProg_;
+  GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
+  bool packedDepthStencil_ = false;
+  Target screen_;
+  std::vector<Target> targets_;
+  StencilState stencil_;
+  std::vector<Vertex> batchVerts_;
+  std::vector<uint16_t> batchIdx_;
+  GLuint batchTex_ = 0;
+  BlendFunc batchBlend_;
+  int drawCalls_ = 0;
+  std::unordered_set<Texture2D*> owned_;
+};
+
+}  // namespace
+
+GLES2Renderer::~GLES2Renderer() = default;
+
+std::unique_ptr<GLES2Renderer> GLES2Renderer::create(uint32_t screenFbo, int fbWidth, int fbHeight) {
+  auto r = std::make_unique<Impl>();
+  if (!r->init(screenFbo, fbWidth, fbHeight)) {
+    log("the OpenGL ES 2 renderer cannot start (no current context?)");
+    return nullptr;
+  }
+  return r;
+}
+
+}  // namespace qb

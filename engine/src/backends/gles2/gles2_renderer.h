@@ -1,0 +1,32 @@
+// The OpenGL ES 2 renderer. It needs a current GLES 2 context (an SDL window's or the headless EGL
+// one) and draws the screen into `screenFbo` (0 = the window's own framebuffer). Vertices arrive in
+// target space; each target gets an orthographic projection of its own (the design size for the
+// screen, the texture's pixels for a render texture). Consecutive draws with the same texture, blend
+// function and stencil state go out as one draw call. Render targets are framebuffer objects with a
+// colour texture and a stencil buffer, so clipping works inside them too. Clipping levels use one
+// stencil bit each (up to 8 nested levels; deeper ones draw unclipped, with a log line).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "qb/renderer.h"
+
+namespace qb {
+
+class GLES2Renderer : public Renderer {
+ public:
+  // Null (with a log line) when the shaders cannot be built, e.g. no current context.
+  static std::unique_ptr<GLES2Renderer> create(uint32_t screenFbo, int fbWidth, int fbHeight);
+  ~GLES2Renderer() override;
+
+  // Where the screen draws and its size in pixels (a window's drawable size after a resize).
+  virtual void setScreenFramebuffer(uint32_t fbo, int fbWidth, int fbHeight) = 0;
+  // Draw calls issued since the last beginFrame (for benchmarks and batching tests).
+  virtual int drawCallsThisFrame() const = 0;
+
+ protected:
+  GLES2Renderer() = default;
+};
+
+}  // namespace qb

@@ -1,0 +1,147 @@
+#include "qb/render_texture.h"
+
+#include <new>
+
+#include "qb/director.h"
+#include "qb/file_utils.h"
+#include "qb/log.h"
+#include "qb/renderer.h"
+#include "qb/trace.h"
+
+namespace qb {
+namespace {
+
+Renderer* renderer() { return Director::getInstance()->getRenderer(); }
+
+}  // namespace
+
+RenderTexture* RenderTexture::create(int w, int h) {
+  auto* rt = new (std::nothrow) RenderTexture();
+  if (!rt) return nullptr;
+  if (!rt->initWithSize(w, h)) {
+    delete rt;
+    return nullptr;
+  }
+  rt->autorelease();
+  return rt;
+}
+
+bool RenderTexture::initWithSize(int w, int h) {
+  if (!Node::init() || w <= 0 || h <= 0) return false;
+  texture_.reset(Texture2D::createRenderTarget(w, h));
+  if (!texture_) return false;
+  w_ = w;
+  h_ = h;
+  setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  setContentSize(Size(float(w), float(h)));
+  return true;
+}
+
+RenderTexture::~RenderTexture() {
+  // A render texture dropped between begin() and end() gives the target back.
+  if (Renderer* r = renderer()) {
+    for (; began_ > 0; --began_) r->popTarget();
+  }
+}
+
+void RenderTexture::begin() {
+  Renderer* r = renderer();
+  if (!r) return;
+  r->pushTarget(*texture_);
+  ++began_;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+  begin();
+  clear(r, g, b, a);
+}
+
+void RenderTexture::end() {
+  Renderer* r = renderer();
+  if (!r || began_ == 0) return;
+  r->flush();
+  r->popTarget();
+  --began_;
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+  Renderer* rd = renderer();
+  if (!rd) return;
+  const bool inside = began_ > 0;
+  if (!inside) rd->pushTarget(*texture_);
+  rd->clearTarget(Color4F(r, g, b, a), true);
+  if (!inside) rd->popTarget();
+}
+
+void RenderTexture::drawNode(Node* node) {
+  Renderer* r = renderer();
+  if (!r || !node) return;
+  begin();
+  node->visit(*r, Affine::identity());
+  end();
+}
+
+Sprite* RenderTexture::getSprite() {
+  if (!sprite_) sprite_.reset(Sprite::createWithTexture(texture_.get()));
+  return sprite_.get();
+}
+
+bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA) {
+  FileUtils* fu = FileUtils::getInstance();
+  if (name.empty() || name.find('/') != std::string::npos || !fu->isAcceptedName(name)) {
+    log("render texture: '%s' is not a bare file name; nothing saved", name.c_str());
+    return false;
+  }
+  std::vector<uint8_t> px;
+  Renderer* r = renderer();
+  if (r && r->drawsPixels()) {
+    r->pushTarget(*texture_);
+    bool ok = r->readPixels(0, 0, w_, h_, px);
+    r->popTarget();
+    if (!ok) {
+      log("render texture: cannot read the picture back for %s; the old file stays", name.c_str());
+      return false;
+    }
+  } else {
+    logOnce("rt-save-blank", "render texture: no renderer draws pixels; saving transparent pictures");
+    px.assign(size_t(w_) * size_t(h_) * 4, 0);
+  }
+  // The target holds premultiplied colour; the file holds straight alpha.
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    const unsigned a = px[i + 3];
+    if (!isRGBA) {
+      px[i + 3] = 255;
+    } else if (a != 255) {
+      for (int c = 0; c < 3; ++c) {
+        px[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (px[i + c] * 255u + a / 2) / a));
+      }
+    }
+  }
+  std::vector<uint8_t> png;
+  if (!encodePng(w_, h_, px.data(), png)) {
+    log("render texture: cannot encode %s; the old file stays", name.c_str());
+    return false;
+  }
+  const std::string path = fu->getWritablePath() + name;
+  if (!fu->writeFileAtomically(path, png.data(), png.size(), failSaveAtStep_)) {
+    log("render texture: saving %s failed; the old file stays", name.c_str());
+    return false;
+  }
+  Trace::record("save " + name + " " + std::to_string(w_) + "x" + std::to_string(h_));
+  return true;
+}
+
+void RenderTexture::draw(Renderer& r, const Affine& t, uint8_t opacity, Color3B color) {
+  if (!texture_) return;
+  // The picture's first stored row is its bottom: shown upright, the bottom edge samples v = 0.
+  const float w = float(w_), h = float(h_);
+  const unsigned a = opacity;
+  const Color4B c(uint8_t((color.r * a + 127) / 255), uint8_t((color.g * a + 127) / 255),
+                  uint8_t((color.b * a + 127) / 255), opacity);
+  const Vec2 p0 = t.apply(Vec2(0, 0)), p1 = t.apply(Vec2(w, 0)), p2 = t.apply(Vec2(0, h)), p3 = t.apply(Vec2(w, h));
+  const Vertex quad[4] = {{p0.x, p0.y, c, 0, 0}, {p1.x, p1.y, c, 1, 0}, {p2.x, p2.y, c, 0, 1}, {p3.x, p3.y, c, 1, 1}};
+  static const uint16_t kIndices[6] = {0, 1, 2, 2, 1, 3};
+  r.drawTriangles(texture_.get(), quad, 4, kIndices, 6, blend_);
+}
+
+}  // namespace qb

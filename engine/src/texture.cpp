@@ -1,0 +1,410 @@
+// PNG decoding and encoding (libpng), textures and the texture cache.
+//
+// libpng reports errors by longjmp. Each setjmp lives in a small function whose own locals are not
+// touched after the jump; everything that must survive an error (the pixel buffer, the input
+// cursor) belongs to the caller, so no C++ object is left half-built or skipped.
+#include "qb/texture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include "qb/director.h"
+#include "qb/file_utils.h"
+#include "qb/log.h"
+#include "qb/renderer.h"
+#include "qb/text.h"
+
+namespace qb {
+namespace {
+
+// --- decoding --------------------------------------------------------------------------------
+
+struct ReadCursor {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+struct PngErrorState {
+  char message[200];
+};
+
+void pngError(png_structp png, png_const_charp msg) {
+  if (auto* st = static_cast<PngErrorState*>(png_get_error_ptr(png))) {
+    std::snprintf(st->message, sizeof st->message, "%s", msg ? msg : "unknown error");
+  }
+  png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, png_size_t n) {
+  auto* c = static_cast<ReadCursor*>(png_get_io_ptr(png));
+  if (n > c->size - c->pos) png_error(png, "truncated data");
+  std::memcpy(out, c->data + c->pos, n);
+  c->pos += n;
+}
+
+// Everything the decoder fills in; owned by the caller so that a longjmp loses nothing.
+struct DecodeOut {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  std::vector<png_bytep> rows;
+};
+
+// Reads the header, sets the transforms that turn any PNG into RGBA8 and reads the rows.
+// Returns false on any libpng error (reported through longjmp).
+bool decodeRows(png_structp png, png_infop info, DecodeOut* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colorType = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
+  if (w == 0 || h == 0 || w > png_uint_32(Image::kMaxSide) || h > png_uint_32(Image::kMaxSide)) {
+    png_error(png, "image size out of bounds");
+  }
+  // Palette -> RGB, grey below 8 bits -> 8 bits, tRNS -> alpha.
+  png_set_expand(png);
+  if (depth == 16) png_set_scale_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  // Opaque images get an alpha of 255 (a tRNS chunk already became alpha through png_set_expand).
+  if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout");
+  out->w = int(w);
+  out->h = int(h);
+  out->rgba.resize(size_t(w) * h * 4);
+  out->rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) out->rows[y] = out->rgba.data() + size_t(y) * w * 4;
+  png_read_image(png, out->rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// --- encoding --------------------------------------------------------------------------------
+
+void pngWrite(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+void pngFlush(png_structp) {}
+
+bool encodeRows(png_structp png, png_infop info, int w, int h, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+// --- placeholder -----------------------------------------------------------------------------
+
+uint32_t fnv1a(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// A saturated, mid-bright colour from a hue in [0, 360).
+Color4B hueColor(float hue) {
+  float h = hue / 60.0f;
+  float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
+  float r = 0, g = 0, b = 0;
+  switch (int(h) % 6) {
+    case 0: r = 1; g = x; break;
+    case 1: r = x; g = 1; break;
+    case 2: g = 1; b = x; break;
+    case 3: g = x; b = 1; break;
+    case 4: r = x; b = 1; break;
+    default: r = 1; b = x; break;
+  }
+  auto ch = [](float v) { return uint8_t(60 + v * 170); };
+  return Color4B(ch(r), ch(g), ch(b), 255);
+}
+
+Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
+
+}  // namespace
+
+// --- Image -----------------------------------------------------------------------------------
+
+bool Image::initWithPngData(const uint8_t* data, size_t size) {
+  w_ = h_ = 0;
+  rgba_.clear();
+  premultiplied_ = false;
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  PngErrorState err{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  ReadCursor cursor{data, size, 0};
+  png_set_read_fn(png, &cursor, pngRead);
+  DecodeOut out;
+  bool ok = decodeRows(png, info, &out);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) return false;
+  w_ = out.w;
+  h_ = out.h;
+  rgba_ = std::move(out.rgba);
+  return true;
+}
+
+bool Image::initWithFile(const std::string& pathOrName) {
+  std::vector<uint8_t> bytes;
+  if (!FileUtils::getInstance()->readFile(pathOrName, bytes)) {
+    w_ = h_ = 0;
+    rgba_.clear();
+    return false;
+  }
+  return initWithPngData(bytes.data(), bytes.size());
+}
+
+void Image::initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultiplied) {
+  if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) {
+    w_ = h_ = 0;
+    rgba_.clear();
+    premultiplied_ = false;
+    return;
+  }
+  w_ = w;
+  h_ = h;
+  rgba_ = std::move(rgba);
+  premultiplied_ = premultiplied;
+}
+
+void Image::premultiply() {
+  if (premultiplied_) return;
+  for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
+    unsigned a = rgba_[i + 3];
+    if (a == 255) continue;
+    rgba_[i] = uint8_t((rgba_[i] * a + 127) / 255);
+    rgba_[i + 1] = uint8_t((rgba_[i + 1] * a + 127) / 255);
+    rgba_[i + 2] = uint8_t((rgba_[i + 2] * a + 127) / 255);
+  }
+  premultiplied_ = true;
+}
+
+bool Image::saveToPng(const std::string& fullPath) const {
+  if (w_ <= 0 || h_ <= 0) return false;
+  std::vector<uint8_t> straight = rgba_;
+  if (premultiplied_) {
+    for (size_t i = 0; i + 3 < straight.size(); i += 4) {
+      unsigned a = straight[i + 3];
+      if (a == 255) continue;
+      for (int c = 0; c < 3; ++c) {
+        straight[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (straight[i + c] * 255u + a / 2) / a));
+      }
+    }
+  }
+  std::vector<uint8_t> png;
+  if (!encodePng(w_, h_, straight.data(), png)) {
+    log("could not encode %s", fullPath.c_str());
+    return false;
+  }
+  return FileUtils::getInstance()->writeFileAtomically(fullPath, png.data(), png.size());
+}
+
+bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out) {
+  out.clear();
+  if (w <= 0 || h <= 0 || !rgba) return false;
+  PngErrorState err{};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &out, pngWrite, pngFlush);
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) rows[size_t(y)] = const_cast<png_bytep>(rgba + size_t(y) * size_t(w) * 4);
+  bool ok = encodeRows(png, info, w, h, rows.data());
+  png_destroy_write_struct(&png, &info);
+  if (!ok) out.clear();
+  return ok;
+}
+
+// --- Texture2D -------------------------------------------------------------------------------
+
+Texture2D* Texture2D::createWithImage(const Image& img, const std::string& name) {
+  if (img.width() <= 0 || img.height() <= 0) return nullptr;
+  auto* t = new (std::nothrow) Texture2D();
+  if (!t) return nullptr;
+  t->w_ = img.width();
+  t->h_ = img.height();
+  t->name_ = name;
+  if (Renderer* r = currentRenderer()) {
+    if (img.isPremultiplied()) {
+      r->uploadTexture(*t, img.pixels().data());
+    } else {
+      Image copy = img;
+      copy.premultiply();
+      r->uploadTexture(*t, copy.pixels().data());
+    }
+  }
+  t->autorelease();
+  return t;
+}
+
+Texture2D* Texture2D::createRenderTarget(int w, int h) {
+  if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide) return nullptr;
+  auto* t = new (std::nothrow) Texture2D();
+  if (!t) return nullptr;
+  t->w_ = w;
+  t->h_ = h;
+  t->renderTarget_ = true;
+  if (Renderer* r = currentRenderer()) r->createRenderTarget(*t);
+  t->autorelease();
+  return t;
+}
+
+Texture2D::~Texture2D() {
+  if (backendOwner) backendOwner->releaseTexture(*this);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+  linear_ = true;
+  if (backendOwner) backendOwner->setTextureFilter(*this, true);
+}
+
+void Texture2D::setAliasTexParameters() {
+  linear_ = false;
+  if (backendOwner) backendOwner->setTextureFilter(*this, false);
+}
+
+// --- TextureCache ----------------------------------------------------------------------------
+
+TextureCache* TextureCache::getInstance() {
+  static TextureCache cache;
+  return &cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
+  FileUtils* fu = FileUtils::getInstance();
+  // A name resolves to its file's full path, so a name and its full path share one texture. A
+  // missing (or refused) name keeps its placeholder under the name itself.
+  const std::string full = nameOrPath.empty() ? std::string() : fu->fullPathForFilename(nameOrPath);
+  const std::string& key = full.empty() ? nameOrPath : full;
+  auto it = cache_.find(key);
+  // A placeholder is served again only while its file is still missing; once a file is there it is
+  // read (a file rewritten after a failed read gets its chance).
+  if (it != cache_.end() && (!it->second->isPlaceholder() || full.empty())) return it->second;
+
+  Texture2D* tex = nullptr;
+  if (full.empty()) {
+    logOnce("image:" + nameOrPath, "image '%s' is missing; using a placeholder", nameOrPath.c_str());
+    tex = makePlaceholder(nameOrPath);
+  } else {
+    Image img;
+    if (img.initWithFile(full)) {
+      img.premultiply();
+      tex = Texture2D::createWithImage(img, nameOrPath);
+    }
+    if (!tex) {
+      logOnce("image:" + nameOrPath, "image '%s' is unreadable; using a placeholder", nameOrPath.c_str());
+      tex = makePlaceholder(nameOrPath);
+    }
+  }
+  if (!tex) return nullptr;
+  tex->retain();
+  if (it != cache_.end()) {
+    it->second->release();
+    it->second = tex;
+  } else {
+    cache_.emplace(key, tex);
+  }
+  return tex;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& nameOrPath) const {
+  auto it = cache_.find(nameOrPath);
+  if (it != cache_.end()) return it->second;
+  const std::string full = nameOrPath.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(nameOrPath);
+  if (full.empty()) return nullptr;
+  it = cache_.find(full);
+  return it == cache_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      it->second->release();
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextureCache::removeAllTextures() {
+  // Swap first: releasing a texture may run code that looks at the cache.
+  std::map<std::string, Texture2D*> old;
+  old.swap(cache_);
+  for (auto& kv : old) kv.second->release();
+}
+
+Texture2D* TextureCache::makePlaceholder(const std::string& name) {
+  constexpr int kSide = 64;
+  const uint32_t h = fnv1a(name);
+  const Color4B fill = hueColor(float(h % 360));
+  const Color4B edge(uint8_t(fill.r / 2), uint8_t(fill.g / 2), uint8_t(fill.b / 2), 255);
+  std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      bool border = x < 2 || y < 2 || x >= kSide - 2 || y >= kSide - 2;
+      const Color4B& c = border ? edge : fill;
+      uint8_t* p = &px[(size_t(y) * kSide + x) * 4];
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      p[3] = 255;
+    }
+  }
+  // The name in white, wrapped to the picture's width and centred; what does not fit is cut off.
+  TextStyle style;
+  style.color = Color4B::WHITE;
+  style.maxLineWidth = kSide - 6;
+  style.hAlign = TextHAlignment::CENTER;
+  Image text;
+  if (!name.empty() && rasterizeText(name, "", 10, style, text) && text.width() > 0 && text.height() > 0) {
+    const int ox = (kSide - text.width()) / 2;
+    const int oy = std::max(3, (kSide - text.height()) / 2);
+    const auto& tp = text.pixels();
+    for (int y = 0; y < text.height(); ++y) {
+      int dy = oy + y;
+      if (dy < 2 || dy >= kSide - 2) continue;
+      for (int x = 0; x < text.width(); ++x) {
+        int dx = ox + x;
+        if (dx < 2 || dx >= kSide - 2) continue;
+        const uint8_t* s = &tp[(size_t(y) * text.width() + x) * 4];
+        uint8_t* d = &px[(size_t(dy) * kSide + dx) * 4];
+        unsigned inv = 255u - s[3];  // premultiplied source over an opaque background
+        for (int c = 0; c < 3; ++c) d[c] = uint8_t(s[c] + (d[c] * inv + 127) / 255);
+      }
+    }
+  }
+  Image img;
+  img.initWithRgba(kSide, kSide, std::move(px), true);
+  Texture2D* tex = Texture2D::createWithImage(img, name);
+  if (tex) tex->placeholder_ = true;
+  return tex;
+}
+
+}  // namespace qb
