@@ -261,7 +261,7 @@ void Director::mainLoop(float dt) {
     for (auto& service : services_) service(dt);
     if (fade_.active) {
       fade_.elapsed += dt;
-      if (fade_.elapsed + 1e-6f >= fade_.duration) finishFade();
+      if (fade_.elapsed + 1e-7 >= fade_.duration) finishFade();
     }
   }
   applyStackOps();
@@ -276,7 +276,7 @@ void Director::drawScene() {
   Scene* top = getRunningScene();
   float overlay = 0;
   if (fade_.active && fade_.duration > 0) {
-    float t = std::min(1.0f, fade_.elapsed / fade_.duration);
+    float t = static_cast<float>(std::min(1.0, fade_.elapsed / fade_.duration));
     if (t < 0.5f) {
       if (fade_.out) fade_.out->visit(r, Affine::identity());
       overlay = t * 2;

@@ -61,8 +61,8 @@ void Scheduler::update(float dt) {
     if (e->dead || e->target->isEffectivelyPaused()) continue;
     e->elapsed += dt;
     const float due = e->first ? (e->delay > 0 ? e->delay : e->interval) : e->interval;
-    if (e->elapsed + 1e-6f < due) continue;
-    const float passed = e->elapsed;
+    if (e->elapsed + 1e-7 < due) continue;
+    const float passed = static_cast<float>(e->elapsed);
     e->elapsed = 0;
     e->first = false;
     const uint64_t serial = e->serial;

@@ -112,8 +112,8 @@ TEST_F(SchedulerTest, SchedulesPauseWhileTheSceneIsCoveredAndKeepTheRemainingTim
   tick(300);
   EXPECT_EQ(calls, 0);
   director()->popScene();
-  tick(1);  // the pop is applied at the end of this frame
-  tick(29);
+  tick(1);   // the pop is applied at the end of this frame
+  tick(28);  // the push frame itself ticked once: 0.5 s + 1 frame had passed
   EXPECT_EQ(calls, 0);
   tick(1);
   EXPECT_EQ(calls, 1);

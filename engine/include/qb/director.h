@@ -126,7 +126,7 @@ class Director {
   struct Fade {
     bool active = false;
     Scene* out = nullptr;  // retained picture of the outgoing scene
-    float duration = 0, elapsed = 0;
+    double duration = 0, elapsed = 0;
     Color3B color;
   } fade_;
   struct InputEvent {

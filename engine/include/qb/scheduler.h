@@ -38,7 +38,7 @@ class Scheduler {
     float interval;
     unsigned repeat;  // calls left after the next one; REPEAT_FOREVER = endless
     float delay;      // time before the first call
-    float elapsed;
+    double elapsed;   // double: long waits made of many frames keep their precision
     bool first;       // the first call is still to come
     bool dead;
     uint64_t serial;  // order of scheduling

@@ -1,0 +1,20 @@
+// Named values that the game exposes for inspection by the headless runner's `expect global` (and by
+// tests): a name and a function that prints the current value. Registering a name again replaces it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace qb {
+
+class Inspect {
+ public:
+  using Getter = std::function<std::string()>;
+  static void registerValue(const std::string& name, Getter getter);
+  // False when no value has that name.
+  static bool read(const std::string& name, std::string& out);
+  static const std::map<std::string, Getter>& all();
+};
+
+}  // namespace qb

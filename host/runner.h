@@ -1,0 +1,53 @@
+// The headless runner: steps the game at a fixed 1/60 s and plays a script of timed touches and keys,
+// printing a trace and checking expectations. Script lines ('#' starts a comment; coordinates are
+// window points, lower-left origin): wait S, frames N, tap X Y, down X Y [ID], move X Y [ID],
+// up X Y [ID], cancel X Y [ID], drag X1 Y1 X2 Y2 [S], back, background, foreground, shot NAME,
+// seed N, echo TEXT, expect scene CLASS, expect stack CLASS..., expect sound FILE, expect host
+// METHOD, expect file NAME, expect global NAME VALUE, expect trace TEXT. Sound, host and trace
+// expectations look at the trace lines since the previous expect; each expect starts a new window.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace qb::host {
+
+struct RunnerOptions {
+  std::string tracePath;  // "" = none, "-" = standard output (flushed per line)
+  std::string shotsDir;   // where `shot NAME` writes NAME.png
+  bool stopOnFailure = true;
+};
+
+class Runner {
+ public:
+  explicit Runner(RunnerOptions options);
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // How the app goes to the background and back (the host wires the application delegate).
+  std::function<void()> onBackground, onForeground;
+  // Writes the current frame to a PNG; false when no pixels are drawn.
+  std::function<bool(const std::string& path)> screenshot;
+
+  // Plays the script; returns 0 when every expect held, 1 at the first failing line.
+  int run(std::istream& script);
+  // Runs one script line; false with `error` set when the line is malformed or an expect fails.
+  bool execute(const std::string& line, std::string& error);
+  void frames(int n);
+  const std::vector<std::string>& traceWindow() const { return window_; }
+  void record(const std::string& text);  // writes one trace line with the current time
+
+ private:
+  bool expect(const std::vector<std::string>& words, const std::string& rest, std::string& error);
+  RunnerOptions options_;
+  FILE* trace_ = nullptr;
+  bool ownTrace_ = false;
+  std::vector<std::string> window_;  // trace lines since the last expect
+  bool background_ = false;
+};
+
+}  // namespace qb::host

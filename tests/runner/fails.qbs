@@ -1,0 +1,2 @@
+# A failing expectation ends the run with status 1.
+expect scene SomethingElse
