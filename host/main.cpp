@@ -6,17 +6,26 @@
 #include <iostream>
 #include <string>
 
+#include "egl/egl_context.h"
+#include "qb/application.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
 #include "qb/random.h"
 #include "runner.h"
+#include "sdl/sdl_window.h"
 #include "test_scene.h"
+
+#ifdef QB_HAS_GAME
+// The game library's native start-up entry: it creates the application delegate.
+extern "C" void quillbrook_main();
+#endif
 
 namespace {
 
 struct Options {
   bool headless = false;
+  bool testScene = false;
   std::string assets, writable, script, trace, shots;
   uint64_t seed = 1;
   bool seeded = false;
@@ -25,7 +34,7 @@ struct Options {
 void usage() {
   std::fprintf(stderr,
                "usage: quillbrook [--headless] [--assets DIR] [--writable DIR] [--script FILE|-]\n"
-               "                  [--trace FILE|-] [--shots DIR] [--seed N]\n");
+               "                  [--trace FILE|-] [--shots DIR] [--seed N] [--test-scene]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -39,6 +48,8 @@ bool parse(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--test-scene") {
+      o.testScene = true;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--writable") {
@@ -60,34 +71,114 @@ bool parse(int argc, char** argv, Options& o) {
   return true;
 }
 
+// The application delegate, when a game is linked; the engine asks it for the context attributes
+// before any view exists.
+qb::Application* startGame(const Options& o) {
+#ifdef QB_HAS_GAME
+  if (!o.testScene) {
+    quillbrook_main();
+    if (qb::Application* app = qb::Application::getInstance()) {
+      app->initGLContextAttrs();
+      return app;
+    }
+  }
+#endif
+  (void)o;
+  return nullptr;
+}
+
+void launch(qb::Application* app) {
+  if (app) {
+    app->applicationDidFinishLaunching();
+  } else {
+    qb::Director::getInstance()->runWithScene(qb::host::createRunnerTestScene());
+  }
+}
+
+void background(qb::Application* app) {
+  qb::Director* d = qb::Director::getInstance();
+  if (app) {
+    app->applicationDidEnterBackground();
+  } else {
+    d->stopAnimation();
+    d->pause();
+  }
+}
+
+void foreground(qb::Application* app) {
+  qb::Director* d = qb::Director::getInstance();
+  if (app) {
+    app->applicationWillEnterForeground();
+  } else {
+    d->startAnimation();
+    d->resume();
+  }
+}
+
 int runHeadless(const Options& o) {
   using namespace qb;
   Director* d = Director::getInstance();
-  d->setRenderer(makeNullRenderer());
-  host::RunnerOptions ro;
-  ro.tracePath = o.trace;
-  ro.shotsDir = o.shots;
-  host::Runner runner(ro);
-  runner.onBackground = [d] {
-    d->stopAnimation();
-    d->pause();
-  };
-  runner.onForeground = [d] {
-    d->startAnimation();
-    d->resume();
-  };
-  d->runWithScene(host::createRunnerTestScene());
-  runner.frames(1);
-  if (o.script.empty()) return 0;
-  if (o.script == "-") return runner.run(std::cin);
-  std::ifstream in(o.script);
-  if (!in) {
-    std::fprintf(stderr, "cannot read script %s\n", o.script.c_str());
+  Application* app = startGame(o);
+  // Real pixels through EGL so render textures draw for real; the screen itself is drawn only for
+  // a `shot`, which keeps long runs fast.
+  std::unique_ptr<EglContext> egl = EglContext::create(int(d->getWinSize().width), int(d->getWinSize().height));
+  if (egl) {
+    d->setRenderer(egl->makeRenderer());
+  } else {
+    d->setRenderer(makeNullRenderer());
+  }
+  d->setView(true);
+  d->setDrawingEnabled(false);
+  int rc = 0;
+  {
+    host::RunnerOptions ro;
+    ro.tracePath = o.trace;
+    ro.shotsDir = o.shots;
+    host::Runner runner(ro);
+    runner.onBackground = [app] { background(app); };
+    runner.onForeground = [app] { foreground(app); };
+    runner.screenshot = [&egl, d](const std::string& path) {
+      if (!egl) return false;
+      d->drawScene();
+      return egl->saveFrame(path);
+    };
+    launch(app);
+    runner.frames(1);
+    if (o.script == "-") {
+      rc = runner.run(std::cin);
+    } else if (!o.script.empty()) {
+      std::ifstream in(o.script);
+      if (!in) {
+        std::fprintf(stderr, "cannot read script %s\n", o.script.c_str());
+        rc = 2;
+      } else {
+        rc = runner.run(in);
+      }
+    }
+  }
+  Director::reset();
+  d->setRenderer(nullptr);  // before the context goes
+  delete app;
+  return rc;
+}
+
+int runWindow(const Options& o) {
+  using namespace qb;
+  Application* app = startGame(o);
+  auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getGLContextAttrs());
+  if (!window) {
+    std::fprintf(stderr, "cannot open a window here; try --headless\n");
+    delete app;
     return 2;
   }
-  int rc = runner.run(in);
+  window->onBackground = [app] { background(app); };
+  window->onForeground = [app] { foreground(app); };
+  launch(app);
+  window->runLoop();
   Director::reset();
-  return rc;
+  window.reset();
+  delete app;
+  return 0;
 }
 
 }  // namespace
@@ -102,7 +193,5 @@ int main(int argc, char** argv) {
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
   qb::Random::seed(o.seed);
   qb::Random::setClockOverride(o.seeded || o.headless);
-  if (o.headless) return runHeadless(o);
-  std::fprintf(stderr, "the window mode needs the SDL backend (not built yet); use --headless\n");
-  return 2;
+  return o.headless ? runHeadless(o) : runWindow(o);
 }

@@ -99,7 +99,7 @@ bool FileUtils::readText(const std::string& pathOrName, std::string& out) const 
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep) const {
-  if (!isAcceptedName(fullPath) || fullPath[0] != '/') return false;
+  if (fullPath.empty() || fullPath[0] != '/') return false;
   std::string tmp = fullPath + ".tmp." + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {

@@ -30,7 +30,8 @@ class FileUtils {
   // Whole file contents; false when missing, refused or unreadable.
   bool readFile(const std::string& pathOrName, std::vector<uint8_t>& out) const;
   bool readText(const std::string& pathOrName, std::string& out) const;
-  // Writes `data` to `fullPath` atomically. `failAtStep` injects a failure for tests: 1 after the
+  // Writes `data` to the absolute `fullPath` atomically (the caller has already checked any name the
+  // game gave it). `failAtStep` injects a failure for tests: 1 after the
   // temporary file is opened, 2 after half the data, 3 before fsync, 4 before rename (0 = none).
   bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep = 0) const;
   bool removeFile(const std::string& fullPath) const;

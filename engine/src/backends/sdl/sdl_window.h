@@ -1,0 +1,43 @@
+// The desktop window: SDL2 with an OpenGL ES 2 context (through EGL, which is how SDL makes GLES
+// contexts under X11), drawn by the GLES2 renderer. The 1024 x 768 design canvas is stretched to the
+// window on each axis (exact fit). Mouse and finger touches become touches, Escape and the Android
+// back button become the back key, minimising and restoring become background and foreground, and
+// closing the window ends the loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "qb/application.h"
+
+struct SDL_Window;
+
+namespace qb {
+
+class SdlWindow {
+ public:
+  // Null with a log line when no display or no GLES 2 context can be had.
+  static std::unique_ptr<SdlWindow> create(const std::string& title, int width, int height,
+                                           const GLContextAttrs& attrs);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  std::function<void()> onBackground, onForeground;
+  // Pumps events into the director; false once the window was closed.
+  bool pumpEvents();
+  void present();
+  // Runs frames until the window closes or the director ends, at the director's interval.
+  void runLoop();
+
+ private:
+  SdlWindow() = default;
+  void* glContext_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  bool minimised_ = false;
+  bool mouseDown_ = false;
+  bool open_ = true;
+};
+
+}  // namespace qb
