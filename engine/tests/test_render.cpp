@@ -1,0 +1,751 @@
+// Pictures end to end: PNG decoding of every colour type and of broken files, the texture cache's
+// identity and purge rules, placeholders, sprite boxes, and (with a headless GL context) real pixels:
+// the blend functions the game draws with, erase stamps, render-texture orientation and saving,
+// clipping with an alpha threshold, filtering, batching, and a screenshot of a small scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "egl/egl_context.h"
+#include "qb/clipping_node.h"
+#include "qb/file_utils.h"
+#include "qb/label.h"
+#include "qb/log.h"
+#include "qb/render_texture.h"
+#include "qb/sprite.h"
+#include "qb/texture.h"
+#include "qb/trace.h"
+#include "test_support.h"
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::capturedLog;
+
+const std::string kData = std::string(QB_TEST_DATA) + "/render/";
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Color4B pixel(const Image& img, int x, int yTop) {
+  const uint8_t* p = &img.pixels()[(size_t(yTop) * img.width() + x) * 4];
+  return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+// A picture of one straight-alpha colour.
+Image solidImage(int w, int h, Color4B c) {
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = c.r;
+    px[i + 1] = c.g;
+    px[i + 2] = c.b;
+    px[i + 3] = c.a;
+  }
+  Image img;
+  img.initWithRgba(w, h, std::move(px), false);
+  return img;
+}
+
+Texture2D* solidTexture(int w, int h, Color4B c) { return Texture2D::createWithImage(solidImage(w, h, c)); }
+
+// Writes a w x h PNG of one colour into `path` (for files that appear or change on disk).
+void writePng(const std::string& path, int w, int h, Color4B c) {
+  Image img = solidImage(w, h, c);
+  ASSERT_TRUE(img.saveToPng(path));
+}
+
+int countLogLines(const std::string& needle) {
+  return int(std::count_if(capturedLog().begin(), capturedLog().end(),
+                           [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+}
+
+::testing::AssertionResult near(Color4B got, Color4B want, int tol = 2) {
+  auto d = [](int a, int b) { return std::abs(a - b); };
+  if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", "
+                                       << int(got.a) << "), want (" << int(want.r) << ", " << int(want.g) << ", "
+                                       << int(want.b) << ", " << int(want.a) << ")";
+}
+
+// --- PNG decoding ------------------------------------------------------------------------------
+
+struct DecodeCase {
+  const char* file;
+  int w, h;
+  std::vector<Color4B> pixels;  // straight alpha, rows from the top
+};
+
+class PngDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(PngDecode, ExpandsToStraightRgba8) {
+  const DecodeCase& c = GetParam();
+  std::vector<uint8_t> bytes = readBytes(kData + c.file);
+  ASSERT_FALSE(bytes.empty()) << c.file;
+  Image img;
+  ASSERT_TRUE(img.initWithPngData(bytes.data(), bytes.size()));
+  ASSERT_EQ(img.width(), c.w);
+  ASSERT_EQ(img.height(), c.h);
+  EXPECT_FALSE(img.isPremultiplied());
+  for (int i = 0; i < c.w * c.h; ++i) EXPECT_TRUE(near(pixel(img, i % c.w, i / c.w), c.pixels[i], 0)) << c.file << " #" << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourTypes, PngDecode,
+    ::testing::Values(
+        DecodeCase{"rgba.png", 2, 2, {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {255, 255, 255, 0}}},
+        DecodeCase{"palette.png", 3, 1, {{255, 0, 0, 255}, {0, 255, 0, 64}, {0, 0, 255, 255}}},
+        DecodeCase{"grey2.png", 4, 1, {{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, {255, 255, 255, 255}}},
+        DecodeCase{"grey_alpha.png", 2, 1, {{100, 100, 100, 255}, {200, 200, 200, 0}}},
+        DecodeCase{"rgb16.png", 2, 1, {{255, 128, 0, 255}, {18, 0, 255, 255}}}),
+    [](const auto& tp) {
+      std::string n = tp.param.file;
+      return n.substr(0, n.find('.'));
+    });
+
+TEST(PngDecodeBroken, EveryBrokenFileFailsCleanly) {
+  for (const char* f : {"truncated.png", "bad_crc.png", "too_wide.png", "not_a_png.png"}) {
+    std::vector<uint8_t> bytes = readBytes(kData + f);
+    ASSERT_FALSE(bytes.empty()) << f;
+    Image img;
+    EXPECT_FALSE(img.initWithPngData(bytes.data(), bytes.size())) << f;
+    EXPECT_EQ(img.width(), 0) << f;
+    EXPECT_TRUE(img.pixels().empty()) << f;
+  }
+  Image img;
+  EXPECT_FALSE(img.initWithPngData(nullptr, 0));
+  const uint8_t sigOnly[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_FALSE(img.initWithPngData(sigOnly, sizeof sigOnly));
+}
+
+TEST(PngEncode, RoundTripKeepsStraightAlphaThroughPremultiply) {
+  Image img = solidImage(3, 2, Color4B(200, 100, 50, 128));
+  img.pixels()[0] = 7;  // the top-left pixel differs, to catch a row flip
+  img.premultiply();
+  EXPECT_EQ(pixel(img, 1, 0), Color4B(100, 50, 25, 128));
+  // saveToPng un-premultiplies; decoding gives the straight colour back within rounding.
+  const std::string path = (fs::temp_directory_path() / "qb_roundtrip.png").string();
+  FileUtils::getInstance()->setWritablePath(fs::temp_directory_path().string());
+  ASSERT_TRUE(img.saveToPng(path));
+  Image back;
+  ASSERT_TRUE(back.initWithFile(path));
+  EXPECT_TRUE(near(pixel(back, 2, 1), Color4B(200, 100, 50, 128), 2));
+  EXPECT_TRUE(near(pixel(back, 0, 0), Color4B(7, 100, 50, 128), 2));
+  fs::remove(path);
+}
+
+// --- texture cache and sprites (no pixels needed) ----------------------------------------------
+
+class TextureFiles : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    writable_ = fs::temp_directory_path() / ("qb_render_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(writable_);
+    fs::create_directories(writable_);
+    FileUtils::getInstance()->setAssetRoot(kData);
+    FileUtils::getInstance()->setWritablePath(writable_.string());
+    TextureCache::getInstance()->removeAllTextures();
+  }
+  void TearDown() override {
+    TextureCache::getInstance()->removeAllTextures();
+    EngineTest::TearDown();
+    fs::remove_all(writable_);
+  }
+  std::string writable(const std::string& name) const { return (writable_ / name).string(); }
+  TextureCache* cache() { return TextureCache::getInstance(); }
+  fs::path writable_;
+};
+
+TEST_F(TextureFiles, NameAndFullPathShareOneTexture) {
+  Texture2D* byName = cache()->addImage("rgba.png");
+  ASSERT_NE(byName, nullptr);
+  EXPECT_FALSE(byName->isPlaceholder());
+  EXPECT_EQ(cache()->addImage("rgba.png"), byName);
+  EXPECT_EQ(cache()->addImage(kData + "rgba.png"), byName);
+  EXPECT_EQ(cache()->getTextureForKey("rgba.png"), byName);
+  EXPECT_EQ(cache()->size(), 1u);
+}
+
+TEST_F(TextureFiles, RemoveUnusedDropsOnlyWhatNothingHolds) {
+  RefPtr<Texture2D> held(cache()->addImage("rgba.png"));
+  cache()->addImage("palette.png");
+  AutoreleasePool::instance().drain();
+  cache()->removeUnusedTextures();
+  EXPECT_EQ(cache()->size(), 1u);
+  EXPECT_EQ(cache()->getTextureForKey("rgba.png"), held.get());
+  EXPECT_EQ(cache()->getTextureForKey("palette.png"), nullptr);
+}
+
+TEST_F(TextureFiles, RemoveAllKeepsHeldTexturesAndRereadsTheFile) {
+  // The chalkboard's picture: written into the writable folder, loaded by full path, rewritten.
+  const std::string path = writable("ScreenShot2.png");
+  writePng(path, 2, 2, Color4B(255, 0, 0, 255));
+  RefPtr<Sprite> board(Sprite::create(path));
+  Texture2D* first = board->getTexture();
+  EXPECT_EQ(first->getPixelsWide(), 2);
+  writePng(path, 4, 3, Color4B(0, 255, 0, 255));
+  EXPECT_EQ(cache()->addImage(path), first) << "cached until purged";
+  cache()->removeAllTextures();
+  EXPECT_EQ(cache()->size(), 0u);
+  EXPECT_EQ(board->getTexture()->getPixelsWide(), 2) << "a held texture stays valid";
+  Texture2D* second = cache()->addImage(path);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->getPixelsWide(), 4);
+  EXPECT_EQ(second->getPixelsHigh(), 3);
+  EXPECT_EQ(cache()->addImage("ScreenShot2.png"), second) << "the bare name finds the writable file";
+  board->setTexture(path);
+  EXPECT_EQ(board->getContentSize(), Size(4, 3));
+}
+
+TEST_F(TextureFiles, MissingBrokenAndRefusedNamesGivePlaceholdersLoggedOnce) {
+  for (const char* name : {"dummy_dot.png", "truncated.png", "../outside.png"}) {
+    SCOPED_TRACE(name);
+    Texture2D* t = cache()->addImage(name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isPlaceholder());
+    EXPECT_EQ(t->getContentSize(), Size(64, 64));
+    RefPtr<Sprite> s(Sprite::create(name));
+    EXPECT_EQ(s->getContentSize(), Size(64, 64));
+    cache()->removeAllTextures();
+    cache()->addImage(name);
+    EXPECT_EQ(countLogLines("image '" + std::string(name) + "'"), 1);
+  }
+}
+
+TEST_F(TextureFiles, AFileThatAppearsReplacesItsPlaceholder) {
+  Texture2D* placeholder = cache()->addImage("late.png");
+  ASSERT_TRUE(placeholder->isPlaceholder());
+  EXPECT_EQ(cache()->addImage("late.png"), placeholder);
+  writePng(writable("late.png"), 3, 5, Color4B(1, 2, 3, 255));
+  Texture2D* real = cache()->addImage("late.png");
+  EXPECT_FALSE(real->isPlaceholder());
+  EXPECT_EQ(real->getContentSize(), Size(3, 5));
+}
+
+TEST_F(TextureFiles, SpriteBoxFollowsItsPicture) {
+  Sprite* s = Sprite::create("rgba.png");
+  EXPECT_EQ(s->getContentSize(), Size(2, 2));
+  s->setTexture("palette.png");
+  EXPECT_EQ(s->getContentSize(), Size(3, 1));
+  EXPECT_TRUE(s->getTextureRect() == Rect(0, 0, 3, 1));
+  s->setScale(10);
+  s->setPosition(100, 100);
+  EXPECT_TRUE(s->getBoundingBox() == Rect(85, 95, 30, 10));
+
+  Texture2D* wide = solidTexture(40, 10, Color4B::WHITE);
+  s->setTexture(wide);
+  EXPECT_EQ(s->getContentSize(), Size(40, 10));
+  s->setTextureRect(Rect(10, 0, 20, 5));
+  EXPECT_EQ(s->getContentSize(), Size(20, 5));
+  EXPECT_EQ(s->getTexture(), wide);
+
+  EXPECT_EQ(Sprite::createWithTexture(wide, Rect(0, 0, 8, 4))->getContentSize(), Size(8, 4));
+  Sprite* empty = Sprite::create();
+  EXPECT_EQ(empty->getTexture(), nullptr);
+  EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+  EXPECT_EQ(empty->getAnchorPoint(), Vec2(0.5f, 0.5f));
+}
+
+TEST_F(TextureFiles, RenderTextureSizesAreWholePixels) {
+  RenderTexture* rt = RenderTexture::create(10.7f, 5.2f);
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->getPixelsWide(), 10);
+  EXPECT_EQ(rt->getPixelsHigh(), 5);
+  EXPECT_EQ(rt->getContentSize(), Size(10, 5));
+  EXPECT_EQ(rt->getTexture()->getContentSize(), Size(10, 5));
+  EXPECT_EQ(RenderTexture::create(0, 5), nullptr);
+  EXPECT_FALSE(rt->getSprite()->isFlippedY());
+  EXPECT_EQ(rt->getSprite()->getTexture(), rt->getTexture());
+}
+
+TEST_F(TextureFiles, SaveRefusesAnythingButABareName) {
+  RenderTexture* rt = RenderTexture::create(4, 4);
+  for (const char* bad : {"", "../x.png", "sub/x.png", "/tmp/x.png"}) EXPECT_FALSE(rt->saveToFile(bad)) << bad;
+}
+
+// --- real pixels ------------------------------------------------------------------------------
+
+// One headless context for the whole run; every test gets a fresh renderer on it.
+EglContext* glContext() {
+  static std::unique_ptr<EglContext> ctx = EglContext::create(1024, 768);
+  return ctx.get();
+}
+
+class RenderTest : public TextureFiles {
+ protected:
+  void SetUp() override {
+    if (!glContext()) GTEST_SKIP() << "no headless EGL / GLES 2 here";
+    auto r = glContext()->makeRenderer();
+    ASSERT_NE(r, nullptr);
+    gl_ = r.get();
+    Director::reset();
+    TextureCache::getInstance()->removeAllTextures();
+    director()->setRenderer(std::move(r));
+    TextureFiles::SetUp();
+  }
+  void TearDown() override {
+    if (!gl_) return;
+    TextureFiles::TearDown();
+    director()->setRenderer(nullptr);
+    gl_ = nullptr;
+  }
+
+  Renderer& renderer() { return *director()->getRenderer(); }
+
+  // The picture of a render texture, top row first (as readPixels gives it).
+  Image read(RenderTexture* rt) {
+    std::vector<uint8_t> px;
+    renderer().pushTarget(*rt->getTexture());
+    EXPECT_TRUE(renderer().readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh(), px));
+    renderer().popTarget();
+    Image img;
+    img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
+    return img;
+  }
+  // Pixel (x, y) in GL terms (y up) of a top-row-first picture.
+  static Color4B at(const Image& img, int x, int y) { return pixel(img, x, img.height() - 1 - y); }
+
+  Image frame() {
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(glContext()->readFrame(px));
+    Image img;
+    img.initWithRgba(glContext()->width(), glContext()->height(), std::move(px), true);
+    return img;
+  }
+
+  // Draws an unparented sprite of one colour into `rt` at its own place.
+  void stamp(RenderTexture* rt, Vec2 pos, Size size, Color4B straight, BlendFunc blend) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(int(size.width), int(size.height), straight));
+    s->setPosition(pos);
+    s->setBlendFunc(blend);
+    rt->begin();
+    s->visit(renderer(), Affine::identity());
+    rt->end();
+  }
+
+  GLES2Renderer* gl_ = nullptr;
+};
+
+struct BlendCase {
+  const char* name;
+  BlendFunc blend;
+  Color4F clear;      // premultiplied
+  Color4B source;     // straight alpha
+  Color4B expected;   // premultiplied, as stored
+};
+
+class RenderBlend : public RenderTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(RenderBlend, ExactGlBlendOnColourAndAlpha) {
+  const BlendCase& c = GetParam();
+  RenderTexture* rt = RenderTexture::create(8, 8);
+  rt->clear(c.clear.r, c.clear.g, c.clear.b, c.clear.a);
+  stamp(rt, Vec2(4, 4), Size(8, 8), c.source, c.blend);
+  EXPECT_TRUE(near(at(read(rt), 4, 4), c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameBlends, RenderBlend,
+    ::testing::Values(
+        // The mask copy replaces whatever was there, alpha included.
+        BlendCase{"copy", {gl::ONE, gl::ZERO}, {0, 0, 1, 1}, {255, 0, 0, 128}, {128, 0, 0, 128}},
+        // The picture keeps colour only as far as the mask (the target's alpha) is opaque.
+        BlendCase{"multiply_by_mask", {gl::DST_ALPHA, gl::ZERO}, {0, 0, 0, 0.5f}, {200, 100, 50, 255}, {100, 50, 25, 128}},
+        // The erase stamp clears colour and alpha where it is opaque, and scales them elsewhere.
+        BlendCase{"erase", {gl::ZERO, gl::ONE_MINUS_SRC_ALPHA}, {0, 0, 1, 1}, {10, 20, 30, 255}, {0, 0, 0, 0}},
+        BlendCase{"erase_partly", {gl::ZERO, gl::ONE_MINUS_SRC_ALPHA}, {0, 0, 1, 1}, {10, 20, 30, 64}, {0, 0, 191, 191}},
+        // Chalk paints over: premultiplied "over".
+        BlendCase{"paint", {gl::ONE, gl::ONE_MINUS_SRC_ALPHA}, {0, 0, 1, 1}, {255, 0, 0, 128}, {128, 0, 127, 255}},
+        BlendCase{"paint_on_clear", {gl::ONE, gl::ONE_MINUS_SRC_ALPHA}, {0, 0, 0, 0}, {0, 255, 0, 64}, {0, 64, 0, 64}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(RenderTest, TintAndOpacityColourAStamp) {
+  RenderTexture* rt = RenderTexture::create(8, 8);
+  Sprite* s = Sprite::createWithTexture(solidTexture(8, 8, Color4B::WHITE));
+  s->setPosition(4, 4);
+  s->setColor(Color3B(255, 128, 0));
+  s->setOpacity(128);
+  rt->drawNode(s);
+  EXPECT_TRUE(near(at(read(rt), 4, 4), Color4B(128, 64, 0, 128)));
+}
+
+TEST_F(RenderTest, StampsLandWhereTheyWereWhenDrawn) {
+  // One stamp moved between visits inside a single begin/end, as a touch-move handler does.
+  RenderTexture* rt = RenderTexture::create(64, 16);
+  rt->clear(0, 0, 1, 1);
+  Sprite* s = Sprite::createWithTexture(solidTexture(4, 4, Color4B::WHITE));
+  s->setBlendFunc({gl::ZERO, gl::ONE_MINUS_SRC_ALPHA});
+  rt->begin();
+  for (int i = 0; i < 8; ++i) {
+    s->setPosition(float(4 + 8 * i), 8);
+    s->visit(renderer(), Affine::identity());
+  }
+  rt->end();
+  Image img = read(rt);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(at(img, 4 + 8 * i, 8).a, 0) << "stamp " << i;
+    EXPECT_EQ(at(img, 8 + 8 * i, 8), Color4B(0, 0, 255, 255)) << "between stamps " << i;
+  }
+}
+
+struct PlacementCase {
+  int w, h;
+  Vec2 position;
+  Vec2 marker;  // layer point = texture pixel
+};
+
+class RenderPlacement : public RenderTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(RenderPlacement, TexturePixelShowsAtTheSameLayerPoint) {
+  const PlacementCase& c = GetParam();
+  RenderTexture* rt = RenderTexture::create(c.w, c.h);
+  rt->setPosition(c.position);
+  scene()->addChild(rt);
+  rt->clear(0, 1, 0, 1);
+  stamp(rt, c.marker, Size(6, 6), Color4B(255, 0, 0, 255), BlendFunc::DISABLE);
+  tick();
+  Image f = frame();
+  EXPECT_EQ(at(f, int(c.marker.x), int(c.marker.y)), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(at(f, int(c.marker.x), 767 - int(c.marker.y)), Color4B(0, 255, 0, 255)) << "shown upside down?";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderPlacement,
+                         ::testing::Values(PlacementCase{1024, 768, {512, 384}, {100, 600}},
+                                           PlacementCase{1300, 768, {650, 384}, {900, 50}}));
+
+TEST_F(RenderTest, SpriteOfThePictureIsUpsideDownUnlessFlipped) {
+  RenderTexture* src = RenderTexture::create(16, 16);
+  stamp(src, Vec2(8, 14), Size(16, 4), Color4B(255, 0, 0, 255), BlendFunc::DISABLE);  // a band at the top
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "flipped" : "not flipped");
+    RenderTexture* dst = RenderTexture::create(16, 16);
+    Sprite* s = Sprite::createWithTexture(src->getTexture());
+    s->setFlippedY(flipped);
+    s->setPosition(8, 8);
+    dst->drawNode(s);
+    Image img = read(dst);
+    EXPECT_EQ(at(img, 8, 14).r, flipped ? 255 : 0);
+    EXPECT_EQ(at(img, 8, 1).r, flipped ? 0 : 255);
+  }
+  // getSprite() is the same: not flipped.
+  RenderTexture* dst = RenderTexture::create(16, 16);
+  src->getSprite()->setPosition(8, 8);
+  dst->drawNode(src->getSprite());
+  EXPECT_EQ(at(read(dst), 8, 1).r, 255);
+}
+
+TEST_F(RenderTest, SavedPngIsTheRightWayUpWithStraightAlpha) {
+  std::vector<std::string> trace;
+  Trace::setSink([&](const std::string& l) { trace.push_back(l); });
+  RenderTexture* rt = RenderTexture::create(16, 8);
+  stamp(rt, Vec2(8, 7), Size(16, 2), Color4B(255, 0, 0, 255), BlendFunc::DISABLE);     // top two rows
+  stamp(rt, Vec2(8, 0.5f), Size(16, 1), Color4B(0, 255, 0, 128), BlendFunc::DISABLE);  // bottom row
+  ASSERT_TRUE(rt->saveToFile("marker.png"));
+  Trace::setSink(nullptr);
+  Image img;
+  ASSERT_TRUE(img.initWithFile(writable("marker.png")));
+  ASSERT_EQ(img.width(), 16);
+  ASSERT_EQ(img.height(), 8);
+  EXPECT_EQ(pixel(img, 3, 0), Color4B(255, 0, 0, 255)) << "the top row is the picture's top";
+  EXPECT_EQ(pixel(img, 3, 1), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(pixel(img, 3, 4).a, 0);
+  EXPECT_TRUE(near(pixel(img, 3, 7), Color4B(0, 255, 0, 128), 2)) << "straight alpha in the file";
+  ASSERT_EQ(trace.size(), 1u);
+  EXPECT_NE(trace[0].find("save marker.png 16x8"), std::string::npos) << trace[0];
+}
+
+TEST_F(RenderTest, AFailedSaveKeepsTheOldFile) {
+  RenderTexture* rt = RenderTexture::create(8, 8);
+  rt->clear(1, 0, 0, 1);
+  ASSERT_TRUE(rt->saveToFile("ScreenShot4.png"));
+  const std::vector<uint8_t> old = readBytes(writable("ScreenShot4.png"));
+  rt->clear(0, 0, 1, 1);
+  for (int step = 1; step <= 4; ++step) {
+    rt->setSaveFailureForTesting(step);
+    EXPECT_FALSE(rt->saveToFile("ScreenShot4.png")) << "step " << step;
+    EXPECT_EQ(readBytes(writable("ScreenShot4.png")), old) << "step " << step;
+  }
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+  rt->setSaveFailureForTesting(0);
+  ASSERT_TRUE(rt->saveToFile("ScreenShot4.png"));
+  Image img;
+  ASSERT_TRUE(img.initWithFile(writable("ScreenShot4.png")));
+  EXPECT_EQ(pixel(img, 0, 0), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {
+  std::vector<uint8_t> px = {0, 0, 0, 255, 255, 255, 255, 255};  // black | white
+  Image two;
+  two.initWithRgba(2, 1, px, true);
+  for (bool nearest : {true, false}) {
+    SCOPED_TRACE(nearest ? "nearest" : "linear");
+    Texture2D* t = Texture2D::createWithImage(two);
+    if (nearest) t->setAliasTexParameters();
+    RenderTexture* rt = RenderTexture::create(32, 4);
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setScale(16, 4);
+    s->setPosition(16, 2);
+    s->setBlendFunc(BlendFunc::DISABLE);
+    rt->drawNode(s);
+    const Color4B left = at(read(rt), 12, 2);
+    if (nearest) {
+      EXPECT_EQ(left.r, 0);
+    } else {
+      EXPECT_GT(left.r, 40);
+    }
+  }
+}
+
+TEST_F(RenderTest, SpritesOfOneTextureGoOutInOneDrawCall) {
+  Texture2D* t = solidTexture(16, 16, Color4B(255, 255, 255, 255));
+  for (int i = 0; i < 60; ++i) {
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(float(10 + i * 15), 300);
+    s->setRotation(float(i * 7));
+    scene()->addChild(s);
+  }
+  tick();
+  EXPECT_EQ(gl_->drawCallsThisFrame(), 1);
+}
+
+// --- clipping -----------------------------------------------------------------------------------
+
+// A 16 x 16 stencil picture: the left half at alpha 0.1, the right half at alpha 0.5.
+Texture2D* halfAlphaStencil() {
+  std::vector<uint8_t> px(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) px[(y * 16 + x) * 4 + 3] = x < 8 ? 26 : 128;
+  Image img;
+  img.initWithRgba(16, 16, std::move(px), false);
+  return Texture2D::createWithImage(img);
+}
+
+struct ClipCase {
+  const char* name;
+  float threshold;
+  bool inverted;
+  Vec2 stencilPos;
+  float stencilScale;
+  bool leftShows, rightShows;  // content at x = 4 and x = 12
+};
+
+class RenderClip : public RenderTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(RenderClip, ContentShowsOnlyWhereTheStencilAllows) {
+  const ClipCase& c = GetParam();
+  Sprite* stencil = Sprite::createWithTexture(halfAlphaStencil());
+  stencil->setPosition(c.stencilPos);
+  stencil->setScale(c.stencilScale);
+  ClippingNode* clip = ClippingNode::create(stencil);
+  clip->setAlphaThreshold(c.threshold);
+  clip->setInverted(c.inverted);
+  Sprite* content = Sprite::createWithTexture(solidTexture(16, 16, Color4B(255, 0, 0, 255)));
+  content->setPosition(8, 8);
+  clip->addChild(content);
+  // Drawn into a render texture, as the popup's capture does.
+  RenderTexture* rt = RenderTexture::create(16, 16);
+  rt->drawNode(clip);
+  Image img = read(rt);
+  EXPECT_EQ(at(img, 4, 8).r, c.leftShows ? 255 : 0);
+  EXPECT_EQ(at(img, 12, 8).r, c.rightShows ? 255 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stencils, RenderClip,
+    ::testing::Values(ClipCase{"threshold_02", 0.2f, false, {8, 8}, 1, false, true},
+                      ClipCase{"inverted", 0.2f, true, {8, 8}, 1, true, false},
+                      ClipCase{"whole_shape_at_1", 1.0f, false, {8, 8}, 1, true, true},
+                      ClipCase{"above_every_alpha", 0.6f, false, {8, 8}, 1, false, false},
+                      // The stencil's current transform: moved left, its opaque half covers x < 8.
+                      ClipCase{"moved", 0.2f, false, {0, 8}, 1, true, false},
+                      ClipCase{"scale_0", 0.2f, false, {8, 8}, 0, false, false}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(RenderTest, ClipFollowsTheStencilsNewTexture) {
+  Sprite* stencil = Sprite::createWithTexture(halfAlphaStencil());
+  stencil->setPosition(8, 8);
+  ClippingNode* clip = ClippingNode::create(stencil);
+  clip->setAlphaThreshold(0.2f);
+  Sprite* content = Sprite::createWithTexture(solidTexture(16, 16, Color4B(255, 0, 0, 255)));
+  content->setPosition(8, 8);
+  clip->addChild(content);
+  stencil->setTexture(solidTexture(16, 16, Color4B(255, 255, 255, 255)));
+  RenderTexture* rt = RenderTexture::create(16, 16);
+  rt->drawNode(clip);
+  EXPECT_EQ(at(read(rt), 4, 8).r, 255);
+}
+
+TEST_F(RenderTest, NestedClipsIntersectAndSiblingsAreClippedByTheirOwnLevel) {
+  // Outer stencil covers x 0..12, inner x 4..16; the inner content shows on 4..12 only, a second
+  // child of the outer clip (drawn after the inner one) on 0..12.
+  auto bar = [&](float x0, float x1) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(int(x1 - x0), 16, Color4B::WHITE));
+    s->setPosition((x0 + x1) / 2, 8);
+    return s;
+  };
+  ClippingNode* outer = ClippingNode::create(bar(0, 12));
+  ClippingNode* inner = ClippingNode::create(bar(4, 16));
+  Sprite* red = Sprite::createWithTexture(solidTexture(16, 8, Color4B(255, 0, 0, 255)));
+  red->setPosition(8, 12);  // top half
+  inner->addChild(red);
+  outer->addChild(inner);
+  Sprite* green = Sprite::createWithTexture(solidTexture(16, 8, Color4B(0, 255, 0, 255)));
+  green->setPosition(8, 4);  // bottom half
+  outer->addChild(green);
+  RenderTexture* rt = RenderTexture::create(16, 16);
+  rt->drawNode(outer);
+  Image img = read(rt);
+  EXPECT_EQ(at(img, 2, 12).r, 0);
+  EXPECT_EQ(at(img, 8, 12).r, 255);
+  EXPECT_EQ(at(img, 14, 12).r, 0);
+  EXPECT_EQ(at(img, 2, 4).g, 255);
+  EXPECT_EQ(at(img, 14, 4).g, 0);
+}
+
+TEST_F(RenderTest, PlaceholderShowsItsName) {
+  Sprite* s = Sprite::create("dummy_dot.png");
+  s->setPosition(32, 32);
+  RenderTexture* rt = RenderTexture::create(64, 64);
+  rt->drawNode(s);
+  Image img = read(rt);
+  const Color4B fill = at(img, 6, 6);
+  EXPECT_EQ(fill.a, 255);
+  auto sum = [](Color4B c) { return int(c.r) + c.g + c.b; };
+  int lighter = 0;  // text pixels are whiter than the fill
+  for (int y = 4; y < 60; ++y)
+    for (int x = 4; x < 60; ++x) lighter += sum(at(img, x, y)) > sum(fill) + 90;
+  EXPECT_GT(lighter, 20);
+}
+
+// --- screenshot -------------------------------------------------------------------------------
+
+// A picture with a soft round edge, white, alpha falling from the centre.
+Texture2D* discTexture(int side) {
+  std::vector<uint8_t> px(size_t(side) * side * 4);
+  const float r = side / 2.0f;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+      auto a = uint8_t(std::clamp((1.0f - d) * 3.0f, 0.0f, 1.0f) * 255);
+      uint8_t* p = &px[(size_t(y) * side + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = a;
+    }
+  }
+  Image img;
+  img.initWithRgba(side, side, std::move(px), false);
+  return Texture2D::createWithImage(img);
+}
+
+Texture2D* checkerTexture() {
+  std::vector<uint8_t> px(32 * 32 * 4);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      bool on = ((x / 8) + (y / 8)) % 2 == 0;
+      uint8_t* p = &px[(size_t(y) * 32 + x) * 4];
+      p[0] = on ? 240 : 30;
+      p[1] = on ? 200 : 60;
+      p[2] = on ? 40 : 160;
+      p[3] = 255;
+    }
+  }
+  px[0] = 255, px[1] = 0, px[2] = 0;  // a red top-left texel shows orientation
+  Image img;
+  img.initWithRgba(32, 32, std::move(px), false);
+  return Texture2D::createWithImage(img);
+}
+
+TEST_F(RenderTest, FixtureSceneMatchesTheReference) {
+  Layer* layer = LayerColor::create(Color4B(40, 60, 90, 255));
+  scene()->addChild(layer);
+
+  Texture2D* checker = checkerTexture();
+  checker->setAliasTexParameters();
+  Sprite* plain = Sprite::createWithTexture(checker);
+  plain->setPosition(150, 600);
+  plain->setScale(4);
+  layer->addChild(plain);
+  Sprite* turned = Sprite::createWithTexture(checker);
+  turned->setPosition(400, 600);
+  turned->setScale(3);
+  turned->setRotation(30);
+  turned->setFlippedX(true);
+  turned->setColor(Color3B(255, 160, 160));
+  turned->setOpacity(200);
+  layer->addChild(turned);
+
+  Label* label = Label::createWithTTF("Quillbrook 123", "", 40);
+  ASSERT_NE(label, nullptr);
+  label->setPosition(720, 700);
+  label->setColor(Color3B(255, 230, 120));
+  layer->addChild(label);
+
+  // A clipping node whose stencil, a soft disc, is also drawn in the layer.
+  Sprite* disc = Sprite::createWithTexture(discTexture(64));
+  disc->setPosition(750, 380);
+  disc->setScale(4);
+  disc->setColor(Color3B(120, 255, 160));
+  layer->addChild(disc);
+  ClippingNode* clip = ClippingNode::create(disc);
+  clip->setAlphaThreshold(0.2f);
+  Sprite* stripes = Sprite::createWithTexture(checker);
+  stripes->setPosition(750, 380);
+  stripes->setScale(9);
+  clip->addChild(stripes);
+  layer->addChild(clip);
+
+  // An orange board wiped along a diagonal by erase stamps.
+  RenderTexture* board = RenderTexture::create(300, 200);
+  board->setPosition(220, 230);
+  layer->addChild(board);
+  board->clear(1.0f, 0.55f, 0.1f, 1.0f);
+  Sprite* dot = Sprite::createWithTexture(discTexture(32));
+  dot->setBlendFunc({gl::ZERO, gl::ONE_MINUS_SRC_ALPHA});
+  board->begin();
+  for (int i = 0; i < 40; ++i) {
+    dot->setPosition(20.0f + i * 6.5f, 20.0f + i * 4.0f);
+    dot->visit(renderer(), Affine::identity());
+  }
+  board->end();
+
+  tick();
+  Image shot = frame();
+  const std::string refPath = kData + "fixture_scene.png";
+  if (std::getenv("QB_UPDATE_SCREENSHOTS")) {
+    ASSERT_TRUE(glContext()->saveFrame(refPath));
+    GTEST_SKIP() << "reference written to " << refPath;
+  }
+  Image ref;
+  ASSERT_TRUE(ref.initWithFile(refPath)) << "missing reference; run with QB_UPDATE_SCREENSHOTS=1";
+  ASSERT_EQ(ref.width(), shot.width());
+  ASSERT_EQ(ref.height(), shot.height());
+  ref.premultiply();
+  int worst = 0, off = 0;
+  for (size_t i = 0; i < ref.pixels().size(); ++i) {
+    int d = std::abs(int(ref.pixels()[i]) - int(shot.pixels()[i]));
+    worst = std::max(worst, d);
+    off += d > 6;
+  }
+  if (off > 0) glContext()->saveFrame(writable("fixture_scene_actual.png"));
+  EXPECT_EQ(off, 0) << "worst channel difference " << worst;
+}
+
+}  // namespace
+}  // namespace qb
