@@ -72,6 +72,8 @@ void Director::reset() {
   d->dispatcher_.clear();
   d->dispatcher_.setEnabled(true);
   AutoreleasePool::instance().drain();
+  // Cached textures go too; a node still holding one keeps it alive.
+  TextureCache::getInstance()->removeAllTextures();
   d->services_.clear();
   d->sceneObserver_ = nullptr;
   d->interval_ = 1.0 / 60.0;
