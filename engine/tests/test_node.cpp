@@ -160,8 +160,10 @@ TEST_F(NodeTest, ReparentWithoutCleanupKeepsSchedulesAndRetainKeepsNodeAlive) {
   item->release();
   tick(3);
   EXPECT_EQ(calls, 5);
+  item->retain();
   item->removeFromParent();  // with cleanup: the schedule ends
   EXPECT_FALSE(item->isScheduled("count"));
+  item->release();
 }
 
 TEST_F(NodeTest, OffStageNodesDoNotTickAndResumeWhenAdded) {
