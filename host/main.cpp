@@ -14,6 +14,7 @@
 #include "qb/random.h"
 #include "runner.h"
 #include "sdl/sdl_window.h"
+#include "stand_ins.h"
 #include "test_scene.h"
 
 #ifdef QB_HAS_GAME
@@ -193,5 +194,7 @@ int main(int argc, char** argv) {
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
   qb::Random::seed(o.seed);
   qb::Random::setClockOverride(o.seeded || o.headless);
+  // The host activity's and the advertising SDK's Java methods, before the game can call them.
+  qb::host::registerStandIns(o.headless ? qb::host::StandInMode::Headless : qb::host::StandInMode::Window);
   return o.headless ? runHeadless(o) : runWindow(o);
 }

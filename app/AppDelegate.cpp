@@ -1,0 +1,108 @@
+#include "AppDelegate.h"
+
+#include <new>
+#include <utility>
+
+#include "app/Promova.h"
+#include "common/globals.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/log.h"
+#include "qb/skeleton.h"
+#include "qb/user_default.h"
+#include "shell/main_screen.h"
+
+using namespace qb;
+
+namespace {
+
+// The single delegate owner. A delegate deleted by someone else (the host at shut-down) takes
+// itself out first, so nothing is deleted twice.
+AppDelegate* g_delegate = nullptr;
+
+struct DelegateOwner {
+  ~DelegateOwner() { delete std::exchange(g_delegate, nullptr); }
+} g_owner;
+
+void ownDelegate(AppDelegate* fresh) { delete std::exchange(g_delegate, fresh); }
+
+constexpr float kMusicVolume = 0.1f;
+
+}  // namespace
+
+extern "C" void quillbrook_main() { ownDelegate(new (std::nothrow) AppDelegate()); }
+
+AppDelegate::~AppDelegate() {
+  if (g_delegate == this) g_delegate = nullptr;
+}
+
+void AppDelegate::initGLContextAttrs() {
+  GLContextAttrs attrs;
+  attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+  attrs.depthBits = 24;
+  attrs.stencilBits = 8;
+  attrs.multisamplingCount = 0;
+  setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  Director* director = Director::getInstance();
+  if (!director->hasView()) {
+    log("creating the GL view \"Quillbrook\"");
+    director->setView(true);
+  }
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60.0);
+  // Exact fit: the design canvas is stretched to the frame on each axis, so every scene reads a
+  // 1024 x 768 window whatever the frame.
+  director->setDesignResolutionSize(1024, 768);
+
+  // The wide-screen squeeze is on for every device, 4:3 tablets included.
+  isIphon5 = true;
+  i5Width = 130;
+  ScaleXY = 0.8f;
+
+  // The Christmas map's skeleton is parsed once per process; each visit of the map builds its own
+  // node from this node's data. With the files missing the node is empty (no data) and the map
+  // does without the picture.
+  auto cached = MapSkeleRendererCache.find("MapLevel");
+  if (cached == MapSkeleRendererCache.end() || !cached->second) {
+    SkeletonAnimation* map =
+        SkeletonAnimation::createWithJsonFile("Quillbrook_Christmas_Map.json", "Quillbrook_Christmas_Map.atlas", 1.0f);
+    map->retain();
+    SkeletonAnimation*& slot = MapSkeleRendererCache["MapLevel"];
+    if (slot) slot->release();
+    slot = map;
+  }
+
+  AudioEngine* audio = AudioEngine::getInstance();
+  audio->preloadBackgroundMusic("MainBGMusic.mp3");
+  audio->playBackgroundMusic("MainBGMusic.mp3", true);
+  audio->setBackgroundMusicVolume(kMusicVolume);
+
+  Promova::showBannerAdsBottom();
+
+  UserDefault* store = UserDefault::getInstance();
+  if (!store->getBoolForKey("is_First")) {
+    store->setBoolForKey("is_Rating", false);
+    store->flush();
+    store->setBoolForKey("is_First", true);
+    store->flush();
+  }
+
+  director->runWithScene(main_screen::createScene());
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  Director* director = Director::getInstance();
+  director->stopAnimation();
+  director->pause();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  Director* director = Director::getInstance();
+  director->startAnimation();
+  director->resume();
+  if (isMusic == 1) AudioEngine::getInstance()->setBackgroundMusicVolume(kMusicVolume);
+}

@@ -1,0 +1,24 @@
+// AppDelegate: the game's answer to the engine's life-cycle callbacks. It asks for RGBA 8-8-8-8,
+// depth 24, stencil 8 and no multisampling; at launch it sets up the 1024 x 768 exact-fit canvas,
+// the wide-screen globals (the same on every device), the cached Christmas map skeleton (loaded
+// once per process, kept when the cache already holds it), the looped background music at volume
+// 0.1, the bottom banner and the first-run keys, then runs the title screen. Background stops the
+// loop and pauses; foreground starts and resumes, and brings the music volume back when sound is on.
+#pragma once
+
+#include "qb/application.h"
+
+class AppDelegate : public qb::Application {
+ public:
+  AppDelegate() = default;
+  ~AppDelegate() override;
+
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+  void initGLContextAttrs() override;
+};
+
+// The native start-up entry the host calls when it loads the library: it creates a new delegate
+// and gives it to the single delegate owner, which deletes the delegate it held before.
+extern "C" __attribute__((visibility("default"))) void quillbrook_main();

@@ -1,0 +1,33 @@
+// Small reusable animations for any node. Each adds one action to the node and returns at once,
+// leaving what the node already runs alone. A repeat count goes to the engine's counted repeat as
+// an unsigned count, so -1 repeats without end.
+#pragma once
+
+#include <string>
+
+#include "qb/types.h"
+
+namespace qb {
+class Node;
+class ParticleSystem;
+}  // namespace qb
+
+// Waits `delay`, then `times` passes of [scale to (sx + 0.1, sy - 0.1) in 0.5 s, back to (sx, sy)
+// in 0.5 s], then waits `delay` again; (sx, sy) is the node's scale at the call.
+void Jelly_effect(qb::Node* node, float delay, int times);
+// Waits `delay`, then `times` passes of [scale to (sx - 0.1, sy - 0.1) in 0.3 s, back in 0.3 s].
+void Scale_In_out(qb::Node* node, float delay, int times);
+// A particle burst from `plist` added stopped to `parent` at `position` (parent's space) and z `z`;
+// it starts after `delay` together with a sound: 1 "tool_particle.ogg", 2 "cheer sound.ogg", any
+// other value none. The system stays a child of `parent` after the burst.
+qb::ParticleSystem* Particle_Use(qb::Node* parent, const std::string& plist, float delay, const qb::Vec2& position,
+                                 int z, int sound);
+// Waits `delay`, tints to grey (150, 150, 150) in 0.2 s, waits 0.1 s, tints back to white in 0.2 s.
+void Tint_Effect(qb::Node* node, float delay);
+// Waits `delay`, then `times` passes of [rotate to r + 10 in 1 s; rotate to r - 10 in 1 s], r being
+// the rotation at the call.
+void Rotation_of_Sprite(qb::Node* node, float delay, int times);
+// True when `point` (in `layer`'s space) lies in `object`'s box: its bounding box when it is a
+// direct child of `layer`, otherwise a box of its content size centred on its position converted
+// into `layer`'s space.
+bool Object_Touch(qb::Node* layer, qb::Node* object, const qb::Vec2& point);

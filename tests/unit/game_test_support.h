@@ -1,0 +1,121 @@
+// Shared fixture for the game's unit tests. Each test starts from a clean process state: a reset
+// director with the null renderer (or a headless EGL renderer when the test asks for one), no view,
+// a 1024 x 768 frame, a fresh temporary writable folder and an empty temporary asset folder, a clean
+// key-value store, audio engine and Java stand-in registry, the shell globals at their start values,
+// and a trace sink that collects every trace line (sounds, host calls, `kv`, `scene push X`, ...).
+// Helpers step frames of 1/60 s and send touches and keys the way the headless host does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/layer.h"
+#include "qb/node.h"
+#include "qb/types.h"
+
+namespace qb {
+class EglContext;
+}
+
+// An audio backend that records what the engine asked of it and reports clip lengths set by the
+// test (so effects end in engine time like real clips do). Unknown clips have length 0.
+class RecordingAudio : public qb::AudioBackend {
+ public:
+  struct Call {
+    std::string what;  // "preload", "music", "start", "stop", "volume music", "volume effects"
+    std::string file;  // the file's base name, when there is one
+    unsigned id = 0;
+    bool loop = false;
+    float value = 0;   // volume, or the effect's gain
+  };
+  std::vector<Call> calls;
+  std::map<std::string, float> lengths;  // by base name
+  float musicVolume = 1, effectsVolume = 1;
+
+  const char* name() const override { return "recording"; }
+  float clipLength(const std::string& path) override;
+  void preloadMusic(const std::string& path) override;
+  void playMusic(const std::string& path, bool loop) override;
+  void setMusicVolume(float volume) override;
+  void startEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
+  void stopEffect(unsigned id) override;
+  void setEffectsVolume(float volume) override;
+  // How many calls of that kind were made (for `file` when given).
+  int count(const std::string& what, const std::string& file = "") const;
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  void SetUp() override;
+  void TearDown() override;
+  // Override to return true to draw through a headless EGL context (falls back to the null
+  // renderer, with `hasEgl()` false, where EGL is missing).
+  virtual bool wantsEgl() const { return false; }
+  bool hasEgl() const { return egl_ != nullptr; }
+
+  qb::Director* director() { return qb::Director::getInstance(); }
+
+  // --- time and input ----------------------------------------------------------------------
+  void tick(int n = 1);                 // steps n frames of 1/60 s
+  void advance(double seconds);         // steps whole frames for that much game time
+  void touchDown(float x, float y, int id = 0);
+  void touchMove(float x, float y, int id = 0);
+  void touchUp(float x, float y, int id = 0);
+  void touchCancel(float x, float y, int id = 0);
+  void tap(float x, float y);           // down, a frame, up, a frame (as the runner's `tap`)
+  void tap(qb::Vec2 p) { tap(p.x, p.y); }
+  // Down at the start, a move per frame for `seconds` (at least one), up at the end.
+  void drag(float x1, float y1, float x2, float y2, float seconds = 0.5f);
+  void backKey();                       // press and release of the back key, then a frame
+
+  // Runs `scene` as the first scene and steps one frame so it is entered.
+  void runScene(qb::Scene* scene);
+  // Class name of the running scene (its first child's class), "(none)" without a scene.
+  std::string runningClass() const;
+  // Class names of the scene stack, bottom first, separated by spaces.
+  std::string stackClasses() const;
+
+  // --- files -------------------------------------------------------------------------------
+  const std::string& assetDir() const { return assetDir_; }        // ends with '/'
+  const std::string& writableDir() const { return writableDir_; }  // ends with '/'
+  // Writes a file into the asset folder (sub-folders are created).
+  void writeAsset(const std::string& name, const std::string& content = "x");
+
+  // --- audio -------------------------------------------------------------------------------
+  // Installs a RecordingAudio backend and returns it (owned by the audio engine).
+  RecordingAudio* installRecordingAudio();
+  // Advances the audio engine's clock (effects end) by `seconds`; the director does not do it.
+  void advanceAudio(double seconds) { qb::AudioEngine::getInstance()->update(float(seconds)); }
+
+  // --- trace and log -----------------------------------------------------------------------
+  const std::vector<std::string>& traceLines() const { return trace_; }
+  void clearTrace() { trace_.clear(); }
+  // Trace lines that start with `prefix`.
+  std::vector<std::string> traceStarting(const std::string& prefix) const;
+  int countTrace(const std::string& prefix) const { return int(traceStarting(prefix).size()); }
+  bool hasTrace(const std::string& line) const;  // an exact line
+  // Effects played since the last clearTrace(), by file name, in order ("sound effect X id=N").
+  std::vector<std::string> soundsPlayed() const;
+  // Host calls since the last clearTrace(), as "CLASS METHOD SIG [ARGS]".
+  std::vector<std::string> hostCalls() const;
+  const std::vector<std::string>& logLines() const { return log_; }
+  std::string traceText() const;  // every line, one per line (for failure messages)
+
+ private:
+  std::unique_ptr<qb::EglContext> egl_;
+  std::string root_, assetDir_, writableDir_;
+  std::vector<std::string> trace_;
+  std::vector<std::string> log_;
+};
+
+// Puts every shell and hand-over global back to its start value and empties the map skeleton
+// cache (releasing what it held).
+void resetShellGlobalsForTests();
