@@ -13,6 +13,8 @@
 #include "qb/log.h"
 #include "qb/random.h"
 #include "runner.h"
+#include "qb/audio.h"
+#include "sdl/audio_sdl.h"
 #include "sdl/sdl_window.h"
 #include "stand_ins.h"
 #include "test_scene.h"
@@ -130,6 +132,9 @@ int runHeadless(const Options& o) {
   }
   d->setView(true);
   d->setDrawingEnabled(false);
+  // Sounds play on SDL's silent "dummy" device, so each clip still lasts as long as its file.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
   int rc = 0;
   {
     host::RunnerOptions ro;
@@ -158,6 +163,7 @@ int runHeadless(const Options& o) {
     }
   }
   Director::reset();
+  AudioEngine::getInstance()->setBackend(nullptr);
   d->setRenderer(nullptr);  // before the context goes
   delete app;
   return rc;
@@ -172,11 +178,13 @@ int runWindow(const Options& o) {
     delete app;
     return 2;
   }
+  AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
   window->onBackground = [app] { background(app); };
   window->onForeground = [app] { foreground(app); };
   launch(app);
   window->runLoop();
   Director::reset();
+  AudioEngine::getInstance()->setBackend(nullptr);
   window.reset();
   delete app;
   return 0;

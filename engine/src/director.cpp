@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qb/audio.h"
 #include "qb/log.h"
 #include "qb/texture.h"
 
@@ -72,6 +73,7 @@ void Director::reset() {
   d->dispatcher_.clear();
   d->dispatcher_.setEnabled(true);
   AutoreleasePool::instance().drain();
+  AudioEngine::getInstance()->reset();
   // Cached textures go too; a node still holding one keeps it alive.
   TextureCache::getInstance()->removeAllTextures();
   d->services_.clear();
@@ -260,6 +262,7 @@ void Director::mainLoop(float dt) {
     totalTime_ += dt;
     scheduler_.update(dt);
     actions_.update(dt);
+    AudioEngine::getInstance()->update(dt);  // effects that are not looping end after their length
     for (auto& service : services_) service(dt);
     if (fade_.active) {
       fade_.elapsed += dt;

@@ -100,7 +100,9 @@ bool FileUtils::readText(const std::string& pathOrName, std::string& out) const 
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep) const {
   if (fullPath.empty() || fullPath[0] != '/') return false;
-  std::string tmp = fullPath + ".tmp." + std::to_string(::getpid());
+  // A fixed name: a write cut short by a crash leaves at most one stale temporary, which the next
+  // write truncates.
+  std::string tmp = fullPath + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     qb::log("cannot write %s", fullPath.c_str());
