@@ -14,12 +14,6 @@
 namespace qb {
 namespace {
 
-// Contexts alive per display: the display is terminated with the last one.
-int& liveContexts() {
-  static int n = 0;
-  return n;
-}
-
 bool clientHasExtension(const char* name) {
   const char* all = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!all) return false;
@@ -68,7 +62,6 @@ bool EglContext::init(int w, int h) {
     return false;
   }
   display_ = dpy;
-  ++liveContexts();
   if (!eglBindAPI(EGL_OPENGL_ES_API)) {
     log("headless GL: EGL has no OpenGL ES");
     return false;
@@ -144,10 +137,9 @@ EglContext::~EglContext() {
   eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (surface_) eglDestroySurface(dpy, static_cast<EGLSurface>(surface_));
   if (context_) eglDestroyContext(dpy, static_cast<EGLContext>(context_));
-  if (--liveContexts() == 0) {
-    eglTerminate(dpy);
-    eglReleaseThread();
-  }
+  // The display is left initialised: it is one per process (a later context reuses it), and
+  // terminating it makes Mesa unload its driver with a few allocations still held.
+  eglReleaseThread();
 }
 
 bool EglContext::makeCurrent() {
