@@ -40,7 +40,7 @@ bool ScrollView::init() {
   inner_ = Node::create();
   if (!clipStencil_ || !clipper_ || !inner_) return false;
   inner_->setAnchorPoint(Vec2::ZERO);
-  Node::addChild(clipper_);
+  insertChild(clipper_, 0);  // not addChild: that puts children into the inner container
   clipper_->addChild(inner_);
   setTouchEnabled(true);
   setSwallowTouches(false);
@@ -154,7 +154,7 @@ void ScrollView::startAutoScroll(Vec2 target, float time, bool attenuated) {
 void ScrollView::update(float dt) {
   if (auto_.active) {
     auto_.elapsed += dt;
-    const float t = std::min(1.0f, auto_.elapsed / auto_.time);
+    const float t = float(std::min(1.0, auto_.elapsed / auto_.time));
     if (t >= 1) {
       inner_->setPosition(auto_.to);  // exactly the end
       auto_.active = false;
@@ -250,13 +250,14 @@ void ScrollView::moveDrag(Touch* t, Widget* source) {
     if (source != this) source->cancelPress();
   }
   const Vec2 p = inner_->getPosition();
-  Vec2 next = p + delta;
+  Vec2 next = clampPosition(p + delta);
   if (bounce_) {
-    // Pulling beyond an end moves at half speed.
-    const Vec2 c = clampPosition(next);
-    next = c + (next - c) * 0.5f;
-  } else {
-    next = clampPosition(next);
+    // Beyond an end the container follows the finger at half speed: work out where the finger
+    // would have it without the pull, move that, and halve what lies beyond the end again.
+    const Vec2 pc = clampPosition(p);
+    const Vec2 finger = pc + (p - pc) * 2.0f + delta;
+    const Vec2 fc = clampPosition(finger);
+    next = fc + (finger - fc) * 0.5f;
   }
   inner_->setPosition(next);
   barShowTime_ = kBarShowTime;

@@ -72,7 +72,8 @@ class ScrollView : public Widget {
   bool isScrolling() const { return dragging_; }
 
   void update(float dt) override;
-  void visit(Renderer& r, const Affine& parentTransform, uint8_t parentOpacity, Color3B parentColor) override;
+  void visit(Renderer& r, const Affine& parentTransform, uint8_t parentOpacity = 255,
+             Color3B parentColor = Color3B::WHITE) override;
   void onEnter() override;
   std::string className() const override { return "ScrollView"; }
 
@@ -131,7 +132,7 @@ class ScrollView : public Widget {
     bool active = false;
     bool attenuated = false;
     Vec2 from, to;
-    float time = 0, elapsed = 0;
+    double time = 0, elapsed = 0;  // double: frame times add up without falling short of the end
   } auto_;
   bool coasting_ = false;  // moving on by inertia after a release
 };
