@@ -19,7 +19,8 @@ int arcSteps(float radius, float sweep) {
 }  // namespace
 
 DrawNode* DrawNode::create(float defaultLineWidth) {
-  return widget::make(new (std::nothrow) DrawNode(), [&](DrawNode* d) { return d->initWithLineWidth(defaultLineWidth); });
+  return widget::make(new (std::nothrow) DrawNode(),
+                      [&](DrawNode* d) { return d->initWithLineWidth(defaultLineWidth); });
 }
 
 bool DrawNode::initWithLineWidth(float defaultLineWidth) {

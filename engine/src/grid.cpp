@@ -95,7 +95,8 @@ void NodeGrid::visit(Renderer& r, const Affine& parentTransform, uint8_t parentO
   r.pushTarget(*target_);
   r.clearTarget(Color4F(0, 0, 0, 0), true);
   size_t i = 0;
-  for (; i < children_.size() && children_[i]->getLocalZOrder() < 0; ++i) children_[i]->visit(r, toGrid, childOp, childCol);
+  for (; i < children_.size() && children_[i]->getLocalZOrder() < 0; ++i)
+    children_[i]->visit(r, toGrid, childOp, childCol);
   draw(r, toGrid, op, col);
   for (; i < children_.size(); ++i) children_[i]->visit(r, toGrid, childOp, childCol);
   r.popTarget();

@@ -20,8 +20,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
   return l;
 }
 
-bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                        const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlign, TextVAlignment vAlign) {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   text_ = text;
@@ -93,7 +93,9 @@ void Label::rebuild() {
     content.height = dims_.height;
     const float textH = h > 0 ? h - 2 * pad : 0;
     const float slack = dims_.height - textH;
-    const float bottom = vAlign_ == TextVAlignment::TOP ? slack : vAlign_ == TextVAlignment::CENTER ? std::floor(slack * 0.5f) : 0.0f;
+    const float bottom = vAlign_ == TextVAlignment::TOP      ? slack
+                         : vAlign_ == TextVAlignment::CENTER ? std::floor(slack * 0.5f)
+                                                             : 0.0f;
     quad_.origin.y = bottom - pad;
   }
   setContentSize(content);

@@ -31,7 +31,8 @@ void MenuItem::activate() {
 // --- MenuItemSprite -------------------------------------------------------------------------
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-  return widget::make(new (std::nothrow) MenuItemSprite(), [&](MenuItemSprite* m) { return m->initWithNormal(normal, selected, disabled, callback); });
+  return widget::make(new (std::nothrow) MenuItemSprite(),
+                      [&](MenuItemSprite* m) { return m->initWithNormal(normal, selected, disabled, callback); });
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuCallback& callback) {
@@ -77,8 +78,10 @@ void MenuItemSprite::setDisabledImage(Node* image) {
 // else the normal one.
 void MenuItemSprite::updateImages() {
   Node* shown = normal_;
-  if (!enabled_ && disabled_) shown = disabled_;
-  else if (enabled_ && selected_ && selectedImg_) shown = selectedImg_;
+  if (!enabled_ && disabled_)
+    shown = disabled_;
+  else if (enabled_ && selected_ && selectedImg_)
+    shown = selectedImg_;
   for (Node* n : {normal_, selectedImg_, disabled_})
     if (n) n->setVisible(n == shown);
 }
@@ -107,8 +110,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, const MenuCallback& callback) {
-  return widget::make(new (std::nothrow) MenuItemImage(), 
-      [&](MenuItemImage* m) { return m->initWithFiles(normalFile, selectedFile, disabledFile, callback); });
+  return widget::make(new (std::nothrow) MenuItemImage(), [&](MenuItemImage* m) {
+    return m->initWithFiles(normalFile, selectedFile, disabledFile, callback);
+  });
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normalFile, const std::string& selectedFile,
@@ -158,9 +162,11 @@ MenuItem* Menu::itemAt(Vec2 world) {
 }
 
 bool Menu::touchBegan(Touch* t) {
-  if (!enabled_ || tracking_ || !widget::isShownAndSized(this)) return false;
+  if (!enabled_ || !widget::isShownAndSized(this)) return false;
   MenuItem* item = itemAt(t->getLocation());
   if (!item) return false;
+  // A touch still tracked here lost its end (an input freeze drops it): the new one takes over.
+  if (selectedItem_) selectedItem_->unselected();
   tracking_ = true;
   touchId_ = t->getID();
   selectedItem_.reset(item);

@@ -272,7 +272,8 @@ bool rasterizeText(const std::string& utf8, const std::string& fontFile, float s
   if (utf8.empty()) return true;
 
   const float outline = std::isfinite(style.outlineWidth) ? std::clamp(style.outlineWidth, 0.0f, kMaxOutline) : 0;
-  const float maxWidth = std::isfinite(style.maxLineWidth) ? std::clamp(style.maxLineWidth, 0.0f, float(Image::kMaxSide)) : 0;
+  const float maxWidth =
+      std::isfinite(style.maxLineWidth) ? std::clamp(style.maxLineWidth, 0.0f, float(Image::kMaxSide)) : 0;
   const int pad = int(std::ceil(outline));
   const std::vector<Line> lines = layout(face, decodeUtf8(utf8), maxWidth);
 

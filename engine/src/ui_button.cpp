@@ -104,8 +104,10 @@ void Widget::cancelPress() {
 }
 
 bool Widget::onTouchBegan(Touch* t, Event*) {
-  if (pressed_ || !isHittableAt(t->getLocation())) return false;
+  if (!isHittableAt(t->getLocation())) return false;
   RefPtr<Widget> keep(this);
+  // A press still held here lost its end (an input freeze drops it): the new touch takes over.
+  if (pressed_) cancelPress();
   pressed_ = true;
   touchId_ = t->getID();
   beganPos_ = movePos_ = t->getLocation();
@@ -154,7 +156,8 @@ Button* Button::create() {
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
-  return widget::make(new (std::nothrow) Button(), [&](Button* b) { return b->initWithFiles(normal, pressed, disabled, type); });
+  return widget::make(new (std::nothrow) Button(),
+                      [&](Button* b) { return b->initWithFiles(normal, pressed, disabled, type); });
 }
 
 bool Button::init() {

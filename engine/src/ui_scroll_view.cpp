@@ -67,9 +67,7 @@ void ScrollView::setContentSize(const Size& s) {
   resize(oldView, oldInner, inner_->getContentSize());
 }
 
-void ScrollView::setInnerContainerSize(const Size& s) {
-  resize(contentSize_, inner_->getContentSize(), s);
-}
+void ScrollView::setInnerContainerSize(const Size& s) { resize(contentSize_, inner_->getContentSize(), s); }
 
 // Gives the inner container `wanted` (at least the view's size) and keeps the same part of it at
 // the view's top-left corner, inside the allowed range.
@@ -188,12 +186,12 @@ void ScrollView::update(float dt) {
 
 // --- touches ----------------------------------------------------------------------------------
 
-bool ScrollView::clipContains(const Vec2& world) const {
-  return !clipping_ || widget::containsWorldPoint(this, world);
-}
+bool ScrollView::clipContains(const Vec2& world) const { return !clipping_ || widget::containsWorldPoint(this, world); }
 
 bool ScrollView::onTouchBegan(Touch* t, Event*) {
-  if (tracking_ || !isHittableAt(t->getLocation())) return false;
+  if (!isHittableAt(t->getLocation())) return false;
+  // A child widget that does not swallow may have handed this very touch up already.
+  if (tracking_ && dragTouch_ == t->getID() && dragFrame_ == Director::getInstance()->getTotalFrames()) return false;
   beginDrag(t, this);
   return true;
 }
@@ -218,11 +216,12 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
   }
 }
 
+// A new touch always takes over: a drag still tracked lost its end (an input freeze drops it).
 void ScrollView::beginDrag(Touch* t, Widget* source) {
-  if (tracking_) return;
   tracking_ = true;
   dragging_ = false;
   dragTouch_ = t->getID();
+  dragFrame_ = Director::getInstance()->getTotalFrames();
   dragSource_ = source;
   dragStart_ = t->getLocation();
   auto_.active = false;

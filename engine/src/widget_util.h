@@ -48,8 +48,10 @@ inline void drawQuad(Renderer& r, const Texture2D* tex, const Affine& t, const R
   const Vec2 br = t.apply({local.getMaxX(), local.getMinY()});
   const Vec2 tl = t.apply({local.getMinX(), local.getMaxY()});
   const Vec2 tr = t.apply({local.getMaxX(), local.getMaxY()});
-  const Vertex v[4] = {{bl.x, bl.y, color, u0, v0}, {br.x, br.y, color, u1, v0},
-                       {tl.x, tl.y, color, u0, v1}, {tr.x, tr.y, color, u1, v1}};
+  const Vertex v[4] = {{bl.x, bl.y, color, u0, v0},
+                       {br.x, br.y, color, u1, v0},
+                       {tl.x, tl.y, color, u0, v1},
+                       {tr.x, tr.y, color, u1, v1}};
   static constexpr uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
   r.drawTriangles(tex, v, 4, idx, 6, blend);
 }

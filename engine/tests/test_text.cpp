@@ -88,7 +88,7 @@ TEST_F(TextTest, EmptyTextIsAnEmptyPicture) {
 
 TEST_F(TextTest, MissingOrBrokenFontFallsBackWithOneLogLinePerName) {
   const Image fallback = raster("Quill", 30, {}, "DejaVuSans.ttf");  // the engine's fallback font
-  FileUtils::getInstance()->setAssetRoot(kData);  // holds "broken.ttf" (not a font)
+  FileUtils::getInstance()->setAssetRoot(kData);                     // holds "broken.ttf" (not a font)
   for (const char* name : {"cars.ttf", "broken.ttf"}) {
     SCOPED_TRACE(name);
     for (int i = 0; i < 3; ++i) {

@@ -152,14 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         MenuHitCase{"ItemFlatInY", [](Node*, Menu*, MenuItemImage* i) { i->setScaleY(0); }, false, false},
         MenuHitCase{"MenuAtScaleZero", [](Node*, Menu* m, MenuItemImage*) { m->setScale(0); }, false, false},
         MenuHitCase{"GrandparentAtScaleZero", [](Node* h, Menu*, MenuItemImage*) { h->setScale(0); }, false, false},
-        MenuHitCase{"GrandparentInvisible", [](Node* h, Menu*, MenuItemImage*) { h->setVisible(false); }, false,
-                    false},
+        MenuHitCase{"GrandparentInvisible", [](Node* h, Menu*, MenuItemImage*) { h->setVisible(false); }, false, false},
         MenuHitCase{"MenuDisabled", [](Node*, Menu* m, MenuItemImage*) { m->setEnabled(false); }, false, false},
         MenuHitCase{"ItemDisabled", [](Node*, Menu*, MenuItemImage* i) { i->setEnabled(false); }, false, false},
-        MenuHitCase{"NoCallbackStillTakesTheTouch",
-                    [](Node*, Menu*, MenuItemImage* i) { i->setCallback(nullptr); }, true, false},
-        MenuHitCase{"MovedAway", [](Node*, Menu*, MenuItemImage* i) { i->setPosition(Vec2(600, 600)); }, false,
-                    false}),
+        MenuHitCase{"NoCallbackStillTakesTheTouch", [](Node*, Menu*, MenuItemImage* i) { i->setCallback(nullptr); },
+                    true, false},
+        MenuHitCase{"MovedAway", [](Node*, Menu*, MenuItemImage* i) { i->setPosition(Vec2(600, 600)); }, false, false}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(MenuTest, HitBoxFollowsEveryAncestorsTransform) {
@@ -203,6 +201,16 @@ TEST_F(MenuTest, SelectedImageShowsWhilePressedAndTheNormalImageCanBeReplaced) {
   EXPECT_EQ(item->getContentSize(), Size(40, 30));
   EXPECT_EQ(item->getSelectedImage(), selected);
   EXPECT_EQ(static_cast<Sprite*>(item->getNormalImage())->getTexture()->getName(), "thumb.png");
+}
+
+TEST_F(MenuTest, ATouchWhoseEndAFreezeDroppedDoesNotBlockTheNextOne) {
+  down(Vec2(200, 200));
+  director()->getEventDispatcher()->setEnabled(false);
+  up(Vec2(200, 200));  // dropped
+  director()->getEventDispatcher()->setEnabled(true);
+  EXPECT_EQ(activations_, 0);
+  tap(Vec2(200, 200));
+  EXPECT_EQ(activations_, 1);
 }
 
 TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
@@ -252,19 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonPress,
     ::testing::Values(
         PressCase{"Tap", {{TouchPhase::Began, kOn}, {TouchPhase::Ended, kOn}}, {Type::BEGAN, Type::ENDED}},
-        PressCase{"TapOnTheEdge", {{TouchPhase::Began, kOnEdge}, {TouchPhase::Ended, kOnEdge}},
-                  {Type::BEGAN, Type::ENDED}},
+        PressCase{
+            "TapOnTheEdge", {{TouchPhase::Began, kOnEdge}, {TouchPhase::Ended, kOnEdge}}, {Type::BEGAN, Type::ENDED}},
         PressCase{"DraggedOff",
                   {{TouchPhase::Began, kOn}, {TouchPhase::Moved, kOff}, {TouchPhase::Ended, kOff}},
                   {Type::BEGAN, Type::MOVED, Type::CANCELED}},
-        PressCase{"DraggedOffAndBack",
-                  {{TouchPhase::Began, kOn},
-                   {TouchPhase::Moved, kOff},
-                   {TouchPhase::Moved, kOn},
-                   {TouchPhase::Ended, kOn}},
-                  {Type::BEGAN, Type::MOVED, Type::MOVED, Type::ENDED}},
-        PressCase{"Cancelled", {{TouchPhase::Began, kOn}, {TouchPhase::Cancelled, kOn}},
-                  {Type::BEGAN, Type::CANCELED}}),
+        PressCase{
+            "DraggedOffAndBack",
+            {{TouchPhase::Began, kOn}, {TouchPhase::Moved, kOff}, {TouchPhase::Moved, kOn}, {TouchPhase::Ended, kOn}},
+            {Type::BEGAN, Type::MOVED, Type::MOVED, Type::ENDED}},
+        PressCase{
+            "Cancelled", {{TouchPhase::Began, kOn}, {TouchPhase::Cancelled, kOn}}, {Type::BEGAN, Type::CANCELED}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 struct ButtonHitCase {
@@ -317,6 +323,36 @@ TEST_F(ButtonTest, DisablingDuringAPressCancelsIt) {
   button_->setEnabled(false);
   up(kOn);
   EXPECT_EQ(*events_, (Events{Type::BEGAN, Type::CANCELED}));
+}
+
+TEST_F(ButtonTest, APressWhoseEndAFreezeDroppedDoesNotBlockTheNextOne) {
+  down(kOn);
+  director()->getEventDispatcher()->setEnabled(false);
+  up(kOn);  // dropped
+  director()->getEventDispatcher()->setEnabled(true);
+  tap(kOn);
+  EXPECT_EQ(*events_, (Events{Type::BEGAN, Type::CANCELED, Type::BEGAN, Type::ENDED}));
+}
+
+TEST_F(ButtonTest, AChildThatDoesNotSwallowStillHasItsPressCancelledByAScroll) {
+  ScrollView* s = ScrollView::create();
+  s->setDirection(ScrollView::Direction::HORIZONTAL);
+  s->setContentSize(Size(400, 100));
+  s->setInnerContainerSize(Size(1000, 100));
+  s->setPosition(Vec2(100, 100));
+  s->setInertiaScrollEnabled(false);
+  scene()->addChild(s, 10);
+  Button* b = Button::create("btn.png");
+  b->setSwallowTouches(false);
+  b->setPosition(Vec2(150, 50));  // (250, 150) on screen
+  s->addChild(b);
+  Events* ev = record(b);
+  down(Vec2(250, 150));
+  move(Vec2(200, 150));
+  up(Vec2(200, 150));
+  EXPECT_EQ(*ev, (Events{Type::BEGAN, Type::CANCELED}));
+  EXPECT_NEAR(s->getInnerContainerPosition().x, -50, 1e-3);
+  EXPECT_EQ(spy_->began, 1);
 }
 
 TEST_F(ButtonTest, TheEndedCallbackMayRemoveTheButton) {
@@ -494,6 +530,20 @@ TEST_F(ScrollTest, DragOnTheViewScrollsWithoutSwallowing) {
   EXPECT_EQ(s->getInnerContainerPosition().x, 0);
 }
 
+TEST_F(ScrollTest, ADragWhoseEndAFreezeDroppedDoesNotBlockTheNextOne) {
+  ScrollView* s = strip();
+  s->setInertiaScrollEnabled(false);
+  down(Vec2(450, 150));
+  move(Vec2(400, 150));
+  director()->getEventDispatcher()->setEnabled(false);
+  up(Vec2(400, 150));  // dropped
+  director()->getEventDispatcher()->setEnabled(true);
+  down(Vec2(450, 150));
+  move(Vec2(350, 150));
+  up(Vec2(350, 150));
+  EXPECT_NEAR(s->getInnerContainerPosition().x, -150, 1e-3);
+}
+
 TEST_F(ScrollTest, BouncePullsAtHalfSpeedAndSpringsBack) {
   ScrollView* s = strip();
   s->setBounceEnabled(true);
@@ -568,8 +618,8 @@ float shapeArea(const std::vector<Vec2>& fan) {
 
 TEST_F(WidgetTest, ProgressPercentageIsClamped) {
   ProgressTimer* p = ProgressTimer::create(Sprite::create("bar.png"));
-  const std::pair<float, float> cases[] = {{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100},
-                                           {std::nanf(""), 0}, {INFINITY, 100}, {-INFINITY, 0}};
+  const std::pair<float, float> cases[] = {
+      {-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100}, {std::nanf(""), 0}, {INFINITY, 100}, {-INFINITY, 0}};
   for (const auto& [in, want] : cases) {
     p->setPercentage(in);
     EXPECT_EQ(p->getPercentage(), want) << in;
@@ -626,15 +676,15 @@ TEST_P(ProgressBar, ShowsThePartGrowingFromTheMidpoint) {
   EXPECT_NEAR(s[3].y, w.getMaxY(), 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProgressBar,
-    ::testing::Values(BarCase{"FromTheLeft", {0, 0}, {1, 0}, 25, Rect(0, 0, 0.25f, 1)},
-                      BarCase{"FromTheRight", {1, 0}, {1, 0}, 25, Rect(0.75f, 0, 0.25f, 1)},
-                      BarCase{"UpFromTheBottom", {0.5f, 0}, {0, 1}, 50, Rect(0, 0, 1, 0.5f)},
-                      BarCase{"DownFromTheTop", {0, 1}, {0, 1}, 40, Rect(0, 0.6f, 1, 0.4f)},
-                      BarCase{"OutFromTheCentre", {0.5f, 0.5f}, {1, 0}, 50, Rect(0.25f, 0, 0.5f, 1)},
-                      BarCase{"Full", {0, 0}, {1, 0}, 100, Rect(0, 0, 1, 1)}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressBar,
+                         ::testing::Values(BarCase{"FromTheLeft", {0, 0}, {1, 0}, 25, Rect(0, 0, 0.25f, 1)},
+                                           BarCase{"FromTheRight", {1, 0}, {1, 0}, 25, Rect(0.75f, 0, 0.25f, 1)},
+                                           BarCase{"UpFromTheBottom", {0.5f, 0}, {0, 1}, 50, Rect(0, 0, 1, 0.5f)},
+                                           BarCase{"DownFromTheTop", {0, 1}, {0, 1}, 40, Rect(0, 0.6f, 1, 0.4f)},
+                                           BarCase{
+                                               "OutFromTheCentre", {0.5f, 0.5f}, {1, 0}, 50, Rect(0.25f, 0, 0.5f, 1)},
+                                           BarCase{"Full", {0, 0}, {1, 0}, 100, Rect(0, 0, 1, 1)}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(WidgetTest, RadialSweepsClockwiseFromTwelve) {
   ProgressTimer* p = ProgressTimer::create(Sprite::create("thumb.png"));
@@ -686,7 +736,7 @@ TEST_F(WidgetTest, ProgressTimerDrawsWithItsOpacityOverItsBox) {
 bool inTriangle(Vec2 p, const Vec2 t[3]) {
   auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
   const float d1 = cross(t[0], t[1], p), d2 = cross(t[1], t[2], p), d3 = cross(t[2], t[0], p);
-  const bool neg = d1 < -1e-4f || d2 < -1e-4f || d3 < -1e-4f, pos = d1 > 1e-4f || d2 > 1e-4f || d3 > 1e-4f;
+  const bool neg = d1 < -1e-4f || d2 < -1e-4f || d3<-1e-4f, pos = d1> 1e-4f || d2 > 1e-4f || d3 > 1e-4f;
   return !(neg && pos);
 }
 
@@ -712,8 +762,14 @@ TEST_F(WidgetTest, SegmentIsABandWithRoundEnds) {
     for (const Vec2& p : t.p) EXPECT_LE(distanceToSegment(p, a, b), r + 1e-3f);
   // Every point well inside the capsule is covered, every point outside is not.
   const Vec2 dir = (b - a) / 100.0f, n(-dir.y, dir.x);
-  const Vec2 inside[] = {a, b, (a + b) * 0.5f, (a + b) * 0.5f + n * 4.9f, (a + b) * 0.5f - n * 4.9f,
-                         a - dir * 4.7f, b + dir * 4.7f, b + (dir + n) * 3.2f};
+  const Vec2 inside[] = {a,
+                         b,
+                         (a + b) * 0.5f,
+                         (a + b) * 0.5f + n * 4.9f,
+                         (a + b) * 0.5f - n * 4.9f,
+                         a - dir * 4.7f,
+                         b + dir * 4.7f,
+                         b + (dir + n) * 3.2f};
   for (const Vec2& p : inside) EXPECT_TRUE(covered(d, p)) << p.x << ", " << p.y;
   const Vec2 outside[] = {(a + b) * 0.5f + n * 5.3f, a - dir * 5.3f, b + dir * 5.3f, b + (dir + n) * 3.8f};
   for (const Vec2& p : outside) EXPECT_FALSE(covered(d, p)) << p.x << ", " << p.y;

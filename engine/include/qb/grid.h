@@ -49,9 +49,9 @@ class NodeGrid : public Node {
   Rect gridRect_;
   bool active_ = false;
   int cols_ = 0, rows_ = 0;
-  Rect meshRect_;              // the rectangle the mesh was started on
+  Rect meshRect_;  // the rectangle the mesh was started on
   std::vector<Vec2> vertices_;
-  RefPtr<Texture2D> target_;   // the offscreen picture
+  RefPtr<Texture2D> target_;  // the offscreen picture
 };
 
 class Waves : public ActionInterval {

@@ -118,9 +118,10 @@ class ScrollView : public Widget {
   bool tracking_ = false;
   bool dragging_ = false;
   int dragTouch_ = -1;
+  uint64_t dragFrame_ = 0;  // the frame the drag's touch began in
   Widget* dragSource_ = nullptr;
-  Vec2 dragStart_;   // world point of the press
-  Vec2 velocity_;    // local points per second while coasting
+  Vec2 dragStart_;  // world point of the press
+  Vec2 velocity_;   // local points per second while coasting
   double lastMoveTime_ = 0;
   struct MoveSample {
     double time;
