@@ -47,7 +47,8 @@ class FontLibrary {
   // The face for `name`, or the fallback (logging once per name) when it is missing or broken.
   FT_Face face(const std::string& name) {
     if (!lib_) return nullptr;
-    const std::string path = name.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(name);
+    if (name.empty()) return fallback();  // "the engine's font": no file was asked for
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (!path.empty()) {
       auto it = faces_.find(path);
       if (it == faces_.end()) it = faces_.emplace(path, load(path)).first;

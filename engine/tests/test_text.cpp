@@ -99,6 +99,10 @@ TEST_F(TextTest, MissingOrBrokenFontFallsBackWithOneLogLinePerName) {
     }
     EXPECT_EQ(countLog(name), 1);
   }
+  // No name at all is the engine's own font, asked for on purpose: no log line.
+  const size_t lines = capturedLog().size();
+  EXPECT_EQ(raster("Quill", 30, {}, "").pixels(), fallback.pixels());
+  EXPECT_EQ(capturedLog().size(), lines);
 }
 
 TEST_F(TextTest, OutlineWidensByItsWidthOnEverySideInItsColour) {

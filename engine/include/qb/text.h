@@ -2,7 +2,8 @@
 // with a maximum line width, at spaces, or inside a word too long for a line) and draws it into a
 // premultiplied RGBA picture. The font is an asset name (or accepted full path) resolved through
 // FileUtils; a missing or broken font falls back to the font installed with the engine's packages
-// (one log line per name), so text always shows. Sizes are in pixels (one design point each).
+// (one log line per name), so text always shows; an empty font name asks for that font directly,
+// without a log line. Sizes are in pixels (one design point each).
 #pragma once
 
 #include <string>
