@@ -1,0 +1,29 @@
+#include "christmas/classroom/ChristmasClassRoom.h"
+
+#include "app/Promova.h"
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* ChristmasClassRoom::createScene() {
+  Scene* scene = Scene::create();
+  if (ChristmasClassRoom* layer = createAndInit<ChristmasClassRoom>()) scene->addChild(layer);
+  return scene;
+}
+
+bool ChristmasClassRoom::init() {
+  if (!Layer::init()) return false;
+  how_open = 2;
+  Promova::hideBannerAds();
+  isBannerHide = true;  // the interstitial flag stays as the Christmas map left it
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("Chrm_CR_Background.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

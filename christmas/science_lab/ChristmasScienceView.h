@@ -1,0 +1,14 @@
+// ChristmasScienceView: Christmas room 4, the science lab. For now the room is its scene, its set-
+// up values (the overlay layout in `how_open` and the advertising flags the overlay reads) and a
+// picture of the room; the room's play is not built yet. A failed set-up leaves the scene without
+// the room layer.
+#pragma once
+
+#include "qb/layer.h"
+
+class ChristmasScienceView : public qb::Layer {
+ public:
+  static qb::Scene* createScene();
+  static ChristmasScienceView* create();
+  bool init() override;
+};

@@ -1,0 +1,28 @@
+#include "christmas/tree_making/TreeMakingSelection.h"
+
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* TreeMakingSelection::createScene() {
+  Scene* scene = Scene::create();
+  if (TreeMakingSelection* layer = createAndInit<TreeMakingSelection>()) scene->addChild(layer);
+  return scene;
+}
+
+bool TreeMakingSelection::init() {
+  if (!Layer::init()) return false;
+  isTreeMakingOpen = false;  // the only place that clears it
+  isFullAdShouldShow = false;
+  how_open = 1;
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("Chrm_TMSelectBG.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

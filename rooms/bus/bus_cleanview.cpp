@@ -1,0 +1,27 @@
+#include "rooms/bus/bus_cleanview.h"
+
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* bus_cleanview::createScene() {
+  Scene* scene = Scene::create();
+  if (bus_cleanview* layer = createAndInit<bus_cleanview>()) scene->addChild(layer);
+  return scene;
+}
+
+bool bus_cleanview::init() {
+  if (!Layer::init()) return false;
+  how_open = 2;
+  isFullAdShouldShow = true;
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("bus_cleanview_bg.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

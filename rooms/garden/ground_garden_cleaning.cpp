@@ -1,0 +1,29 @@
+#include "rooms/garden/ground_garden_cleaning.h"
+
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* ground_garden_cleaning::createScene() {
+  Scene* scene = Scene::create();
+  if (ground_garden_cleaning* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+ground_garden_cleaning* ground_garden_cleaning::create() { return createAndInit<ground_garden_cleaning>(); }
+
+bool ground_garden_cleaning::init() {
+  if (!Layer::init()) return false;
+  how_open = 2;
+  isFullAdShouldShow = true;
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("graden_bg.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

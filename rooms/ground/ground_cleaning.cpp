@@ -1,0 +1,29 @@
+#include "rooms/ground/ground_cleaning.h"
+
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* ground_cleaning::createScene() {
+  Scene* scene = Scene::create();
+  if (ground_cleaning* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+ground_cleaning* ground_cleaning::create() { return createAndInit<ground_cleaning>(); }
+
+bool ground_cleaning::init() {
+  if (!Layer::init()) return false;
+  how_open = 0;
+  isFullAdShouldShow = true;
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("ground_cleaning_bg.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

@@ -1,0 +1,27 @@
+#include "rooms/locker_room/locker_cleaning_room.h"
+
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* locker_cleaning_room::createScene() {
+  Scene* scene = Scene::create();
+  if (locker_cleaning_room* layer = createAndInit<locker_cleaning_room>()) scene->addChild(layer);
+  return scene;
+}
+
+bool locker_cleaning_room::init() {
+  if (!Layer::init()) return false;
+  how_open = 2;
+  isFullAdShouldShow = true;
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("locker_room_back.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

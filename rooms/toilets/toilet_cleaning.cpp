@@ -1,0 +1,27 @@
+#include "rooms/toilets/toilet_cleaning.h"
+
+#include "common/globals.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+qb::Scene* toilet_cleaning::createScene() {
+  Scene* scene = Scene::create();
+  if (toilet_cleaning* layer = createAndInit<toilet_cleaning>()) scene->addChild(layer);
+  return scene;
+}
+
+bool toilet_cleaning::init() {
+  if (!Layer::init()) return false;
+  how_open = 0;
+  isFullAdShouldShow = true;
+
+  const Size win = Director::getInstance()->getWinSize();
+  Sprite* background = Sprite::create("toilet_bg_cleanview.png");
+  const Size pic = background->getContentSize();
+  background->setPosition(win.width / 2, win.height / 2);
+  if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
+  addChild(background);
+  return true;
+}

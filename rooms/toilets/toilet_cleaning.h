@@ -1,0 +1,13 @@
+// toilet_cleaning: school room 8, the toilets. For now the room is its scene, its set-up values
+// (the overlay layout in `how_open` and the advertising flags the overlay reads) and a picture of
+// the room; the room's play is not built yet. A failed set-up leaves the scene without the room
+// layer.
+#pragma once
+
+#include "qb/layer.h"
+
+class toilet_cleaning : public qb::Layer {
+ public:
+  static qb::Scene* createScene();
+  bool init() override;
+};
