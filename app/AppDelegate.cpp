@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -26,15 +27,30 @@ struct DelegateOwner {
 
 void ownDelegate(AppDelegate* fresh) { delete std::exchange(g_delegate, fresh); }
 
+int g_instances = 0;
+
 constexpr float kMusicVolume = 0.1f;
+
+// The map skeleton cache keeps its nodes for the life of the process; at exit (before the cache
+// itself goes) it gives its references back, so nothing is left unreleased.
+void releaseMapCache() {
+  for (auto& entry : MapSkeleRendererCache)
+    if (entry.second) entry.second->release();
+  MapSkeleRendererCache.clear();
+}
 
 }  // namespace
 
 extern "C" void quillbrook_main() { ownDelegate(new (std::nothrow) AppDelegate()); }
 
+AppDelegate::AppDelegate() { ++g_instances; }
+
 AppDelegate::~AppDelegate() {
+  --g_instances;
   if (g_delegate == this) g_delegate = nullptr;
 }
+
+int AppDelegate::instances() { return g_instances; }
 
 void AppDelegate::initGLContextAttrs() {
   GLContextAttrs attrs;
@@ -70,6 +86,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SkeletonAnimation* map =
         SkeletonAnimation::createWithJsonFile("Quillbrook_Christmas_Map.json", "Quillbrook_Christmas_Map.atlas", 1.0f);
     map->retain();
+    static const bool releasedAtExit = std::atexit(releaseMapCache) == 0;
+    (void)releasedAtExit;
     SkeletonAnimation*& slot = MapSkeleRendererCache["MapLevel"];
     if (slot) slot->release();
     slot = map;

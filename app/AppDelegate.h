@@ -10,8 +10,10 @@
 
 class AppDelegate : public qb::Application {
  public:
-  AppDelegate() = default;
+  AppDelegate();
   ~AppDelegate() override;
+  // Delegates alive now: one once the host has started the game.
+  static int instances();
 
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;

@@ -22,6 +22,8 @@
 #ifdef QB_HAS_GAME
 // The game library's native start-up entry: it creates the application delegate.
 extern "C" void quillbrook_main();
+// Makes the game's shell globals readable by the runner's `expect global`.
+void registerShellGlobals();
 #endif
 
 namespace {
@@ -80,6 +82,7 @@ qb::Application* startGame(const Options& o) {
 #ifdef QB_HAS_GAME
   if (!o.testScene) {
     quillbrook_main();
+    registerShellGlobals();
     if (qb::Application* app = qb::Application::getInstance()) {
       app->initGLContextAttrs();
       return app;

@@ -101,6 +101,9 @@ void resetShellGlobalsForTests() {
 
 // --- GameTest ------------------------------------------------------------------------------
 
+GameTest::GameTest() = default;
+GameTest::~GameTest() = default;
+
 void GameTest::SetUp() {
   using namespace qb;
   Director::reset();
@@ -146,7 +149,11 @@ void GameTest::SetUp() {
   registerShellGlobals();
 
   trace_.clear();
-  Trace::setSink([this](const std::string& line) { trace_.push_back(line); });
+  onTrace = nullptr;
+  Trace::setSink([this](const std::string& line) {
+    trace_.push_back(line);
+    if (onTrace) onTrace(line);
+  });
   d->setSceneChangeObserver([](const std::string& op, Scene* scene) {
     Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
   });
@@ -158,6 +165,7 @@ void GameTest::TearDown() {
   resetShellGlobalsForTests();
   AutoreleasePool::instance().drain();
   Trace::setSink(nullptr);
+  onTrace = nullptr;
   AudioEngine::getInstance()->setBackend(nullptr);
   AudioEngine::getInstance()->reset();
   JavaCall::setBackend(nullptr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ class GameTest : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 
+  GameTest();
+  ~GameTest() override;
   void SetUp() override;
   void TearDown() override;
   // Override to return true to draw through a headless EGL context (falls back to the null
@@ -92,7 +95,7 @@ class GameTest : public ::testing::Test {
   // --- audio -------------------------------------------------------------------------------
   // Installs a RecordingAudio backend and returns it (owned by the audio engine).
   RecordingAudio* installRecordingAudio();
-  // Advances the audio engine's clock (effects end) by `seconds`; the director does not do it.
+  // Advances the audio engine's clock (effects end) by `seconds`.
   void advanceAudio(double seconds) { qb::AudioEngine::getInstance()->update(float(seconds)); }
 
   // --- trace and log -----------------------------------------------------------------------
@@ -108,6 +111,9 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> hostCalls() const;
   const std::vector<std::string>& logLines() const { return log_; }
   std::string traceText() const;  // every line, one per line (for failure messages)
+  // Called with each trace line as it is recorded (after it is collected), to look at the state of
+  // that moment.
+  std::function<void(const std::string&)> onTrace;
 
  private:
   std::unique_ptr<qb::EglContext> egl_;
