@@ -101,7 +101,12 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
   if (nextId_ == 0) nextId_ = 1;  // after 2^32 - 1 plays; 0 stays "never started"
   Trace::record("sound effect " + file + " id=" + std::to_string(id) + (loop ? " loop" : ""));
   std::string path = resolve(file, "sound");
-  if (path.empty()) return id;
+  if (path.empty()) {
+    // A missing clip is a silent one: a looping effect "plays" until it is stopped, so the game's
+    // handling of its id is the same with or without the file; a single play ends at once.
+    if (loop) effects_[id] = Effect{file, true, 0.0};
+    return id;
+  }
   effects_[id] = Effect{file, loop, loop ? 0.0 : static_cast<double>(lengthOf(path))};
   backend_->startEffect(id, path, loop, pitch, std::clamp(pan, -1.0f, 1.0f), std::max(0.0f, gain));
   return id;

@@ -248,7 +248,7 @@ TEST_F(AudioTest, VolumesAreClampedAndTracedWithAtMostTwoDecimals) {
   }
 }
 
-TEST_F(AudioTest, MissingOrRefusedFilesPlayNothingButKeepIdsAndTraceLines) {
+TEST_F(AudioTest, MissingOrRefusedFilesPlaySilentlyButKeepIdsAndTraceLines) {
   for (const char* file : {"no such.ogg", "../escape.ogg"}) {
     SCOPED_TRACE(file);
     trace_.clear();
@@ -257,13 +257,19 @@ TEST_F(AudioTest, MissingOrRefusedFilesPlayNothingButKeepIdsAndTraceLines) {
     unsigned second = audio()->playEffect(file);
     EXPECT_NE(first, 0u);
     EXPECT_GT(second, first);
-    EXPECT_FALSE(audio()->isEffectPlaying(first));
-    EXPECT_TRUE(audio()->loopingEffectsPlaying().empty());
+    // A silent loop lasts until it is stopped, like a real one; a single play ends at once.
+    EXPECT_TRUE(audio()->isEffectPlaying(first));
+    EXPECT_FALSE(audio()->isEffectPlaying(second));
+    ASSERT_EQ(audio()->loopingEffectsPlaying().size(), 1u);
     EXPECT_TRUE(mixer_.calls.empty());
     EXPECT_EQ(trace_.size(), 2u);
     EXPECT_EQ(trace_.at(0), std::string("sound effect ") + file + " id=" + std::to_string(first) + " loop");
+    audio()->stopEffect(first);
+    EXPECT_EQ(trace_.back(), "sound stop id=" + std::to_string(first));
+    EXPECT_FALSE(audio()->isEffectPlaying(first));
   }
   log_.clear();
+  mixer_.calls.clear();
   audio()->playEffect("no such.ogg");
   audio()->playBackgroundMusic("no music.mp3");
   audio()->playBackgroundMusic("no music.mp3");
