@@ -12,6 +12,8 @@
 #include "qb/file_utils.h"
 #include "qb/log.h"
 #include "qb/random.h"
+#include "monkey.h"
+#include "qb/inspect.h"
 #include "runner.h"
 #include "qb/audio.h"
 #include "sdl/audio_sdl.h"
@@ -24,6 +26,8 @@
 extern "C" void quillbrook_main();
 // Makes the game's shell globals readable by the runner's `expect global`.
 void registerShellGlobals();
+// Registers every scene class of the game by name (generated at build time).
+void registerSceneCatalog();
 #endif
 
 namespace {
@@ -31,7 +35,10 @@ namespace {
 struct Options {
   bool headless = false;
   bool testScene = false;
-  std::string assets, writable, script, trace, shots;
+  std::string assets, writable, script, trace, shots, start;
+  uint64_t monkey = 0;
+  bool allScenes = false;
+  int shard = 0, shards = 1;
   uint64_t seed = 1;
   bool seeded = false;
 };
@@ -39,7 +46,8 @@ struct Options {
 void usage() {
   std::fprintf(stderr,
                "usage: quillbrook [--headless] [--assets DIR] [--writable DIR] [--script FILE|-]\n"
-               "                  [--trace FILE|-] [--shots DIR] [--seed N] [--test-scene]\n");
+               "                  [--trace FILE|-] [--shots DIR] [--seed N] [--test-scene] [--start CLASS]\n"
+               "                  [--monkey N [--all-scenes [--shard I/K]]]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -55,6 +63,17 @@ bool parse(int argc, char** argv, Options& o) {
       o.headless = true;
     } else if (a == "--test-scene") {
       o.testScene = true;
+    } else if (a == "--start") {
+      if (!value(o.start)) return false;
+    } else if (a == "--monkey") {
+      if (!value(v)) return false;
+      o.monkey = std::strtoull(v.c_str(), nullptr, 10);
+    } else if (a == "--all-scenes") {
+      o.allScenes = true;
+    } else if (a == "--shard") {
+      if (!value(v) || std::sscanf(v.c_str(), "%d/%d", &o.shard, &o.shards) != 2 || o.shards < 1 || o.shard < 0 ||
+          o.shard >= o.shards)
+        return false;
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--writable") {
@@ -83,6 +102,7 @@ qb::Application* startGame(const Options& o) {
   if (!o.testScene) {
     quillbrook_main();
     registerShellGlobals();
+    registerSceneCatalog();
     if (qb::Application* app = qb::Application::getInstance()) {
       app->initGLContextAttrs();
       return app;
@@ -121,6 +141,24 @@ void foreground(qb::Application* app) {
   }
 }
 
+// The stress run: from the game's start, from one scene, or from each scene of a shard in turn.
+int runMonkeys(qb::host::Runner& runner, const Options& o) {
+  qb::host::MonkeyOptions mo;
+  mo.events = o.monkey;
+  mo.seed = o.seed;
+  if (!o.allScenes) {
+    mo.start = o.start;
+    return qb::host::runMonkey(runner, mo);
+  }
+  int index = 0;
+  for (const auto& entry : qb::Inspect::scenes()) {
+    if (index++ % o.shards != o.shard) continue;
+    mo.start = entry.first;
+    if (int rc = qb::host::runMonkey(runner, mo)) return rc;
+  }
+  return 0;
+}
+
 int runHeadless(const Options& o) {
   using namespace qb;
   Director* d = Director::getInstance();
@@ -153,7 +191,21 @@ int runHeadless(const Options& o) {
     };
     launch(app);
     runner.frames(1);
-    if (o.script == "-") {
+    if (o.monkey > 0) {
+      rc = runMonkeys(runner, o);
+    } else if (!o.start.empty()) {
+      auto it = Inspect::scenes().find(o.start);
+      if (it == Inspect::scenes().end()) {
+        std::fprintf(stderr, "no scene class named %s\n", o.start.c_str());
+        rc = 2;
+      } else {
+        d->replaceScene(it->second());
+        runner.frames(1);
+      }
+    }
+    if (rc != 0 || o.monkey > 0) {
+      // done
+    } else if (o.script == "-") {
       rc = runner.run(std::cin);
     } else if (!o.script.empty()) {
       std::ifstream in(o.script);

@@ -66,6 +66,7 @@ Runner::~Runner() {
 
 void Runner::record(const std::string& text) {
   window_.push_back(text);
+  if (onTrace) onTrace(text);
   if (trace_) {
     std::fprintf(trace_, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
     std::fflush(trace_);

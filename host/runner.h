@@ -30,6 +30,8 @@ class Runner {
 
   // How the app goes to the background and back (the host wires the application delegate).
   std::function<void()> onBackground, onForeground;
+  // Sees every trace line as it is recorded (the stress runs watch sounds this way).
+  std::function<void(const std::string&)> onTrace;
   // Writes the current frame to a PNG; false when no pixels are drawn.
   std::function<bool(const std::string& path)> screenshot;
 
@@ -40,6 +42,8 @@ class Runner {
   void frames(int n);
   const std::vector<std::string>& traceWindow() const { return window_; }
   void record(const std::string& text);  // writes one trace line with the current time
+  void clearWindow() { window_.clear(); }
+  bool isBackground() const { return background_; }
 
  private:
   bool expect(const std::vector<std::string>& words, const std::string& rest, std::string& error);

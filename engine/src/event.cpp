@@ -77,6 +77,13 @@ size_t EventDispatcher::listenerCountForTarget(const Node* node) const {
   }));
 }
 
+std::vector<const Node*> EventDispatcher::listenerNodes() const {
+  std::vector<const Node*> out;
+  for (const EventListener* l : listeners_)
+    if (!l->removed_ && l->node_) out.push_back(l->node_);
+  return out;
+}
+
 bool EventDispatcher::live(const EventListener* l) const {
   return !l->removed_ && l->enabled_ && l->node_ && !l->node_->isEffectivelyPaused();
 }

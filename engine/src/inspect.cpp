@@ -19,4 +19,17 @@ bool Inspect::read(const std::string& name, std::string& out) {
 
 const std::map<std::string, Inspect::Getter>& Inspect::all() { return values(); }
 
+namespace {
+std::map<std::string, Inspect::SceneFactory>& factories() {
+  static std::map<std::string, Inspect::SceneFactory> f;
+  return f;
+}
+}  // namespace
+
+void Inspect::registerScene(const std::string& className, SceneFactory factory) {
+  factories()[className] = std::move(factory);
+}
+
+const std::map<std::string, Inspect::SceneFactory>& Inspect::scenes() { return factories(); }
+
 }  // namespace qb

@@ -10,15 +10,25 @@
 #include "qb/layer.h"
 #include "qb/renderer.h"
 
+#include <unordered_set>
+
 namespace qb {
 namespace {
 unsigned g_arrival = 0;
+std::unordered_set<const Node*>& liveNodes() {
+  static auto* live = new std::unordered_set<const Node*>();  // outlives every static node
+  return *live;
+}
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }  // namespace
 
-Node::Node() = default;
+Node::Node() { liveNodes().insert(this); }
+
+bool Node::isAlive(const Node* n) { return liveNodes().count(n) != 0; }
+size_t Node::aliveCount() { return liveNodes().size(); }
 
 Node::~Node() {
+  liveNodes().erase(this);
   for (Node* c : children_) {
     c->parent_ = nullptr;
     c->release();

@@ -130,6 +130,8 @@ class EventDispatcher {
   void removeEventListenersForTarget(const Node* node);
   size_t listenerCount() const;
   size_t listenerCountForTarget(const Node* node) const;
+  // The nodes that listeners are bound to (stress checks).
+  std::vector<const Node*> listenerNodes() const;
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_; }
 

@@ -1,4 +1,4 @@
-// Named values that the game exposes for inspection by the headless runner's `expect global` (and by
+// Named values and scene classes that the game exposes for inspection by the headless runner's `expect global` (and by
 // tests): a name and a function that prints the current value. Registering a name again replaces it.
 #pragma once
 
@@ -15,6 +15,11 @@ class Inspect {
   // False when no value has that name.
   static bool read(const std::string& name, std::string& out);
   static const std::map<std::string, Getter>& all();
+
+  // Scene classes by name, so the runner can open any room or popup directly.
+  using SceneFactory = std::function<class Scene*()>;
+  static void registerScene(const std::string& className, SceneFactory factory);
+  static const std::map<std::string, SceneFactory>& scenes();
 };
 
 }  // namespace qb

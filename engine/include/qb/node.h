@@ -176,6 +176,11 @@ class Node : public Ref {
   // The class name scripts and traces use: the dynamic type's name without a namespace.
   virtual std::string className() const;
 
+  // Whether `n` is a node that exists now (not yet destroyed), and how many exist: stress runs check
+  // that nothing refers to a released node.
+  static bool isAlive(const Node* n);
+  static size_t aliveCount();
+
  public:
   Node();
   ~Node() override;
