@@ -3,22 +3,34 @@
 #include <new>
 
 namespace qb {
-// Each create runs one init on a new sprite; a failed init deletes it.
-#define QB_SPRITE_CREATE(initCall)        \
-  auto* s = new (std::nothrow) Sprite();  \
-  if (s && s->initCall) {                 \
-    s->autorelease();                     \
-    return s;                             \
-  }                                       \
-  delete s;                               \
-  return nullptr
+Sprite* Sprite::finishCreate(Sprite* s, bool initialised) {
+  if (!initialised) {
+    delete s;
+    return nullptr;
+  }
+  s->autorelease();
+  return s;
+}
 
-Sprite* Sprite::create() { QB_SPRITE_CREATE(init()); }
-Sprite* Sprite::create(const std::string& fileOrFullPath) { QB_SPRITE_CREATE(initWithFile(fileOrFullPath)); }
-Sprite* Sprite::createWithTexture(Texture2D* tex) { QB_SPRITE_CREATE(initWithTexture(tex)); }
-Sprite* Sprite::createWithTexture(Texture2D* tex, const Rect& rect) { QB_SPRITE_CREATE(initWithTexture(tex, rect)); }
+Sprite* Sprite::create() {
+  auto* s = new (std::nothrow) Sprite();
+  return finishCreate(s, s && s->init());
+}
 
-#undef QB_SPRITE_CREATE
+Sprite* Sprite::create(const std::string& fileOrFullPath) {
+  auto* s = new (std::nothrow) Sprite();
+  return finishCreate(s, s && s->initWithFile(fileOrFullPath));
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* tex) {
+  auto* s = new (std::nothrow) Sprite();
+  return finishCreate(s, s && s->initWithTexture(tex));
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* tex, const Rect& rect) {
+  auto* s = new (std::nothrow) Sprite();
+  return finishCreate(s, s && s->initWithTexture(tex, rect));
+}
 
 bool Sprite::init() {
   if (!Node::init()) return false;

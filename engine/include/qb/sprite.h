@@ -57,6 +57,8 @@ class Sprite : public Node {
  protected:
   Sprite() = default;
   ~Sprite() override = default;
+  // Autoreleases `s` when its init succeeded; deletes it (and returns null) otherwise.
+  static Sprite* finishCreate(Sprite* s, bool initialised);
 
   RefPtr<Texture2D> texture_;
   Rect rect_;
