@@ -38,6 +38,7 @@ struct Options {
   std::string assets, writable, script, trace, shots, start;
   uint64_t monkey = 0;
   bool allScenes = false;
+  bool listScenes = false;
   int shard = 0, shards = 1;
   uint64_t seed = 1;
   bool seeded = false;
@@ -68,6 +69,8 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--monkey") {
       if (!value(v)) return false;
       o.monkey = std::strtoull(v.c_str(), nullptr, 10);
+    } else if (a == "--list-scenes") {
+      o.listScenes = true;
     } else if (a == "--all-scenes") {
       o.allScenes = true;
     } else if (a == "--shard") {
@@ -163,6 +166,11 @@ int runHeadless(const Options& o) {
   using namespace qb;
   Director* d = Director::getInstance();
   Application* app = startGame(o);
+  if (o.listScenes) {
+    for (const auto& entry : Inspect::scenes()) std::printf("%s\n", entry.first.c_str());
+    delete app;
+    return 0;
+  }
   // Real pixels through EGL so render textures draw for real; the screen itself is drawn only for
   // a `shot`, which keeps long runs fast.
   std::unique_ptr<EglContext> egl = EglContext::create(int(d->getWinSize().width), int(d->getWinSize().height));
