@@ -1,0 +1,47 @@
+#include "common/masked_picture.h"
+
+#include "qb/node.h"
+#include "qb/render_texture.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+namespace masked_picture {
+
+RenderTexture* capture(Node* node, const std::string& file, int w, int h) {
+  if (!node) return nullptr;
+  RenderTexture* rt = RenderTexture::create(w, h);
+  if (!rt) return nullptr;
+  rt->setPosition(float(w) / 2, float(h) / 2);
+  rt->drawNode(node);
+  if (!file.empty()) rt->saveToFile(file);
+  return rt;
+}
+
+RenderTexture* cut(Sprite* picture, Sprite* mask, float dx, float dy) {
+  if (!picture || !mask) return nullptr;
+  const Size ms = mask->getContentSize();
+  const Size ps = picture->getContentSize();
+  const Vec2 pictureHome = picture->getPosition();
+  const Vec2 maskHome = mask->getPosition();
+
+  RenderTexture* rt = RenderTexture::create(ms.width, ms.height);
+  if (!rt) return nullptr;
+
+  mask->setPosition(ms.width / 2, ms.height / 2);
+  picture->setPosition(ps.width / 2 - maskHome.x + ms.width / 2 - dx, ps.height / 2 - maskHome.y + ms.height / 2 + dy);
+  mask->setBlendFunc({gl::ONE, gl::ZERO});
+  if (Texture2D* t = mask->getTexture()) t->setAliasTexParameters();
+  picture->setBlendFunc({gl::DST_ALPHA, gl::ZERO});
+
+  rt->begin();
+  rt->drawNode(mask);
+  rt->drawNode(picture);
+  rt->end();
+
+  picture->setPosition(pictureHome);
+  mask->setPosition(maskHome);
+  return rt;
+}
+
+}  // namespace masked_picture

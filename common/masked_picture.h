@@ -1,0 +1,35 @@
+// The masked picture: a drawing screen turns what the child drew into picture files.
+// - capture draws a node at its own place (its local transform, its parent taken as the picture's
+//   origin) into a new render texture and saves it under a bare name in the writable folder.
+// - cut lays `picture` under `mask` so that the mask's centre covers the picture's own point
+//   (mask position + (dx, -dy)) counted from the picture's lower-left corner, and draws both into a
+//   new render texture of the mask's size (cut to whole pixels): the mask's pixels are copied with
+//   their alpha (blend ONE, ZERO, nearest filtering on its texture) and the picture's are multiplied
+//   by that alpha (blend DST_ALPHA, ZERO). The result is the picture cut to the mask's shape,
+//   transparent wherever the mask is. Picture and mask get their positions back before it returns.
+// Orientation follows the render texture's rule: a sprite of a texture's picture shows it upside
+// down unless flipped in y. Each screen keeps its own file names, masks and offsets; a failed save
+// leaves no new file and is only logged by the engine. Null sprites give null results.
+#pragma once
+
+#include <string>
+
+#include "qb/types.h"
+
+namespace qb {
+class Node;
+class RenderTexture;
+class Sprite;
+}  // namespace qb
+
+namespace masked_picture {
+
+// A new w x h render texture at (w / 2, h / 2) holding `node` as drawn now, saved as `file`
+// (skipped when `file` is empty). Autoreleased; null when `node` is null.
+qb::RenderTexture* capture(qb::Node* node, const std::string& file, int w = 1024, int h = 768);
+
+// The cut described above; an autoreleased render texture of the mask's size, or null when a
+// sprite is missing or the mask has no size.
+qb::RenderTexture* cut(qb::Sprite* picture, qb::Sprite* mask, float dx, float dy);
+
+}  // namespace masked_picture
