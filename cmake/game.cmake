@@ -23,7 +23,7 @@ if(QB_GAME_SOURCES)
 endif()
 
 # The scene catalog: every game class whose header (named after the class) declares
-# `static qb::Scene* createScene()` is registered by name, so the runner can open any room or popup
+# `static qb::Scene* createScene()`, with its Class.cpp beside it, is registered by name, so the runner can open any room or popup
 # directly (`--start CLASS`, the stress runs). Generated at configure time from the headers.
 if(TARGET quillbrook_game)
   file(GLOB_RECURSE QB_GAME_HEADERS CONFIGURE_DEPENDS
@@ -35,7 +35,9 @@ if(TARGET quillbrook_game)
     file(READ ${header} text)
     string(REGEX MATCH "class ${cls}[ :\n{]" has_class "${text}")
     string(FIND "${text}" "static qb::Scene* createScene()" has_factory)
-    if(has_class AND NOT has_factory EQUAL -1)
+    get_filename_component(dir ${header} DIRECTORY)
+    # A class registers only once its source is there too (a header may land before it).
+    if(has_class AND NOT has_factory EQUAL -1 AND EXISTS ${dir}/${cls}.cpp)
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
       string(APPEND includes "#include \"${rel}\"\n")
       string(APPEND registrations "  qb::Inspect::registerScene(\"${cls}\", [] { return ${cls}::createScene(); });\n")
