@@ -1,0 +1,96 @@
+#include "common/jigsaw.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "common/SoundAction.h"
+#include "qb/actions.h"
+#include "qb/log.h"
+#include "qb/random.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+namespace jigsaw {
+
+void generate_random(int n, int* order, int* pool, int capacity) {
+  if (n > capacity) {
+    logOnce("jigsaw.capacity", "generate_random: %d pieces cut to the queue's %d", n, capacity);
+    n = capacity;
+  }
+  if (n < 1 || !order || !pool) return;
+  Random::csrand(static_cast<unsigned>(Random::timeSeconds()));
+  for (int i = 0; i < n; ++i) pool[i] = i;
+  for (int j = 0; j < n - 1; ++j) {
+    const int m = n - j;
+    const int r = Random::crand();
+    const int k = j + r / (2147483647 / m + 1);
+    std::swap(pool[j], pool[k]);
+  }
+  for (int i = 0; i < n; ++i) {
+    order[i] = pool[i] + 1;
+    std::printf("%d,,,%d\n", i, order[i]);
+  }
+}
+
+int pick(Sprite* const thumbs[], int n, const Vec2& point, PickOpacity rule) {
+  for (int i = 1; i <= n; ++i) {
+    const Sprite* t = thumbs[i];
+    if (!t || !t->getBoundingBox().containsPoint(point)) continue;
+    const bool opaque = rule == PickOpacity::Full ? t->getOpacity() == 255 : t->getOpacity() != 0;
+    if (opaque && t->getNumberOfRunningActions() == 0) return i;
+  }
+  return 0;
+}
+
+void drag(Node* thumb, const Vec2& point, float lift) {
+  if (thumb) thumb->setPosition(point.x, point.y + lift);
+}
+
+bool boxesMeet(const Node* a, const Node* b, float w, float h) {
+  const Vec2 ca = a->getBoundingBox().center();
+  const Vec2 cb = b->getBoundingBox().center();
+  return Rect(ca, Size(w, h)).intersectsRect(Rect(cb, Size(w, h)));
+}
+
+int match(const Node* thumb, Sprite* const targets[], int n, float w, float h, bool onlyHidden) {
+  if (!thumb) return 0;
+  for (int k = 1; k <= n; ++k) {
+    const Sprite* piece = targets[k];
+    if (!piece || !boxesMeet(thumb, piece, w, h)) continue;
+    if (piece->getName() != thumb->getName()) continue;  // a neighbour's place: passed over
+    if (onlyHidden && piece->isVisible()) continue;
+    return k;
+  }
+  return 0;
+}
+
+void change_position(Sprite* const thumbs[], int n, int picked, const Vec2 slots[], int visible) {
+  if (picked < n) {
+    for (int i = n; i > picked; --i) {
+      Sprite* t = thumbs[i];
+      if (!t) continue;
+      const int tag = t->getTag() - 1;
+      t->setTag(tag);
+      if (tag >= 1 && tag <= visible) t->setPosition(slots[tag]);  // the others are parked below
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    Sprite* t = thumbs[i];
+    if (!t) continue;
+    if (t->getTag() >= 1 && t->getTag() <= visible) {
+      t->setVisible(true);
+    } else {
+      t->setVisible(false);
+      t->setPosition(kParked, kParked);
+    }
+  }
+}
+
+void tool_end(Node* thumb, const Vec2& home, const std::string& sound, float seconds, std::function<void()> arrived) {
+  if (!thumb) return;
+  thumb->runAction(Sequence::create(Spawn::create(MoveTo::create(0.2, home), SoundAction::create(sound, seconds), nullptr),
+                                    CallFunc::create(std::move(arrived)), nullptr));
+}
+
+}  // namespace jigsaw

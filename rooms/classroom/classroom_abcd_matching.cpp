@@ -1,0 +1,277 @@
+#include "rooms/classroom/classroom_abcd_matching.h"
+
+#include <cstdio>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/globals.h"
+#include "common/jigsaw.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/log.h"
+#include "qb/random.h"
+#include "qb/skeleton.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+setting_panel* classroom_abcd_setting = nullptr;
+Hand_Indication* classroom_abcd_hand = nullptr;
+
+namespace {
+
+// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
+struct Design {
+  float fx = 1, fy = 1;
+  Design() {
+    const Size w = Director::getInstance()->getWinSize();
+    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
+    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
+  }
+  Vec2 at(const Vec2& p) const { return Vec2(p.x * fx, p.y * fy); }
+};
+
+const Vec2 kParking(1e8f, 1e8f);
+// The shadows of a..z, in five rows.
+const Vec2 kShadows[classroom_abcd_matching::kLetters + 1] = {
+    {},
+    {367, 550}, {425, 550}, {487, 550}, {542, 550}, {597, 550}, {657, 550},  // a-f
+    {366, 483}, {433, 483}, {490, 483}, {541, 483}, {602, 483}, {659, 483},  // g-l
+    {370, 416}, {436, 416}, {492, 416}, {558, 416}, {618, 416}, {681, 416},  // m-r
+    {375, 349}, {431, 349}, {494, 349}, {556, 349}, {623, 349},              // s-w
+    {455, 282}, {511, 282}, {569, 282},                                      // x-z
+};
+const Vec2 kSlotTable[classroom_abcd_matching::kSlots + 1] = {{}, {354, 189}, {437, 189}, {517, 189}, {597, 189}, {677, 189}};
+const char* const kPrefix = "classroom_letter_use_";
+constexpr float kDropSide = 30;
+constexpr float kLift = 90;
+const char* const kMissSound = "Put_Sound.ogg";
+constexpr float kMissSeconds = 0.29f;
+
+void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+char letterOf(int i) { return static_cast<char>('a' + i - 1); }
+
+}  // namespace
+
+Scene* classroom_abcd_matching::createScene() {
+  Scene* scene = Scene::create();
+  if (classroom_abcd_matching* layer = createAndInit<classroom_abcd_matching>()) scene->addChild(layer);
+  return scene;
+}
+
+classroom_abcd_matching::~classroom_abcd_matching() = default;
+
+bool classroom_abcd_matching::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+  isFullAdShouldShow = false;
+  how_open = 0;
+  classroom_abcd_setting = setting_panel::create();
+  if (classroom_abcd_setting) addChild(classroom_abcd_setting, 100);
+  classroom_abcd_hand = Hand_Indication::create();
+  if (classroom_abcd_hand) addChild(classroom_abcd_hand, 10);
+
+  Sprite* background = Sprite::create("classroom_back_bg.png");
+  background->setPosition(512, 384);
+  addChild(background, 0);
+  Sprite* backdrop = Sprite::create("black_image.png");
+  backdrop->setPosition(513, 382);
+  addChild(backdrop, 0);
+
+  popup_layer = Layer::create();
+  popup_layer->setScale(0);
+  addChild(popup_layer, 0);
+  popup_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
+                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  board = Sprite::create("CR_abcd_popup.png");
+  board->setScale(d.fx, d.fy);
+  board->setPosition(d.at(Vec2(512, 384)));
+  popup_layer->addChild(board);
+
+  generate_random(kLetters);
+  for (int i = 1; i <= kLetters; ++i) target_positions[i] = d.at(kShadows[i]);
+  for (int s = 1; s <= kSlots; ++s) slot_positions[s] = d.at(kSlotTable[s]);
+
+  char name[64];
+  for (int i = 1; i <= kLetters; ++i) {
+    std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(i));
+    letter_images[0][i] = name;
+    letter_images[1][i] = name;
+    log("image is %s", name);
+  }
+
+  for (int i = 1; i <= kLetters; ++i) {
+    std::snprintf(name, sizeof name, "classroom_letter_shadow_%c.png", letterOf(i));
+    Sprite* shadowSprite = Sprite::create(name);
+    target_pieces[i] = shadowSprite;
+    std::snprintf(name, sizeof name, "%c.png", letterOf(i));
+    shadowSprite->setName(name);
+    shadowSprite->setScale(0);
+    shadowSprite->setPosition(target_positions[i]);
+    popup_layer->addChild(shadowSprite);
+    shadowSprite->runAction(Sequence::create(DelayTime::create(1.0), DelayTime::create(i * 0.1),
+                                             EaseBackOut::create(ScaleTo::create(0.2, d.fx, d.fy)), nullptr));
+
+    const int letter = thumb_order[i - 1];
+    Sprite* thumb = Sprite::create(letter_images[0][letter]);
+    thumbs[i] = thumb;
+    thumb->setScale(d.fx, d.fy);
+    thumb->setVisible(false);
+    std::string& nodeName = letter_images[1][letter];
+    if (nodeName.compare(0, std::char_traits<char>::length(kPrefix), kPrefix) == 0)
+      nodeName.erase(0, std::char_traits<char>::length(kPrefix));
+    thumb->setName(nodeName);
+    thumb->setPosition(kParking);
+    if (i <= kSlots) {
+      const Vec2 slot = slot_positions[i];
+      thumb->setPosition(slot.x, slot.y - 500);
+      thumb->runAction(Sequence::create(
+          DelayTime::create(4.0), DelayTime::create(i * 0.2), Show::create(),
+          Spawn::create(EaseBounceIn::create(MoveTo::create(0.3, slot)), SoundAction::create("Panel Entry.ogg", 0.29f),
+                        nullptr),
+          DelayTime::create(0.1),
+          Spawn::create(EaseBounceIn::create(ScaleTo::create(0.5, 1.1f * d.fx, 1.1f * d.fy)),
+                        JumpTo::create(0.3, slot, 40, 1), nullptr),
+          ScaleTo::create(0.5, d.fx, d.fy), nullptr));
+    }
+    popup_layer->addChild(thumb, 3);
+    thumb->setTag(i);
+    log("%d", i);
+  }
+
+  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
+  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
+  hint_skeleton->setVisible(false);
+  addChild(hint_skeleton, 99);
+
+  scheduleOnce(&classroom_abcd_matching::KeyBackOn, 2.0f);
+  setAnchorPoint(Vec2(0.5f, 1.0f));
+  schedule(&classroom_abcd_matching::viewScale);
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
+  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
+  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+  show_one_way_hint(Vec2(390, 145), target_positions[thumb_order[0]] + Vec2(25, -22), 6.0f);
+  if (isIphon5) setScaleX(0.8f);
+  return true;
+}
+
+void classroom_abcd_matching::generate_random(int n) {
+  jigsaw::generate_random(n, thumb_order, shuffle_pool, kQueueCapacity);
+}
+
+bool classroom_abcd_matching::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  const int i = jigsaw::pick(thumbs, kLetters, popup_layer->convertTouchToNodeSpace(touch), jigsaw::PickOpacity::NonZero);
+  if (i == 0) return true;
+  Sprite* thumb = thumbs[i];
+  log("Tag is %d", thumb->getTag());
+  log("Name is %s", thumb->getName().c_str());
+  if (classroom_abcd_setting) classroom_abcd_setting->Hide_Panal();
+  hint_skeleton->stopAllActions();
+  hint_skeleton->setVisible(false);
+  hint_skeleton->clearTracks();
+  play("tap button.ogg");
+  picked_thumb = i;
+  is_dragging = true;
+  saved_z = thumb->getLocalZOrder();
+  drag_home = thumb->getPosition();
+  thumb->setLocalZOrder(100);
+  return true;
+}
+
+void classroom_abcd_matching::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (is_dragging && picked_thumb >= 1)
+    jigsaw::drag(thumbs[picked_thumb], popup_layer->convertTouchToNodeSpace(touch), kLift);
+}
+
+void classroom_abcd_matching::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (classroom_abcd_setting) classroom_abcd_setting->Show_Panal();
+  if (!is_dragging || picked_thumb < 1) return;
+  // Every release starts the flight home; a match only makes the flying letter invisible.
+  tool_end();
+  const Design d;
+  Sprite* letter = thumbs[picked_thumb];
+  const int k = jigsaw::match(letter, target_pieces, kLetters, kDropSide * d.fx, kDropSide * d.fy, false);
+  if (k == 0) return;
+  is_dragging = false;
+  letter->setOpacity(0);
+  play("Puzzle Put.ogg");
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(k));
+  Sprite* shadowSprite = target_pieces[k];
+  shadowSprite->setTexture(name);
+  shadowSprite->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy),
+                                           ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  if (classroom_abcd_hand) classroom_abcd_hand->Particle(letter->getPosition(), 0.1f, false);
+  change_position();
+  ++placed_count;
+  log("counter is %d", placed_count);
+  if (placed_count == kLetters) scheduleOnce(&classroom_abcd_matching::change_scene, 1.0f);
+}
+
+void classroom_abcd_matching::change_position() {
+  jigsaw::change_position(thumbs, kLetters, picked_thumb, slot_positions, kSlots);
+}
+
+void classroom_abcd_matching::tool_end() {
+  is_dragging = false;
+  Sprite* letter = thumbs[picked_thumb];
+  const int z = saved_z;
+  jigsaw::tool_end(letter, drag_home, kMissSound, kMissSeconds, [letter, z] { letter->setLocalZOrder(z); });
+}
+
+void classroom_abcd_matching::change_scene(float) { Director::getInstance()->popScene(); }
+
+void classroom_abcd_matching::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
+  hint_skeleton->clearTracks();
+  hint_skeleton->addAnimation(0, "Animation_1", true);
+  hint_skeleton->setPosition(from);
+  hint_skeleton->runAction(Sequence::create(
+      DelayTime::create(delay),
+      Repeat::create(Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1), Hide::create(),
+                                      MoveTo::create(0, from), nullptr),
+                     static_cast<unsigned>(-1)),
+      Hide::create(), MoveTo::create(0, kParking), nullptr));
+}
+
+void classroom_abcd_matching::show_hint(Vec2 position, const std::string& animation, float delay) {
+  hint_skeleton->setPosition(position);
+  hint_skeleton->clearTracks();
+  hint_skeleton->addAnimation(0, animation, true);
+  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+}
+
+void classroom_abcd_matching::hide_hint() {
+  hint_skeleton->stopAllActions();
+  hint_skeleton->setVisible(false);
+  hint_skeleton->clearTracks();
+}
+
+void classroom_abcd_matching::onKeyReleased(KeyCode, Event*) {}
+void classroom_abcd_matching::KeyBackOn(float) { setKeypadEnabled(true); }
+void classroom_abcd_matching::viewScale(float) {}
+void classroom_abcd_matching::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void classroom_abcd_matching::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void classroom_abcd_matching::Tap_Sound() { play("tap button.ogg"); }
+
+void classroom_abcd_matching::appriciation() {
+  static const char* const clips[] = {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
+                                      "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
+  play(clips[Random::randInt(1, 7) - 1]);
+}
+
+void classroom_abcd_matching::wrong_appriciation() {
+  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
+  play(clips[Random::randInt(1, 4) - 1]);
+}
+
+void classroom_abcd_matching::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

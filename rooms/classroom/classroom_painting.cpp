@@ -1,0 +1,285 @@
+#include "rooms/classroom/classroom_painting.h"
+
+#include <cstdio>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/globals.h"
+#include "common/jigsaw.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/log.h"
+#include "qb/random.h"
+#include "qb/skeleton.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+setting_panel* classroom_painting_setting = nullptr;
+Hand_Indication* classroom_painting_hand = nullptr;
+
+namespace {
+
+// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
+struct Design {
+  float fx = 1, fy = 1;
+  Design() {
+    const Size w = Director::getInstance()->getWinSize();
+    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
+    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
+  }
+  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
+};
+
+const Vec2 kParking(1e8f, 1e8f);
+const Vec2 kTargetTable[classroom_painting::kPieces + 1] = {
+    {}, {363, 518}, {510, 542}, {660, 518}, {384, 386}, {508, 387}, {635, 386}, {363, 252}, {508, 230}, {658, 254}};
+const Vec2 kSlotTable[classroom_painting::kSlots + 1] = {{}, {93, 545}, {99, 369}, {100, 204}};
+constexpr float kDropSide = 50;
+constexpr float kLift = 80;
+const char* const kMissSound = "Put_Sound.ogg";
+constexpr float kMissSeconds = 0.29f;
+
+void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+}  // namespace
+
+Scene* classroom_painting::createScene() {
+  Scene* scene = Scene::create();
+  if (classroom_painting* layer = createAndInit<classroom_painting>()) scene->addChild(layer);
+  return scene;
+}
+
+classroom_painting::~classroom_painting() = default;
+
+bool classroom_painting::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+  isFullAdShouldShow = false;
+  how_open = 2;
+
+  classroom_painting_setting = setting_panel::create();
+  if (classroom_painting_setting) addChild(classroom_painting_setting, 101);
+  classroom_painting_hand = Hand_Indication::create();
+  if (classroom_painting_hand) addChild(classroom_painting_hand, 10);
+
+  Sprite* background = Sprite::create("classroom_back_bg.png");
+  background->setPosition(512, 384);
+  addChild(background, 0);
+  backdrop = Sprite::create("black_image.png");
+  backdrop->setPosition(513, 382);
+  addChild(backdrop, 0);
+
+  popup_layer = Layer::create();
+  popup_layer->setScale(0);
+  addChild(popup_layer, 0);
+  popup_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
+                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+
+  board = Sprite::create("CR_paintaing_panal.png");
+  board->setScale(d.fx, d.fy);
+  board->setPosition(d.at(512, 384));
+  popup_layer->addChild(board);
+
+  thumb_panel = Sprite::create("CR_Panel.png");
+  thumb_panel->setScale(d.fx, d.fy);
+  thumb_panel->setPosition(d.at(-400, 380));
+  addChild(thumb_panel, 0);
+  thumb_panel->runAction(Sequence::create(
+      DelayTime::create(1.0),
+      Spawn::create(MoveTo::create(0.5, d.at(98, 380)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr), nullptr));
+
+  painting = Sprite::create("CR_paintaing.png");
+  painting->setScale(d.fx, d.fy);
+  painting->setPosition(d.at(513, 381));
+  popup_layer->addChild(painting);
+  shadow = Sprite::create("CR_paintaing_shadow.png");
+  shadow->setScale(d.fx, d.fy);
+  shadow->setPosition(d.at(513, 381));
+  popup_layer->addChild(shadow);
+
+  generate_random(kPieces);
+  for (int k = 1; k <= kPieces; ++k) target_positions[k] = d.at(kTargetTable[k].x, kTargetTable[k].y);
+  for (int s = 1; s <= kSlots; ++s) slot_positions[s] = d.at(kSlotTable[s].x, kSlotTable[s].y);
+
+  char name[64];
+  for (int i = 1; i <= kPieces; ++i) {
+    std::snprintf(name, sizeof name, "classroom_painting_part_use_%d.png", i);
+    target_pieces[i] = Sprite::create(name);
+    target_pieces[i]->setScale(d.fx, d.fy);
+    target_pieces[i]->setPosition(target_positions[i]);
+    target_pieces[i]->setVisible(false);
+    std::snprintf(name, sizeof name, "Jigsaw_%d", i);
+    target_pieces[i]->setName(name);
+    addChild(target_pieces[i], 0);
+    log("SetPart name %s", name);
+
+    std::snprintf(name, sizeof name, "classroom_painting_part_thumb_%d.png", thumb_order[i - 1]);
+    Sprite* thumb = Sprite::create(name);
+    thumbs[i] = thumb;
+    thumb->setVisible(false);
+    thumb->setTag(i);
+    thumb->setPosition(kParking);
+    addChild(thumb, 1);
+    if (i <= kSlots) {
+      thumb->setScale(0);
+      thumb->setPosition(slot_positions[i]);
+      thumb->runAction(Sequence::create(
+          DelayTime::create(1.5), DelayTime::create(i * 0.2), Show::create(),
+          Spawn::create(ScaleTo::create(0.29, d.fx, d.fy), SoundAction::create(kMissSound, kMissSeconds), nullptr),
+          nullptr));
+    } else {
+      thumb->setScale(d.fx, d.fy);
+    }
+    std::snprintf(name, sizeof name, "Jigsaw_%d", thumb_order[i - 1]);
+    thumb->setName(name);
+    log("ThumbPart name %s", name);
+    log("%d", thumb->getTag());
+  }
+
+  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
+  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
+  hint_skeleton->setVisible(false);
+  addChild(hint_skeleton, 100);
+
+  scheduleOnce(&classroom_painting::KeyBackOn, 2.0f);
+  setAnchorPoint(Vec2(0.5f, 1.0f));
+  schedule(&classroom_painting::viewScale);
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
+  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
+  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+  show_one_way_hint(slot_positions[1], target_positions[thumb_order[0]] + Vec2(25, -22), 3.0f);
+  if (isIphon5) setScaleX(0.8f);
+  return true;
+}
+
+void classroom_painting::generate_random(int n) { jigsaw::generate_random(n, thumb_order, shuffle_pool, kQueueCapacity); }
+
+bool classroom_painting::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  const int i = jigsaw::pick(thumbs, kPieces, touch_point, jigsaw::PickOpacity::Full);
+  if (i == 0) return true;
+  Sprite* thumb = thumbs[i];
+  log("Tag is %d", thumb->getTag());
+  log("Name is %s", thumb->getName().c_str());
+  if (classroom_painting_setting) classroom_painting_setting->Hide_Panal();
+  play("tap button.ogg");
+  picked_thumb = i;
+  is_dragging = true;
+  hint_skeleton->stopAllActions();
+  hint_skeleton->setVisible(false);
+  hint_skeleton->clearTracks();
+  thumb->setLocalZOrder(100);
+  drag_home = thumb->getPosition();
+  return true;
+}
+
+void classroom_painting::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (is_dragging && picked_thumb >= 1) jigsaw::drag(thumbs[picked_thumb], touch_point, kLift);
+}
+
+void classroom_painting::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (classroom_painting_setting) classroom_painting_setting->Show_Panal();
+  if (!is_dragging || picked_thumb < 1) return;
+  const Design d;
+  const int k = jigsaw::match(thumbs[picked_thumb], target_pieces, kPieces, kDropSide * d.fx, kDropSide * d.fy, true);
+  if (k > 0) {
+    place(k);
+  } else if (thumbs[picked_thumb]->getOpacity() == 255) {
+    tool_end();
+  }
+}
+
+void classroom_painting::place(int piece) {
+  const Design d;
+  is_dragging = false;
+  thumbs[picked_thumb]->setOpacity(0);
+  Sprite* target = target_pieces[piece];
+  target->setVisible(true);
+  target->setScale(0);
+  target->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy),
+                                     nullptr));
+  if (classroom_painting_hand) classroom_painting_hand->Particle(target->getPosition(), 0, false);
+  play("Puzzle Put.ogg");
+  ++placed_count;
+  change_position();
+  if (placed_count == kPieces) complete();
+}
+
+void classroom_painting::complete() {
+  const Design d;
+  for (int k = 1; k <= kPieces; ++k) target_pieces[k]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
+  thumb_panel->runAction(
+      Spawn::create(MoveTo::create(0.5, d.at(-400, 380)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  shadow->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
+  // Wider than tall: 1.1 across, 1.01 up.
+  painting->runAction(Sequence::create(DelayTime::create(0.1), ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy),
+                                       ScaleTo::create(0.2, d.fx, d.fy), ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy),
+                                       ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  scheduleOnce(&classroom_painting::ChangeScene, 1.0f);
+}
+
+void classroom_painting::change_position() {
+  jigsaw::change_position(thumbs, kPieces, picked_thumb, slot_positions, kSlots);
+}
+
+void classroom_painting::tool_end() {
+  is_dragging = false;
+  Sprite* thumb = thumbs[picked_thumb];
+  jigsaw::tool_end(thumb, drag_home, kMissSound, kMissSeconds, [thumb] { thumb->setLocalZOrder(1); });
+}
+
+void classroom_painting::ChangeScene(float) { Director::getInstance()->popScene(); }
+
+void classroom_painting::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
+  hint_skeleton->clearTracks();
+  hint_skeleton->addAnimation(0, "Animation_1", true);
+  hint_skeleton->setPosition(from);
+  hint_skeleton->runAction(Sequence::create(
+      DelayTime::create(delay),
+      Repeat::create(Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1), Hide::create(),
+                                      MoveTo::create(0, from), nullptr),
+                     static_cast<unsigned>(-1)),
+      Hide::create(), MoveTo::create(0, kParking), nullptr));
+}
+
+void classroom_painting::show_hint(Vec2 position, const std::string& animation, float delay) {
+  hint_skeleton->setPosition(position);
+  hint_skeleton->clearTracks();
+  hint_skeleton->addAnimation(0, animation, true);
+  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+}
+
+void classroom_painting::hide_hint() {
+  hint_skeleton->stopAllActions();
+  hint_skeleton->setVisible(false);
+  hint_skeleton->clearTracks();
+}
+
+void classroom_painting::onKeyReleased(KeyCode, Event*) {}
+void classroom_painting::KeyBackOn(float) { setKeypadEnabled(true); }
+void classroom_painting::viewScale(float) {}
+void classroom_painting::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void classroom_painting::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void classroom_painting::Tap_Sound() { play("tap button.ogg"); }
+
+void classroom_painting::appriciation() {
+  static const char* const clips[] = {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
+                                      "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
+  play(clips[Random::randInt(1, 7) - 1]);
+}
+
+void classroom_painting::wrong_appriciation() {
+  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
+  play(clips[Random::randInt(1, 4) - 1]);
+}
+
+void classroom_painting::menuCloseCallback(Ref*) { Director::getInstance()->end(); }
