@@ -76,5 +76,6 @@ class Hand_Indication : public qb::Layer {
   void storeTouch(qb::Touch* touch);
   // Parks a part at once: stops its actions, opacity 0, parking point.
   static void park(qb::Node* part);
-  qb::Node* addBurst(const std::string& plist, qb::Vec2 position);
+  // A stopped burst from `plist`, scaled by the design factor, added at `position`.
+  qb::ParticleSystem* addBurst(const std::string& plist, qb::Vec2 position);
 };

@@ -26,8 +26,9 @@ class Level_ComplatePopUp : public qb::Layer {
   static constexpr int kReplayTag = 300;
 
   static qb::Scene* createScene();
-  // True while a level-complete popup is on the stage (in the running scene, or in a scene that a
-  // transition is still showing). The overlay ignores the back key while this holds.
+  // True while a level-complete popup is on the stage: in an entered scene of the stack (a scene
+  // that a fade is replacing leaves the stage when the fade starts). The overlay ignores the back
+  // key while this holds; in the frame of a button or key release it still holds.
   static bool isOpen();
 
   Level_ComplatePopUp();
