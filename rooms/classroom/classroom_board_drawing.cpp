@@ -1,0 +1,448 @@
+#include "rooms/classroom/classroom_board_drawing.h"
+
+#include <new>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/globals.h"
+#include "common/masked_picture.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/clipping_node.h"
+#include "qb/director.h"
+#include "qb/event.h"
+#include "qb/render_texture.h"
+#include "qb/skeleton.h"
+#include "qb/sprite.h"
+#include "qb/texture.h"
+
+using namespace qb;
+
+setting_panel* classroom_board_setting = nullptr;
+Hand_Indication* classroom_board_hand = nullptr;
+
+namespace {
+
+const Vec2 kDusterHome(510, 198);
+const Vec2 kDusterAway(510, -102);
+const Vec2 kDonePos(800, 665);
+const Vec2 kDeletePos(708, 604);
+
+struct ChalkSpec {
+  Color3B colour;
+  Vec2 home;
+};
+const ChalkSpec kChalkSpecs[classroom_board_drawing::kChalks + 1] = {
+    {Color3B::WHITE, Vec2()},
+    {Color3B(255, 158, 158), Vec2(364, 198)},
+    {Color3B(200, 252, 190), Vec2(423, 198)},
+    {Color3B(255, 251, 128), Vec2(487, 198)},
+    {Color3B(149, 184, 255), Vec2(548, 197)},
+    {Color3B(236, 149, 255), Vec2(610, 198)},
+    {Color3B(141, 254, 224), Vec2(668, 198)},
+};
+
+void playTap() { AudioEngine::getInstance()->playEffect("tap button.ogg"); }
+
+bool holds(const Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
+
+}  // namespace
+
+Vec2 classroom_board_drawing::chalkHome(int k) { return k >= 1 && k <= kChalks ? kChalkSpecs[k].home : Vec2(); }
+Color3B classroom_board_drawing::chalkColour(int k) {
+  return k >= 1 && k <= kChalks ? kChalkSpecs[k].colour : Color3B::WHITE;
+}
+// The cells are placed in the layer's own coordinates, without the design mapping.
+Vec2 classroom_board_drawing::cellPosition(int column, int row) {
+  return Vec2(259.0f + 39.0f * float(column), 567.0f - 28.0f * float(row));
+}
+
+Scene* classroom_board_drawing::createScene() {
+  Scene* scene = Scene::create();
+  auto* layer = new (std::nothrow) classroom_board_drawing();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    scene->addChild(layer);
+  } else {
+    delete layer;
+  }
+  return scene;
+}
+
+classroom_board_drawing::~classroom_board_drawing() {
+  // The globals name this popup's children only while it lives.
+  if (classroom_board_setting && classroom_board_setting->getParent() == this) classroom_board_setting = nullptr;
+  if (classroom_board_hand && classroom_board_hand->getParent() == this) classroom_board_hand = nullptr;
+}
+
+bool classroom_board_drawing::init() {
+  if (!Layer::init()) return false;
+  const Size win = Director::getInstance()->getWinSize();
+  fx_ = win.width / (win.width < win.height ? 768.0f : 1024.0f);
+  fy_ = win.height / (win.width > win.height ? 768.0f : 1024.0f);
+
+  isFullAdShouldShow = false;
+  how_open = 0;
+  classroom_board_setting = setting_panel::create();
+  if (classroom_board_setting) addChild(classroom_board_setting, 100);
+  classroom_board_hand = Hand_Indication::create();
+  if (classroom_board_hand) addChild(classroom_board_hand, 10);
+
+  for (int k = 1; k <= kChalks; ++k) colours_[k] = kChalkSpecs[k].colour;
+
+  background_ = Sprite::create("classroom_back_bg.png");
+  background_->setPosition(design(512, 384));
+  addChild(background_, 0);
+
+  dim_ = Sprite::create("black_image.png");
+  dim_->setPosition(design(513, 382));
+  addChild(dim_, 0);
+
+  panel_layer_ = Layer::create();
+  panel_layer_->setPosition(0, 0);
+  panel_layer_->setScale(0);
+  addChild(panel_layer_, 0);
+  panel_picture_ = Sprite::create("CR_drawing_popup.png");
+  panel_picture_->setPosition(design(512, 384));
+  panel_picture_->setScale(fx_, fy_);
+  panel_layer_->addChild(panel_picture_, 0);
+  panel_layer_->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.3, 1.0f)),
+                                        SoundAction::create("Panel Entry.ogg", 0.5f)));
+
+  board_ = Sprite::create("board_green_part.png");
+  board_->setPosition(design(512, 430));
+  board_->setScale(0);
+  addChild(board_, 0);
+  board_->runAction(ScaleTo::create(0.3, 1.0f));
+
+  canvas_clip_ = ClippingNode::create(board_);
+  canvas_clip_->setAlphaThreshold(0.2f);
+  canvas_clip_->setPosition(0, 0);
+  addChild(canvas_clip_, 0);
+
+  board_frame_ = Sprite::create("board_green_part_up.png");
+  board_frame_->setPosition(design(513, 428));
+  board_frame_->setScale(0);
+  addChild(board_frame_, 0);
+  board_frame_->runAction(ScaleTo::create(0.3, 1.0f));
+
+  // Never seen (it lies behind the background): it only serves to draw the dust into the canvas.
+  dust_source_ = Sprite::create("classroom_board_dust.png");
+  dust_source_->setPosition(design(512, 430));
+  addChild(dust_source_, -1);
+
+  canvas_ = RenderTexture::create(1024, 768);
+  canvas_->setPosition(design(512, 384));
+  canvas_clip_->addChild(canvas_, 0);
+
+  probe_ = Sprite::create("dummy_dot.png");
+  probe_->setScale(2);
+  probe_->setRotation(45);
+  probe_->setVisible(false);
+  addChild(probe_, 100);
+
+  duster_ = Sprite::create("CR_duster_thumb.png");
+  duster_->setPosition(design(510, -102));
+  duster_->setScale(fx_, fy_);
+  addChild(duster_, 1);
+
+  std::vector<Vec2> cellPoints;
+  for (int i = 1; i <= kColumns; ++i)
+    for (int k = 1; k <= kRows; ++k) cellPoints.push_back(cellPosition(i, k));
+  cells_.create(this, cellPoints, -100);
+
+  for (int k = 1; k <= kChalks; ++k) {
+    Sprite* chalk = Sprite::create("chalk_thumb_1.png");
+    const Vec2 home = design(kChalkSpecs[k].home.x, kChalkSpecs[k].home.y);
+    chalk->setPosition(home.x, home.y - 400 * fy_);
+    chalk->setScale(fx_, fy_);
+    chalk->setColor(colours_[k]);
+    addChild(chalk, 1);
+    chalks_[k] = chalk;
+  }
+
+  hint_ = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
+  hint_->setScale(0.25f * fx_, 0.25f * fy_);
+  hint_->setVisible(false);
+  addChild(hint_, 99);
+
+  done_ = Sprite::create("setting_done.png");
+  done_->setPosition(design(kDonePos.x, kDonePos.y));
+  done_->setScale(0);
+  done_->setOpacity(150);
+  addChild(done_, 10);
+  done_->runAction(ScaleTo::create(1.0, 1.0f));
+
+  delete_ = Sprite::create("setting_delete.png");
+  delete_->setPosition(design(kDeletePos.x, kDeletePos.y));
+  delete_->setScale(0);
+  delete_->setOpacity(150);
+  addChild(delete_, 10);
+  delete_->runAction(ScaleTo::create(1.0, 1.0f));
+
+  duster_brush_ = erase_layer::Brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40), erase_layer::kErase);
+  chalk_brush_ = erase_layer::Brush("dummy_dot.png", Vec2(1.2f, 1.2f), Vec2(-60, 70), erase_layer::kPaint);
+
+  // The dust is drawn once into the canvas, without clearing it.
+  scheduleOnce([this](float) { canvas_->drawNode(dust_source_); }, 0.3f, "board_dust");
+
+  duster_->runAction(Sequence::create(
+      DelayTime::create(1.5),
+      Spawn::create(EaseBackOut::create(MoveTo::create(0.5, design(kDusterHome.x, kDusterHome.y))),
+                    SoundAction::create("Put_Sound.ogg", 0.5f))));
+
+  show_one_way_hint(design(kDusterHome.x, kDusterHome.y), design(489, 418), 2.6f);
+
+  scheduleOnce(&classroom_board_drawing::KeyBackOn, 2.0f);
+  setAnchorPoint(Vec2(0.5f, 1.0f));
+  schedule(&classroom_board_drawing::viewScale);
+
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
+  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
+  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  // A cancelled touch lets go of the tool like a lifted finger.
+  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+  if (isIphon5) setScaleX(0.8f);
+  return true;
+}
+
+void classroom_board_drawing::onKeyReleased(KeyCode, Event*) {}
+
+void classroom_board_drawing::KeyBackOn(float) { setKeypadEnabled(true); }
+
+void classroom_board_drawing::viewScale(float) {}
+
+// --- hint skeleton ----------------------------------------------------------------------------
+
+void classroom_board_drawing::hideHint() {
+  hint_->stopAllActions();
+  hint_->setVisible(false);
+  hint_->clearTracks();
+}
+
+void classroom_board_drawing::show_hint(Vec2 position, const std::string& animation, float delay) {
+  hint_->setPosition(position);
+  hint_->clearTracks();
+  hint_->addAnimation(0, animation, true);
+  hint_->runAction(Sequence::create(DelayTime::create(delay), Show::create()));
+}
+
+void classroom_board_drawing::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
+  hint_->clearTracks();
+  hint_->addAnimation(0, "Animation_1", true);
+  hint_->setPosition(from);
+  // The loop never ends, so the hand is never parked behind it: a hide stops it.
+  SkeletonAnimation* hint = hint_;
+  hint_->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([hint, from, to] {
+                                      hint->runAction(RepeatForever::create(
+                                          Sequence::create(Show::create(), MoveTo::create(1.0, to),
+                                                           DelayTime::create(0.1), Hide::create(), Place::create(from))));
+                                    })));
+}
+
+// --- touches ----------------------------------------------------------------------------------
+
+bool classroom_board_drawing::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertToNodeSpace(touch->getLocation());
+  // Once Done has been tapped the picture is taken and the popup is on its way out.
+  if (saving) return true;
+
+  if (holds(done_, touch_point) && done_->getOpacity() == 255) {
+    playTap();
+    saving = true;
+    done_->stopAllActions();
+    done_->setOpacity(150);
+    click_photo();
+    scheduleOnce(&classroom_board_drawing::change_scene, 2.0f);
+    return true;
+  }
+  if (holds(delete_, touch_point) && delete_->getOpacity() == 255) {
+    erase_count = 0;
+    playTap();
+    done_->stopAllActions();
+    done_->setOpacity(150);
+    delete_->setOpacity(150);
+    canvas_->clear(0, 0, 0, 0);
+    TextureCache::getInstance()->removeUnusedTextures();
+    // The drawing is gone, so every cell counts again towards lighting the buttons.
+    cells_.restoreAll();
+  } else if (holds(duster_, touch_point) && duster_->getNumberOfRunningActions() == 0) {
+    if (classroom_board_setting) classroom_board_setting->Hide_Panal();
+    playTap();
+    tool_mode = 1;
+    touching = true;
+    duster_->setLocalZOrder(100);
+    duster_->setTexture("CR_duster_use.png");
+    hideHint();
+    show_hint(design(500, 426), "Animation_4", 0.1f);
+  }
+
+  for (int k = 1; k <= kChalks; ++k) {
+    Sprite* chalk = chalks_[k];
+    if (!holds(chalk, touch_point) || chalk->getNumberOfRunningActions() != 0) continue;
+    if (classroom_board_setting) classroom_board_setting->Hide_Panal();
+    touching = true;
+    playTap();
+    tool_mode = 2;
+    chosen_chalk = k;
+    chalk->setTexture("CR_Chock_Use.png");
+    chalk->setColor(colours_[k]);
+    chalk->setLocalZOrder(100);
+    break;
+  }
+  return true;
+}
+
+void classroom_board_drawing::rubSound(const char* clip, float guard) {
+  if (panel_picture_->getNumberOfRunningActions() != 0) return;
+  rub_clip = AudioEngine::getInstance()->playEffect(clip);
+  panel_picture_->runAction(DelayTime::create(guard));
+}
+
+void classroom_board_drawing::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertToNodeSpace(touch->getLocation());
+  move_now = touch->getLocation();
+  move_before = touch->getPreviousLocation();
+  if (!touching || saving) return;
+
+  if (tool_mode == 1) {
+    hideHint();
+    duster_->setPosition(touch_point + Vec2(0, 60));
+    Render_Move();
+    cells_.count(probe_->getBoundingBox(), [this] {
+      rubSound("sponge.ogg", 1.59f);
+      ++erase_count;
+      if (erase_count > kWipeCells) {
+        wipeEnd();
+        return false;
+      }
+      return true;
+    });
+  } else if (tool_mode == 2 && chalk(chosen_chalk)) {
+    hideHint();
+    chalks_[chosen_chalk]->setPosition(touch_point);
+    probe_->setScale(0.3f);
+    Render_Move1();
+    rubSound("pencil_color.ogg", 1.36f);
+    cells_.count(probe_->getBoundingBox(), [this] {
+      ++erase_count;
+      return true;
+    });
+  }
+}
+
+void classroom_board_drawing::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertToNodeSpace(touch->getLocation());
+  AudioEngine::getInstance()->stopEffect(rub_clip);
+  if (classroom_board_setting) classroom_board_setting->Show_Panal();
+  if (touching) {
+    if (tool_mode == 2 && chalk(chosen_chalk)) {
+      hideHint();
+      Sprite* chalk = chalks_[chosen_chalk];
+      chalk->setTexture("chalk_thumb_1.png");
+      chalk->setPosition(design(kChalkSpecs[chosen_chalk].home.x, kChalkSpecs[chosen_chalk].home.y));
+      chalk->setLocalZOrder(1);
+    } else if (tool_mode == 1) {
+      hideHint();
+      duster_->runAction(Sequence::create(MoveTo::create(0, design(kDusterHome.x, kDusterHome.y)),
+                                          CallFunc::create([this] {
+                                            duster_->setTexture("CR_duster_thumb.png");
+                                            duster_->setLocalZOrder(1);
+                                          })));
+    }
+  }
+  touching = false;
+}
+
+// --- erasing and drawing ------------------------------------------------------------------------
+
+void classroom_board_drawing::Render_Move() {
+  duster_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_);
+}
+
+void classroom_board_drawing::Render_Move1() {
+  chalk_brush_.setTint(colours_[chosen_chalk]);
+  chalk_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_, [this] {
+    if (erase_count <= 2) return;
+    if (delete_->getOpacity() == 150) delete_->setOpacity(255);
+    if (done_->getOpacity() == 150) {
+      done_->setOpacity(255);
+      done_->runAction(RepeatForever::create(
+          Sequence::create(ScaleTo::create(0.2, 1.1f * fx_, 1.1f * fy_), ScaleTo::create(0.2, fx_, fy_))));
+    }
+  });
+}
+
+void classroom_board_drawing::wipeEnd() {
+  chalk_enter();
+  erase_count = 0;
+  touching = false;
+  if (classroom_board_hand) classroom_board_hand->Particle(design(512, 384), 0, false);
+  duster_->runAction(Sequence::create(MoveTo::create(0, design(kDusterHome.x, kDusterHome.y)),
+                                      CallFunc::create([this] {
+                                        duster_->setTexture("CR_duster_thumb.png");
+                                        duster_->setLocalZOrder(1);
+                                      })));
+  canvas_->clear(0, 0, 0, 0);
+  cells_.restoreAll();
+}
+
+void classroom_board_drawing::chalk_enter() {
+  duster_->runAction(MoveTo::create(0.2, design(kDusterAway.x, kDusterAway.y)));
+  for (int k = 1; k <= kChalks; ++k) {
+    const Vec2 home = design(kChalkSpecs[k].home.x, kChalkSpecs[k].home.y);
+    chalks_[k]->runAction(Sequence::create(
+        {DelayTime::create(0.2), DelayTime::create(0.2 * k), Show::create(),
+         Spawn::create(EaseBounceIn::create(MoveTo::create(0.3, home)), SoundAction::create("Put_Sound.ogg", 0.29f)),
+         DelayTime::create(0.1),
+         Spawn::create(EaseBounceIn::create(ScaleTo::create(0.5, 1.1f * fx_, 1.1f * fy_)),
+                       JumpTo::create(0.3, home, 40, 1)),
+         ScaleTo::create(0.5, fx_, fy_)}));
+  }
+}
+
+// --- the board pictures ---------------------------------------------------------------------
+
+void classroom_board_drawing::click_photo() {
+  // Every later load of a saved picture (the room's board) reads the new file.
+  TextureCache::getInstance()->removeAllTextures();
+
+  // The capture is unsqueezed.
+  setScaleX(1);
+  RenderTexture* capture = masked_picture::capture(this, "Selvane_1.png");
+  if (isIphon5) setScaleX(0.8f);
+  if (!capture) return;
+
+  Sprite* mask = Sprite::create("board_green_part.png");
+  mask->setPosition(512, 384);
+  mask->setScale(1);
+  // Not flipped: the capture shows upside down, as the cut expects.
+  Sprite* picture = Sprite::createWithTexture(capture->getTexture());
+  picture->setPosition(512, 384);
+  maskedSpriteWithSprite(picture, mask, 0, 45);
+}
+
+Sprite* classroom_board_drawing::maskedSpriteWithSprite(Sprite* picture, Sprite* mask, float dx, float dy) {
+  if (!picture || !mask) return nullptr;
+  const Vec2 maskHome = mask->getPosition();
+  RenderTexture* cut = masked_picture::cut(picture, mask, dx, dy);
+  if (!cut) return nullptr;
+
+  Sprite* result = Sprite::createWithTexture(cut->getTexture());
+  result->setFlippedY(true);
+  result->setPosition(maskHome);
+
+  cut->saveToFile("ScreenSort1.png");
+  // Shown unflipped the cut turns the right way up again, centred on a window-sized canvas.
+  Sprite* upright = Sprite::createWithTexture(cut->getTexture());
+  upright->setPosition(512, 384);
+  masked_picture::capture(upright, "ScreenShot2.png");
+  return result;
+}
+
+void classroom_board_drawing::change_scene(float) { Director::getInstance()->popScene(); }

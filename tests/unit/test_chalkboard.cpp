@@ -1,0 +1,624 @@
+// The chalkboard popup and the two mechanisms it is built on.
+// - The erase layer: where the stamps of a segment fall and where the probe is left, the order and
+//   the stop of a probe count, and (with pixels) that stamps erase or paint the render texture.
+// - The popup: its opening timeline, the wipe counted by the 108 cells (ending at the 100th, with
+//   the rubbing sound guard), the chalks' entry and drawing, the buttons lighting once the count
+//   has passed 2, Done and Delete (nothing answers after Done; Delete gives every cell back), the
+//   saved board pictures (real PNGs of the right sizes, the right way up) and the pop 2 s after Done.
+// Most cases use a 4 x 4 "dummy_dot.png" so that one move's probe meets exactly one cell; the
+// issue's full-drawing case uses the 64 x 64 placeholder.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/erase_layer.h"
+#include "common/globals.h"
+#include "game_test_support.h"
+#include "qb/file_utils.h"
+#include "qb/render_texture.h"
+#include "qb/renderer.h"
+#include "qb/skeleton.h"
+#include "qb/sprite.h"
+#include "qb/texture.h"
+#include "rooms/classroom/classroom_board_drawing.h"
+
+using namespace qb;
+
+namespace {
+
+std::string png(int w, int h, Color4B c) {
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = c.r;
+    rgba[i + 1] = c.g;
+    rgba[i + 2] = c.b;
+    rgba[i + 3] = c.a;
+  }
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(encodePng(w, h, rgba.data(), out));
+  return std::string(out.begin(), out.end());
+}
+
+// Pixel (x, y) of a top-row-first straight or premultiplied picture, y counted from the bottom.
+Color4B at(const Image& img, int x, int y) {
+  const size_t i = (size_t(img.height() - 1 - y) * size_t(img.width()) + size_t(x)) * 4;
+  const auto& p = img.pixels();
+  return Color4B(p[i], p[i + 1], p[i + 2], p[i + 3]);
+}
+
+bool near(Color4B a, Color4B b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         std::abs(a.a - b.a) <= tolerance;
+}
+
+// The picture of a render texture, top row first, premultiplied.
+Image readBack(RenderTexture* rt) {
+  Renderer* r = Director::getInstance()->getRenderer();
+  std::vector<uint8_t> px;
+  r->pushTarget(*rt->getTexture());
+  EXPECT_TRUE(r->readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh(), px));
+  r->popTarget();
+  Image img;
+  img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
+  return img;
+}
+
+bool close(Vec2 a, Vec2 b) { return a.distance(b) < 1e-3f; }
+
+const Vec2 kDusterOffset(0, 40);
+const Vec2 kChalkOffset(-60, 70);
+const Vec2 kDusterHome(510, 198);
+const Vec2 kDone(800, 665);
+const Vec2 kDelete(708, 604);
+
+// --- the erase layer ------------------------------------------------------------------------
+
+struct StrokeCase {
+  const char* name;
+  Vec2 current, previous;
+  int stamps;
+  Vec2 first, last;  // first and last stamp (offset included) when stamps > 0
+};
+
+class EraseStroke : public GameTest, public ::testing::WithParamInterface<StrokeCase> {};
+
+TEST_P(EraseStroke, StampsRunFromTheCurrentPointOneUnitApart) {
+  const StrokeCase& c = GetParam();
+  erase_layer::Brush brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40));
+  RenderTexture* canvas = RenderTexture::create(1024, 768);
+  Node* probe = Node::create();
+  probe->setPosition(-5, -5);
+  int stamped = 0;
+  EXPECT_EQ(brush.stroke(canvas, c.current, c.previous, probe, [&] { ++stamped; }), c.stamps);
+  EXPECT_EQ(stamped, c.stamps);
+  const std::vector<Vec2> points = brush.stampPoints(c.current, c.previous);
+  ASSERT_EQ(int(points.size()), c.stamps);
+  if (c.stamps == 0) {
+    EXPECT_EQ(probe->getPosition(), Vec2(-5, -5)) << "a short move leaves the probe where it was";
+    return;
+  }
+  EXPECT_NEAR(points.front().x, c.first.x, 1e-3);
+  EXPECT_NEAR(points.front().y, c.first.y, 1e-3);
+  EXPECT_NEAR(points.back().x, c.last.x, 1e-3);
+  EXPECT_NEAR(points.back().y, c.last.y, 1e-3);
+  EXPECT_EQ(probe->getPosition(), points.back()) << "the probe stays on the stamp nearest the previous point";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Segments, EraseStroke,
+    ::testing::Values(StrokeCase{"still", Vec2(100, 100), Vec2(100, 100), 0, {}, {}},
+                      StrokeCase{"half", Vec2(100, 100), Vec2(100.5f, 100), 0, {}, {}},
+                      StrokeCase{"exactlyOne", Vec2(100, 100), Vec2(101, 100), 0, {}, {}},
+                      StrokeCase{"oneAndAHalf", Vec2(100, 100), Vec2(101.5f, 100), 1, Vec2(100, 140), Vec2(100, 140)},
+                      StrokeCase{"tenAcross", Vec2(200, 100), Vec2(190, 100), 10, Vec2(200, 140), Vec2(191, 140)},
+                      StrokeCase{"diagonal", Vec2(0, 0), Vec2(3, 4), 5, Vec2(0, 40), Vec2(2.4f, 43.2f)}),
+    [](const ::testing::TestParamInfo<StrokeCase>& i) { return std::string(i.param.name); });
+
+TEST(ProbeDots, GridRunsColumnByColumn) {
+  const std::vector<Vec2> g = erase_layer::ProbeDots::grid(12, 9, Vec2(259, 567), Vec2(39, -28));
+  ASSERT_EQ(g.size(), 108u);
+  EXPECT_EQ(g[0], Vec2(298, 539));
+  EXPECT_EQ(g[1], Vec2(298, 511));
+  EXPECT_EQ(g[8], Vec2(298, 315));
+  EXPECT_EQ(g[9], Vec2(337, 539));
+  EXPECT_EQ(g[107], Vec2(727, 315));
+  for (int i = 1; i <= 12; ++i)
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(g[size_t((i - 1) * 9 + k - 1)], classroom_board_drawing::cellPosition(i, k));
+}
+
+class ProbeCount : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    parent = Node::create();
+    // Three 64 x 64 placeholder dots side by side, 10 units apart, and one far away.
+    dots.create(parent, {Vec2(0, 0), Vec2(10, 0), Vec2(20, 0), Vec2(500, 0)}, -100);
+  }
+  Node* parent = nullptr;
+  erase_layer::ProbeDots dots;
+};
+
+TEST_F(ProbeCount, EachDotCountsOnceInItsOrder) {
+  EXPECT_EQ(parent->getChildrenCount(), 4u);
+  EXPECT_EQ(dots.dot(0)->getLocalZOrder(), -100);
+  std::vector<size_t> seen;
+  const Rect box(5, -5, 10, 10);
+  EXPECT_EQ(dots.count(box, [&] {
+    for (size_t i = 0; i < dots.size(); ++i)
+      if (dots.dot(i)->getOpacity() == 0 && std::find(seen.begin(), seen.end(), i) == seen.end()) seen.push_back(i);
+    return true;
+  }), 3);
+  EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2})) << "each dot is at 0 before its callback";
+  EXPECT_EQ(dots.remaining(), 1);
+  EXPECT_EQ(dots.count(box), 0) << "a counted dot is not counted again";
+  dots.restoreAll();
+  EXPECT_EQ(dots.remaining(), 4);
+}
+
+TEST_F(ProbeCount, ACallbackCanStopThePass) {
+  int calls = 0;
+  EXPECT_EQ(dots.count(Rect(5, -5, 10, 10), [&] { return ++calls < 2; }), 2);
+  EXPECT_EQ(dots.dot(2)->getOpacity(), 255) << "the pass stopped before the third dot";
+  // A step that ends inside the pass and gives every dot back leaves them all uncounted.
+  EXPECT_EQ(dots.count(Rect(5, -5, 10, 10), [&] {
+    dots.restoreAll();
+    return false;
+  }), 1);
+  EXPECT_EQ(dots.remaining(), 4);
+  EXPECT_EQ(dots.count(Rect::ZERO), 0) << "an empty probe box meets nothing";
+}
+
+class EraseLayerPixels : public GameTest {
+ protected:
+  bool wantsEgl() const override { return true; }
+  void SetUp() override {
+    GameTest::SetUp();
+    if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
+    writeAsset("dot.png", png(4, 4, Color4B::WHITE));
+  }
+};
+
+TEST_F(EraseLayerPixels, EraseStampsClearAndPaintStampsTint) {
+  RenderTexture* canvas = RenderTexture::create(64, 32);
+  canvas->clear(0, 0.5f, 0, 1);
+  erase_layer::Brush eraser("dot.png", Vec2(1, 1), Vec2(0, 8));
+  // Stamps at y 8 from x 40 back to x 21.
+  EXPECT_EQ(eraser.stroke(canvas, Vec2(40, 0), Vec2(20, 0), nullptr), 20);
+  Image img = readBack(canvas);
+  EXPECT_EQ(at(img, 30, 8).a, 0) << "under the stamps the canvas is cleared";
+  EXPECT_EQ(at(img, 30, 20), Color4B(0, 128, 0, 255)) << "elsewhere it keeps its dirt";
+  EXPECT_EQ(at(img, 10, 8).a, 255) << "the stamps stop short of the previous point";
+
+  erase_layer::Brush chalk("dot.png", Vec2(1, 1), Vec2(0, 0), erase_layer::kPaint);
+  chalk.setTint(Color3B(255, 158, 158));
+  chalk.stroke(canvas, Vec2(40, 24), Vec2(20, 24), nullptr);
+  img = readBack(canvas);
+  EXPECT_TRUE(near(at(img, 30, 24), Color4B(255, 158, 158, 255)));
+}
+
+// --- the popup ------------------------------------------------------------------------------
+
+class Chalkboard : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    isIphon5 = true;  // as the start-up sets it on every device
+    if (smallDot()) writeAsset("dummy_dot.png", png(4, 4, Color4B::WHITE));
+  }
+  virtual bool smallDot() const { return true; }
+
+  // The popup over two stand-in scenes (so that a second pop would show).
+  void open() {
+    runScene(Scene::create());
+    director()->pushScene(Scene::create());
+    tick();
+    director()->pushScene(classroom_board_drawing::createScene());
+    tick();
+    Scene* scene = director()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->getChildren().empty());
+    board = dynamic_cast<classroom_board_drawing*>(scene->getChildren()[0]);
+    ASSERT_NE(board, nullptr);
+  }
+
+  // Touches at popup layer points (the layer is squeezed to 0.8 about x 512).
+  Vec2 window(Vec2 p) const { return board->convertToWorldSpace(p); }
+  void down(Vec2 p) { const Vec2 w = window(p); touchDown(w.x, w.y); }
+  void move(Vec2 p) { const Vec2 w = window(p); touchMove(w.x, w.y); }
+  void up(Vec2 p) { const Vec2 w = window(p); touchUp(w.x, w.y); }
+  void tapAt(Vec2 p) { down(p); up(p); }
+
+  // Two moves; the second's last stamp lies one unit below the cell, so its probe meets it.
+  void rub(Vec2 cell, Vec2 offset) {
+    move(cell - offset);
+    move(cell - offset + Vec2(0, -10));
+  }
+  Vec2 cell(int n) const {  // n from 0, in the cells' order
+    return classroom_board_drawing::cellPosition(n / 9 + 1, n % 9 + 1);
+  }
+
+  // From the opening to the drawing phase with every chalk at home.
+  void wipeBoard() {
+    advance(2.1);
+    down(kDusterHome);
+    for (int n = 0; n < 100; ++n) rub(cell(n), kDusterOffset);
+    up(Vec2(300, 300));
+    advance(3.0);
+  }
+  // Rubs `count` cells from `first` with chalk k.
+  void drawCells(int k, int first, int count) {
+    down(classroom_board_drawing::chalkHome(k));
+    for (int n = first; n < first + count; ++n) rub(cell(n), kChalkOffset);
+  }
+
+  bool pulsing(Node* n) const { return n->getNumberOfRunningActions() > 0; }
+
+  classroom_board_drawing* board = nullptr;
+};
+
+TEST_F(Chalkboard, OpeningTimeline) {
+  open();
+  EXPECT_FALSE(isFullAdShouldShow);
+  EXPECT_EQ(how_open, 0);
+  EXPECT_NE(classroom_board_setting, nullptr);
+  EXPECT_NE(classroom_board_hand, nullptr);
+  EXPECT_FLOAT_EQ(board->getScaleX(), 0.8f);
+  EXPECT_EQ(board->getAnchorPoint(), Vec2(0.5f, 1.0f));
+  EXPECT_EQ(board->cells().size(), 108u);
+  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
+  EXPECT_EQ(board->deleteButton()->getOpacity(), 150);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_EQ(board->chalk(k)->getPosition(), classroom_board_drawing::chalkHome(k) - Vec2(0, 400));
+    EXPECT_EQ(board->chalk(k)->getColor(), classroom_board_drawing::chalkColour(k));
+  }
+  EXPECT_FALSE(board->probe()->isVisible());
+  EXPECT_FLOAT_EQ(board->probe()->getRotation(), 45);
+
+  // The duster is still coming in: touching it does nothing.
+  advance(1.7);
+  const std::vector<std::string> sounds = soundsPlayed();
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Panel Entry.ogg"), sounds.end());
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Put_Sound.ogg"), sounds.end());
+  tapAt(board->duster()->getPosition());
+  EXPECT_EQ(board->toolMode(), 0);
+  EXPECT_FALSE(board->isKeypadEnabled());
+  advance(0.3);
+  EXPECT_TRUE(board->isKeypadEnabled());
+  EXPECT_EQ(board->duster()->getPosition(), kDusterHome);
+  EXPECT_FLOAT_EQ(board->board()->getScale(), 1);
+  EXPECT_FLOAT_EQ(board->doneButton()->getScale(), 1);
+  EXPECT_FALSE(board->hintSkeleton()->isVisible());
+  advance(0.65);
+  EXPECT_TRUE(board->hintSkeleton()->isVisible()) << "the one-way hint starts at 2.6 s";
+}
+
+TEST_F(Chalkboard, DusterPickShowsTheRubHintUntilTheFirstMove) {
+  open();
+  advance(2.1);
+  down(kDusterHome);
+  EXPECT_EQ(board->toolMode(), 1);
+  EXPECT_TRUE(board->isTouching());
+  EXPECT_EQ(board->duster()->getLocalZOrder(), 100);
+  advance(0.15);
+  EXPECT_TRUE(board->hintSkeleton()->isVisible());
+  EXPECT_EQ(board->hintSkeleton()->getPosition(), Vec2(500, 426));
+  move(kDusterHome + Vec2(5, 5));
+  EXPECT_FALSE(board->hintSkeleton()->isVisible());
+  EXPECT_TRUE(close(board->duster()->getPosition(), kDusterHome + Vec2(5, 65))) << "drawn 60 above the finger";
+  up(kDusterHome);
+  tick();
+  EXPECT_EQ(board->duster()->getPosition(), kDusterHome);
+  EXPECT_EQ(board->duster()->getLocalZOrder(), 1);
+  EXPECT_FALSE(board->isTouching());
+}
+
+TEST_F(Chalkboard, WipeCountsCellsWithAGuardedRubSound) {
+  writeAsset("sponge.ogg");
+  installRecordingAudio()->lengths["sponge.ogg"] = 3.0f;  // still playing when the finger lifts
+  open();
+  advance(2.1);
+  down(kDusterHome);
+  clearTrace();
+  rub(cell(0), kDusterOffset);
+  EXPECT_EQ(board->eraseCount(), 1);
+  EXPECT_EQ(board->cells().dot(0)->getOpacity(), 0);
+  EXPECT_EQ(countTrace("sound effect sponge.ogg"), 1);
+  rub(cell(0), kDusterOffset);
+  EXPECT_EQ(board->eraseCount(), 1) << "a counted cell does not count again";
+  rub(cell(1), kDusterOffset);
+  EXPECT_EQ(board->eraseCount(), 2);
+  EXPECT_EQ(countTrace("sound effect sponge.ogg"), 1) << "the guard withholds the clip for 1.59 s";
+  // A move of one unit stamps nothing: the probe stays on cell 1 (already counted).
+  move(cell(1) - kDusterOffset + Vec2(0, -10.5f));
+  EXPECT_EQ(board->eraseCount(), 2);
+  for (int i = 0; i < 100; ++i) move(cell(1) - kDusterOffset + Vec2(float(i % 2) * 20, -40));
+  EXPECT_EQ(countTrace("sound effect sponge.ogg"), 1) << "the clip starts only when a cell is newly counted";
+  rub(cell(2), kDusterOffset);
+  ASSERT_EQ(countTrace("sound effect sponge.ogg"), 2);
+  const std::string started = traceStarting("sound effect sponge.ogg").back();
+  const std::string id = started.substr(started.rfind("id=") + 3);
+  up(Vec2(300, 300));
+  EXPECT_TRUE(hasTrace("sound stop id=" + id)) << "lifting the finger stops the last clip";
+}
+
+TEST_F(Chalkboard, WipeEndsAtTheHundredthCell) {
+  open();
+  advance(2.1);
+  down(kDusterHome);
+  for (int n = 0; n < 99; ++n) rub(cell(n), kDusterOffset);
+  EXPECT_EQ(board->eraseCount(), 99);
+  EXPECT_EQ(board->cells().remaining(), 9);
+  clearTrace();
+  rub(cell(99), kDusterOffset);
+  EXPECT_EQ(board->eraseCount(), 0);
+  EXPECT_FALSE(board->isTouching());
+  EXPECT_EQ(board->cells().remaining(), 108) << "the drawing phase starts with every cell uncounted";
+  tick();
+  EXPECT_EQ(countTrace("sound effect tool_particle.ogg"), 1) << "the step sparkle";
+  // Further moves of the same finger do nothing.
+  rub(cell(100), kDusterOffset);
+  EXPECT_EQ(board->eraseCount(), 0);
+  up(Vec2(300, 300));
+
+  // Chalk k is home and idle 1.6 + 0.2 k s after the wipe; while chalk 6 still enters it cannot
+  // be picked.
+  int frames = 4;
+  while (board->chalk(1)->getNumberOfRunningActions() > 0 && frames < 600) {
+    tick();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 108, 2);
+  EXPECT_EQ(board->chalk(1)->getPosition(), classroom_board_drawing::chalkHome(1));
+  EXPECT_LT(board->duster()->getPosition().y, 0) << "the duster has gone away below the board";
+  EXPECT_EQ(board->duster()->getLocalZOrder(), 1);
+  EXPECT_GT(board->chalk(6)->getNumberOfRunningActions(), 0u);
+  tapAt(classroom_board_drawing::chalkHome(6));
+  EXPECT_NE(board->toolMode(), 2);
+  advance(1.1);
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(board->chalk(k)->getPosition(), classroom_board_drawing::chalkHome(k));
+  tapAt(classroom_board_drawing::chalkHome(6));
+  EXPECT_EQ(board->toolMode(), 2);
+  EXPECT_EQ(board->chosenChalk(), 6);
+}
+
+TEST_F(Chalkboard, ChalkDrawingLightsTheButtonsOnceTheCountPassesTwo) {
+  open();
+  wipeBoard();
+  clearTrace();
+  down(classroom_board_drawing::chalkHome(3));
+  EXPECT_EQ(board->toolMode(), 2);
+  EXPECT_EQ(board->chosenChalk(), 3);
+  EXPECT_EQ(board->chalk(3)->getLocalZOrder(), 100);
+  EXPECT_EQ(board->chalk(3)->getColor(), classroom_board_drawing::chalkColour(3));
+  for (int n = 0; n < 3; ++n) rub(cell(n), kChalkOffset);
+  EXPECT_EQ(board->eraseCount(), 3);
+  EXPECT_FLOAT_EQ(board->probe()->getScaleX(), 0.3f);
+  EXPECT_TRUE(close(board->chalk(3)->getPosition(), cell(2) - kChalkOffset + Vec2(0, -10))) << "it rides the finger";
+  EXPECT_EQ(board->doneButton()->getOpacity(), 150) << "the count seen while stamping is the earlier moves'";
+  EXPECT_EQ(board->deleteButton()->getOpacity(), 150);
+  EXPECT_EQ(countTrace("sound effect pencil_color.ogg"), 1);
+  move(cell(20));
+  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
+  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
+  EXPECT_TRUE(pulsing(board->doneButton()));
+  EXPECT_FALSE(pulsing(board->deleteButton()));
+  up(cell(20));
+  EXPECT_EQ(board->chalk(3)->getPosition(), classroom_board_drawing::chalkHome(3));
+  EXPECT_EQ(board->chalk(3)->getLocalZOrder(), 1);
+  EXPECT_FALSE(board->isTouching());
+}
+
+TEST_F(Chalkboard, DeleteClearsTheDrawingAndGivesEveryCellBack) {
+  open();
+  wipeBoard();
+  drawCells(1, 0, 5);
+  move(cell(30));
+  up(cell(30));
+  ASSERT_EQ(board->deleteButton()->getOpacity(), 255);
+  clearTrace();
+  tapAt(kDelete);
+  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 1);
+  EXPECT_EQ(board->eraseCount(), 0);
+  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
+  EXPECT_EQ(board->deleteButton()->getOpacity(), 150);
+  EXPECT_FALSE(pulsing(board->doneButton()));
+  EXPECT_EQ(board->cells().remaining(), 108);
+  // Dim buttons do nothing.
+  clearTrace();
+  tapAt(kDelete);
+  tapAt(kDone);
+  EXPECT_EQ(countTrace("save "), 0);
+  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 0);
+  // Drawing over the same cells lights them again.
+  drawCells(2, 0, 3);
+  move(cell(30));
+  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
+  up(cell(30));
+}
+
+TEST_F(Chalkboard, DoneSavesOnceAndPopsOnceTwoSecondsLater) {
+  open();
+  wipeBoard();
+  drawCells(4, 0, 3);
+  move(cell(40));
+  up(cell(40));
+  clearTrace();
+  tapAt(kDone);
+  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 1);
+  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
+  EXPECT_FALSE(pulsing(board->doneButton()));
+  EXPECT_TRUE(hasTrace("save Selvane_1.png 1024x768"));
+  EXPECT_TRUE(hasTrace("save ScreenSort1.png 64x64")) << "the mask's size (the placeholder here)";
+  EXPECT_TRUE(hasTrace("save ScreenShot2.png 1024x768"));
+  for (const char* f : {"Selvane_1.png", "ScreenSort1.png", "ScreenShot2.png"})
+    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(writableDir() + f)) << f;
+  EXPECT_FLOAT_EQ(board->getScaleX(), 0.8f) << "the squeeze is back after the capture";
+
+  // Nothing of the board answers any more: no chalk drawing, no second Done, no Delete.
+  clearTrace();
+  drawCells(4, 10, 5);
+  move(cell(60));
+  up(cell(60));
+  EXPECT_EQ(board->eraseCount(), 3);
+  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
+  EXPECT_EQ(board->chalk(4)->getPosition(), classroom_board_drawing::chalkHome(4));
+  tapAt(kDone);
+  tapAt(kDelete);
+  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
+  EXPECT_EQ(countTrace("save "), 0);
+  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 0);
+
+  // About 0.3 s have passed since Done.
+  advance(1.5);
+  EXPECT_EQ(director()->getSceneStack().size(), 3u);
+  advance(1.0);
+  EXPECT_EQ(director()->getSceneStack().size(), 2u) << "popped once, leaving the room beneath";
+  EXPECT_EQ(classroom_board_setting, nullptr);
+  EXPECT_EQ(classroom_board_hand, nullptr);
+}
+
+TEST_F(Chalkboard, DoneEmptiesTheTextureCacheSoTheRoomReadsTheNewPicture) {
+  open();
+  wipeBoard();
+  drawCells(5, 0, 3);
+  move(cell(40));
+  up(cell(40));
+  const std::string path = writableDir() + "ScreenShot2.png";
+  writeAsset("stale.png", png(8, 8, Color4B::BLACK));
+  TextureCache::getInstance()->addImage(assetDir() + "stale.png");
+  TextureCache::getInstance()->addImage(path);  // an older picture, as a room that read it before
+  tapAt(kDone);
+  EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(path), nullptr);
+  EXPECT_EQ(TextureCache::getInstance()->getTextureForKey(assetDir() + "stale.png"), nullptr);
+  Texture2D* fresh = TextureCache::getInstance()->addImage(path);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->isPlaceholder());
+  EXPECT_EQ(fresh->getPixelsWide(), 1024);
+  EXPECT_EQ(fresh->getPixelsHigh(), 768);
+}
+
+// The case: a drawing that counts every cell, then Delete, must let Done light again.
+class ChalkboardFullDrawing : public Chalkboard {
+ protected:
+  bool smallDot() const override { return false; }
+};
+
+TEST_F(ChalkboardFullDrawing, DoneLightsAgainAfterDeletingAFullDrawing) {
+  open();
+  advance(2.1);
+  down(kDusterHome);
+  // The 64-unit placeholder probe sweeps the board in a few passes.
+  for (float y : {250.f, 330.f, 410.f, 490.f}) {
+    for (float x = 240; x <= 800 && board->isTouching(); x += 20) move(Vec2(x, y));
+    if (!board->isTouching()) break;
+  }
+  ASSERT_FALSE(board->isTouching()) << "the wipe ended";
+  up(Vec2(300, 300));
+  advance(3.0);
+  down(classroom_board_drawing::chalkHome(2));
+  for (float y : {245.f, 273.f, 301.f, 329.f, 357.f, 385.f, 413.f, 441.f, 469.f})
+    for (float x = 340; x <= 810; x += 10) move(Vec2(x, y));
+  up(Vec2(800, 400));
+  ASSERT_EQ(board->cells().remaining(), 0) << "the drawing counted every cell";
+  ASSERT_EQ(board->doneButton()->getOpacity(), 255);
+  tapAt(kDelete);
+  ASSERT_EQ(board->doneButton()->getOpacity(), 150);
+  down(classroom_board_drawing::chalkHome(2));
+  for (float x = 340; x <= 600; x += 10) move(Vec2(x, 357));
+  up(Vec2(600, 357));
+  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
+  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
+}
+
+// --- pixels: the canvas and the saved pictures -------------------------------------------------
+
+class ChalkboardPixels : public Chalkboard {
+ protected:
+  bool wantsEgl() const override { return true; }
+  void SetUp() override {
+    Chalkboard::SetUp();
+    if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
+    // A 200 x 100 board (at (512, 430): y 380..480), its dust and a clear frame.
+    writeAsset("board_green_part.png", png(200, 100, Color4B(0, 120, 0, 255)));
+    writeAsset("board_green_part_up.png", png(200, 100, Color4B(0, 0, 0, 0)));
+    writeAsset("classroom_board_dust.png", png(100, 50, Color4B(200, 200, 200, 255)));
+  }
+  Color4B canvasAt(int x, int y) { return at(readBack(board->canvas()), x, y); }
+  static Image load(const std::string& path) {
+    Image img;
+    EXPECT_TRUE(img.initWithFile(path)) << path;
+    return img;
+  }
+};
+
+TEST_F(ChalkboardPixels, DustIsDrawnAtPointThreeSecondsAndWipedByTheDuster) {
+  open();
+  EXPECT_EQ(canvasAt(512, 430).a, 0);
+  advance(0.3);
+  EXPECT_EQ(canvasAt(512, 430), Color4B(200, 200, 200, 255));
+  advance(1.8);
+  down(kDusterHome);
+  // One move across the dust: stamps at y 430 from x 560 back to x 461.
+  move(Vec2(462, 390));
+  move(Vec2(560, 390));
+  EXPECT_EQ(canvasAt(512, 430).a, 0);
+  EXPECT_EQ(canvasAt(512, 450), Color4B(200, 200, 200, 255)) << "beside the stamps the dust stays";
+  EXPECT_EQ(canvasAt(540, 410).a, 255);
+  up(Vec2(560, 390));
+}
+
+TEST_F(ChalkboardPixels, WipeEndAndDeleteClearTheCanvas) {
+  open();
+  wipeBoard();
+  EXPECT_EQ(canvasAt(512, 450).a, 0) << "the rest of the dust vanishes with the wipe";
+  down(classroom_board_drawing::chalkHome(1));
+  move(Vec2(560, 390));
+  move(Vec2(480, 390));  // chalk stamps at y 460 from x 420 to x 499
+  EXPECT_TRUE(near(canvasAt(460, 460), Color4B(255, 158, 158, 255)));
+  for (int n = 0; n < 3; ++n) rub(cell(n), kChalkOffset);
+  move(cell(40));
+  up(cell(40));
+  tapAt(kDelete);
+  EXPECT_EQ(canvasAt(460, 460).a, 0);
+}
+
+TEST_F(ChalkboardPixels, SavedPicturesHaveTheirSizesAndTheBoardTheRightWayUp) {
+  open();
+  wipeBoard();
+  drawCells(1, 0, 3);
+  up(cell(2));
+  // The marker: a chalk line at y 460, in the upper part of the board, from x 420 to x 499.
+  down(classroom_board_drawing::chalkHome(1));
+  move(Vec2(560, 390));
+  move(Vec2(480, 390));
+  up(Vec2(480, 390));
+  ASSERT_EQ(board->doneButton()->getOpacity(), 255);
+  tapAt(kDone);
+  const Color4B chalk(255, 158, 158, 255);
+
+  Image whole = load(writableDir() + "Selvane_1.png");
+  ASSERT_EQ(whole.width(), 1024);
+  ASSERT_EQ(whole.height(), 768);
+  EXPECT_TRUE(near(at(whole, 425, 460), chalk)) << "unsqueezed: the line keeps its x";
+  EXPECT_TRUE(near(at(whole, 560, 460), Color4B(0, 120, 0, 255))) << "the board beside it";
+
+  // Mask-sized, mirrored top to bottom: the line lies in the lower part (row y 379 + 100 - 1 - r).
+  Image cut = load(writableDir() + "ScreenSort1.png");
+  ASSERT_EQ(cut.width(), 200);
+  ASSERT_EQ(cut.height(), 100);
+  EXPECT_TRUE(near(at(cut, 460 - 412, 19), chalk));
+  EXPECT_FALSE(near(at(cut, 460 - 412, 80), chalk));
+
+  // Window-sized, the board right way up and centred: y 334..434 shows the popup's y 379..479.
+  Image shown = load(writableDir() + "ScreenShot2.png");
+  ASSERT_EQ(shown.width(), 1024);
+  ASSERT_EQ(shown.height(), 768);
+  EXPECT_TRUE(near(at(shown, 460, 460 - 45), chalk));
+  EXPECT_FALSE(near(at(shown, 460, 434 - (460 - 45 - 334)), chalk));
+  EXPECT_TRUE(near(at(shown, 560, 400), Color4B(0, 120, 0, 255)));
+  EXPECT_EQ(at(shown, 100, 100).a, 0) << "outside the board the picture is transparent";
+  EXPECT_EQ(at(shown, 512, 440).a, 0);
+  EXPECT_EQ(at(shown, 405, 384).a, 0);
+}
+
+}  // namespace
