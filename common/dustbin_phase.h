@@ -1,0 +1,113 @@
+// dustbin_phase: the litter step that several rooms open with. The room's litter lies on the floor;
+// a touch lifts the lowest-numbered piece whose box meets the touch probe's box, the piece follows
+// the finger, and on release it either goes into the bin (its box meets the bin's box) or flies
+// home. A binned piece becomes a child of the bin, lands on a random spot inside it, is tagged 10 at
+// opacity 250 and can never be lifted again; the bin's counter label counts down. The bin comes in
+// and leaves by a timeline of its own. Each room keeps its own pieces, positions, files and sounds
+// and passes its values in a Config; the room still plays its own sounds and hints around these
+// calls. Pieces are numbered from 1 in the order they were added; 0 means "none".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qb/types.h"
+
+namespace qb {
+class Label;
+class Node;
+class Sprite;
+}  // namespace qb
+
+class dustbin_phase {
+ public:
+  static constexpr int kThrownTag = 10;           // a piece already in the bin
+  static constexpr uint8_t kLiftable = 255;       // only pieces at this opacity can be lifted
+  static constexpr uint8_t kThrownOpacity = 250;  // a piece in the bin
+
+  struct Config {
+    // The bin's arrival: a move to `binArrival`, back-out eased or plain, with an optional
+    // SoundAction alongside ("" for none).
+    qb::Vec2 binArrival;
+    float binArrivalTime = 0.5f;
+    bool binArrivalEased = true;
+    std::string binArrivalSound;
+    float binArrivalSoundTime = 0.24f;
+    // The bin's exit: it turns upright, then moves to `binExit`.
+    qb::Vec2 binExit;
+    float binTurnTime = 0.5f;
+    float binExitTime = 0.5f;
+    // Lifting: also refused while the bin runs any action (it is still moving in or out).
+    bool liftOnlyWhileBinIdle = false;
+    // Dragging: the held piece sits at the finger plus this offset, raised to `heldZ`.
+    qb::Vec2 dragOffset{0, 70};
+    int heldZ = 1000;
+    // Binning: the piece enters the bin at `dropPoint` (bin units, at z `binZ`), then jumps to
+    // (landX + r1 mod landXSpan, landY + r2 mod landYSpan), r1 and r2 two uniform 32-bit draws,
+    // x first, while turning by `spin` degrees.
+    qb::Vec2 dropPoint;
+    int binZ = -1;
+    int landX = 0, landXSpan = 1, landY = 0, landYSpan = 1;
+    float jumpTime = 0.2f;
+    float jumpHeight = 10;
+    float spin = 180;
+    // The counter label pulses to `labelPulseScale` and back to `labelRestScale`.
+    float labelPulseScale = 1.2f, labelPulseUp = 0.3f, labelPulseBack = 0.1f, labelRestScale = 1.0f;
+    // A miss: the piece moves home in `missTime`, then takes z `missZ`.
+    float missTime = 0.2f;
+    int missZ = 1;
+  };
+
+  enum class Drop { None, Binned, Missed };
+
+  // `bin` and `counter` are held by the room's tree; the phase keeps plain pointers to them.
+  void setUp(const Config& config, qb::Sprite* bin, qb::Label* counter);
+  // Adds the next piece (number pieces() + 1) lying at `home`; the room has already added the
+  // sprite where it belongs. The litter left starts at the number of pieces.
+  int addPiece(qb::Sprite* piece, qb::Vec2 home);
+
+  int pieces() const { return int(pieces_.size()); }
+  qb::Sprite* piece(int n) const;  // null outside 1..pieces()
+  qb::Vec2 home(int n) const;
+  qb::Sprite* bin() const { return bin_; }
+  qb::Label* counter() const { return counter_; }
+  const Config& config() const { return config_; }
+
+  // The bin's timelines (they run on the bin).
+  void binIn();
+  void binOut();
+
+  // The lowest-numbered piece at opacity 255 whose box meets `probeBox` (the room's space); 0
+  // when none, or when the bin is busy and the room lifts only while it is idle.
+  int pieceUnder(const qb::Rect& probeBox) const;
+  // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
+  void lift(int n);
+  int held() const { return held_; }
+  // Keeps the held piece at the finger plus the drag offset.
+  void drag(qb::Vec2 finger);
+  // The drop rule for the held piece: into the bin when its box meets the bin's box and it is not
+  // binned yet, else home. Nothing is held afterwards. None when nothing was held.
+  Drop drop();
+  // Moves piece n into the bin at the drop point (kept alive across the move; its actions stop).
+  void moveIntoBin(int n);
+
+  int left() const { return left_; }
+  int binned() const { return binned_; }
+  bool allBinned() const { return binned_ >= pieces(); }
+  // The lowest-numbered piece not yet in the bin (by tag), 0 when all are in.
+  int firstLoose() const;
+  // Where the last binned piece landed, in bin units.
+  qb::Vec2 landing() const { return landing_; }
+
+ private:
+  Config config_;
+  qb::Sprite* bin_ = nullptr;
+  qb::Label* counter_ = nullptr;
+  std::vector<qb::Sprite*> pieces_;  // index n - 1
+  std::vector<qb::Vec2> homes_;
+  int held_ = 0;
+  int left_ = 0;
+  int binned_ = 0;
+  qb::Vec2 landing_;
+};
