@@ -1,0 +1,227 @@
+#include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
+
+#include <cstdio>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/fixed_jigsaw.h"
+#include "common/globals.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/random.h"
+#include "qb/skeleton.h"
+#include "qb/sprite.h"
+#include "rooms/music_room/gitar_crack_popup.h"
+
+using namespace qb;
+
+Hand_Indication* Laboratory_bottle_hand = nullptr;
+setting_panel* Laboratory_bottle_setting = nullptr;
+
+namespace {
+
+// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
+struct Design {
+  float fx = 1, fy = 1;
+  Design() {
+    const Size w = Director::getInstance()->getWinSize();
+    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
+    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
+  }
+  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
+  Vec2 at(Vec2 p) const { return at(p.x, p.y); }
+};
+
+const Vec2 kParking(1e8f, 1e8f);
+constexpr int N = Laboratory_bottle_jigsaw::kPieces;
+const Vec2 kSlots[N + 1] = {{}, {513, 489}, {508, 441}, {504, 333}, {509, 291}, {526, 403}};
+// Start places by the coin: pieces 1 and 3, and 2 and 4, trade places.
+const Vec2 kHomesHeads[N + 1] = {{}, {365, 500}, {659, 217}, {364, 274}, {639, 530}, {661, 380}};
+const Vec2 kHomesTails[N + 1] = {{}, {364, 274}, {639, 530}, {365, 500}, {659, 217}, {661, 380}};
+
+void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+}  // namespace
+
+Scene* Laboratory_bottle_jigsaw::createScene() {
+  Scene* scene = Scene::create();
+  if (Laboratory_bottle_jigsaw* layer = createAndInit<Laboratory_bottle_jigsaw>()) scene->addChild(layer);
+  return scene;
+}
+
+Laboratory_bottle_jigsaw::~Laboratory_bottle_jigsaw() = default;
+
+bool Laboratory_bottle_jigsaw::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+
+  isFullAdShouldShow = false;
+  Laboratory_bottle_hand = Hand_Indication::create();
+  if (Laboratory_bottle_hand) addChild(Laboratory_bottle_hand, 10);
+  how_open = 0;
+  Laboratory_bottle_setting = setting_panel::create();
+  if (Laboratory_bottle_setting) addChild(Laboratory_bottle_setting, 100);
+
+  Sprite* background = Sprite::create("Laboratory_bg.png");
+  background->setPosition(512, 384);
+  addChild(background, 0);
+  dim = Sprite::create("black_image.png");
+  dim->setPosition(513, 382);
+  addChild(dim, 0);
+
+  panel_layer = Layer::create();
+  panel_layer->setScale(0);
+  addChild(panel_layer, 0);
+  panel = Sprite::create("Laboratory_panal.png");
+  panel->setPosition(513, 382);
+  panel_layer->addChild(panel, 0);
+  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
+                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+
+  bottle_shadow = Sprite::create("Laboratory_back_shadow.png");
+  bottle_shadow->setPosition(d.at(512, 384));
+  bottle_shadow->setScale(0);
+  addChild(bottle_shadow, 0);
+  bottle_shadow->runAction(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)));
+  bottle_line = Sprite::create("Laboratory_Line.png");
+  bottle_line->setPosition(d.at(512, 384));
+  bottle_line->setScale(0);
+  addChild(bottle_line, 0);
+  bottle_line->runAction(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)));
+
+  const Vec2* homes = fixed_jigsaw::coin() ? kHomesHeads : kHomesTails;
+  for (int i = 1; i <= N; ++i) {
+    slot_points[i] = d.at(kSlots[i]);
+    home_points[i] = d.at(homes[i]);
+  }
+
+  char name[64];
+  for (int i = 1; i <= N; ++i) {
+    std::snprintf(name, sizeof name, "Laboratory_bottle_use_%d.png", i);
+    slot_pieces[i] = Sprite::create(name);
+    slot_pieces[i]->setPosition(slot_points[i]);
+    slot_pieces[i]->setScale(d.fx, d.fy);
+    slot_pieces[i]->setVisible(false);
+    addChild(slot_pieces[i], 0);
+
+    std::snprintf(name, sizeof name, "Laboratory_bottle_thumb_%d.png", i);
+    pieces[i] = Sprite::create(name);
+    pieces[i]->setPosition(home_points[i]);
+    pieces[i]->setScale(0);
+    addChild(pieces[i], 0);
+    // They pop in one after another: piece i grows from 1.0 + 0.2 i s, for 0.2 s.
+    pieces[i]->runAction(Sequence::create(DelayTime::create(1.0), DelayTime::create(0.2 * i),
+                                          ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  }
+
+  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
+  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
+  hint_skeleton->setVisible(false);
+  addChild(hint_skeleton, 99);
+  show_one_way_hint(home_points[1], slot_points[1], 2.0f);
+
+  if (isIphon5) setScaleX(0.8f);
+  scheduleOnce(&Laboratory_bottle_jigsaw::KeyBackOn, 2.0f);
+  setAnchorPoint(Vec2(0.5f, 1.0f));
+  schedule(&Laboratory_bottle_jigsaw::viewScale);
+
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
+  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
+  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  return true;
+}
+
+bool Laboratory_bottle_jigsaw::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  const int i = fixed_jigsaw::pick(pieces, N, touch_point, fixed_jigsaw::PickOrder::Lowest);
+  if (i == 0) return true;
+  if (Laboratory_bottle_setting) Laboratory_bottle_setting->Hide_Panal();
+  play("tap button.ogg");
+  picked_piece = i;
+  is_holding = true;
+  hide_hint();
+  fixed_jigsaw::grab(pieces[i], pick_point, saved_z, kHeldZ);
+  return true;
+}
+
+void Laboratory_bottle_jigsaw::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (is_holding) fixed_jigsaw::drag(pieces[picked_piece], touch_point, Vec2(0, kLift));
+}
+
+void Laboratory_bottle_jigsaw::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (Laboratory_bottle_setting) Laboratory_bottle_setting->Show_Panal();
+  if (!is_holding) return;
+  const Design d;
+  Sprite* piece = pieces[picked_piece];
+  Sprite* slot = slot_pieces[picked_piece];
+  if (fixed_jigsaw::fits(piece, slot, kDropSide * d.fx, kDropSide * d.fy)) {
+    piece->setTag(kPlacedTag);
+    fixed_jigsaw::place(piece, slot, 0.2f, d.fx, d.fy);
+    if (Laboratory_bottle_hand) Laboratory_bottle_hand->Particle(slot->getPosition(), 0, false);
+    play("Puzzle Put.ogg");
+    is_holding = false;
+    if (++step_count == N) finish();
+  } else {
+    fixed_jigsaw::snap_back(piece, pick_point, saved_z);
+    if (pieces[1]->getTag() != kPlacedTag) show_one_way_hint(home_points[1], slot_points[1], 0.1f);
+    is_holding = false;
+  }
+}
+
+void Laboratory_bottle_jigsaw::finish() {
+  const Design d;
+  Node* hide[N + 2] = {nullptr};
+  for (int i = 1; i <= N; ++i) hide[i] = slot_pieces[i];
+  hide[N + 1] = bottle_line;
+  bottle_shadow->setTexture("Laboratory_Final_bottle.png");
+  fixed_jigsaw::finish(hide, N + 1, bottle_shadow, d.fx, d.fy);
+  // The close is the guitar crack popup's: a static pop that reads no object.
+  scheduleOnce(gitar_crack_popup::ChangeScene, 2.0f, "ChangeScene");
+}
+
+void Laboratory_bottle_jigsaw::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
+  hint_skeleton->clearTracks();
+  hint_skeleton->addAnimation(0, "Animation_1", true);
+  hint_skeleton->setPosition(from);
+  hint_skeleton->runAction(Sequence::create(
+      DelayTime::create(delay),
+      Repeat::create(Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1), Hide::create(),
+                                      MoveTo::create(0, from), nullptr),
+                     static_cast<unsigned>(-1)),
+      Hide::create(), MoveTo::create(0, kParking), nullptr));
+}
+
+void Laboratory_bottle_jigsaw::show_hint(Vec2 position, const std::string& animation, float delay) {
+  hint_skeleton->setPosition(position);
+  hint_skeleton->clearTracks();
+  hint_skeleton->addAnimation(0, animation, true);
+  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+}
+
+void Laboratory_bottle_jigsaw::hide_hint() {
+  hint_skeleton->stopAllActions();
+  hint_skeleton->setVisible(false);
+  hint_skeleton->clearTracks();
+}
+
+void Laboratory_bottle_jigsaw::onKeyReleased(KeyCode, Event*) {}
+void Laboratory_bottle_jigsaw::KeyBackOn(float) { setKeypadEnabled(true); }
+void Laboratory_bottle_jigsaw::viewScale(float) {}
+void Laboratory_bottle_jigsaw::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void Laboratory_bottle_jigsaw::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void Laboratory_bottle_jigsaw::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_bottle_jigsaw::appriciation() {}
+
+void Laboratory_bottle_jigsaw::wrong_appriciation() {
+  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
+  play(clips[Random::randInt(1, 4) - 1]);
+}
+
+void Laboratory_bottle_jigsaw::menuCloseCallback(Ref*) { Director::getInstance()->end(); }
