@@ -6,8 +6,15 @@
 
 #include "qb/layer.h"
 
+class Hand_Indication;
+class setting_panel;
+
 class Christmas_BusCleanView : public qb::Layer {
  public:
   static qb::Scene* createScene();
   bool init() override;
+
+ private:
+  Hand_Indication* hand_ = nullptr;   // the room's tutorial hand
+  setting_panel* setting_ = nullptr;  // the room's overlay
 };

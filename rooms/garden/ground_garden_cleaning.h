@@ -6,9 +6,16 @@
 
 #include "qb/layer.h"
 
+class Hand_Indication;
+class setting_panel;
+
 class ground_garden_cleaning : public qb::Layer {
  public:
   static qb::Scene* createScene();
   static ground_garden_cleaning* create();
   bool init() override;
+
+ private:
+  Hand_Indication* hand_ = nullptr;   // the room's tutorial hand
+  setting_panel* setting_ = nullptr;  // the room's overlay
 };

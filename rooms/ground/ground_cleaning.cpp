@@ -1,6 +1,8 @@
 #include "rooms/ground/ground_cleaning.h"
 
+#include "common/Hand_Indication.h"
 #include "common/globals.h"
+#include "common/setting_panel.h"
 #include "qb/director.h"
 #include "qb/sprite.h"
 
@@ -25,5 +27,9 @@ bool ground_cleaning::init() {
   background->setPosition(win.width / 2, win.height / 2);
   if (pic.width > 0 && pic.height > 0) background->setScale(win.width / pic.width, win.height / pic.height);
   addChild(background);
+
+  // The tutorial hand, and the overlay above it, so the room can be left through Home.
+  if ((hand_ = Hand_Indication::create())) addChild(hand_, 100);
+  if ((setting_ = setting_panel::create())) addChild(setting_, 101);
   return true;
 }

@@ -6,9 +6,16 @@
 
 #include "qb/layer.h"
 
+class Hand_Indication;
+class setting_panel;
+
 class music_room_clean : public qb::Layer {
  public:
   static qb::Scene* createScene();
   static music_room_clean* create();
   bool init() override;
+
+ private:
+  Hand_Indication* hand_ = nullptr;   // the room's tutorial hand
+  setting_panel* setting_ = nullptr;  // the room's overlay
 };
