@@ -101,7 +101,11 @@ Scene* Laboratory_fan_wire_repair::createScene() {
   return scene;
 }
 
-Laboratory_fan_wire_repair::~Laboratory_fan_wire_repair() = default;
+// Leaving through the exit popup while a finger still holds a wire would leave the crackle
+// looping on the next screen for good; the held wire's loop ends with the popup.
+Laboratory_fan_wire_repair::~Laboratory_fan_wire_repair() {
+  if (held_wire > 0) AudioEngine::getInstance()->stopEffect(sound_id);
+}
 
 bool Laboratory_fan_wire_repair::init() {
   if (!Layer::init()) return false;

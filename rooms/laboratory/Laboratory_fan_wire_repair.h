@@ -11,6 +11,7 @@
 // wire in the same touch, so a stage tap never starts the crackle. The bolts, the fan, the cover
 // and the wire pictures sit in the panel layer, which is 70 units higher than the popup; the
 // screwdriver, its tip, the end markers, the tray and the hint hands are in the popup's space.
+// When the popup goes (the exit popup's Yes) with a wire still held, its loop is stopped.
 #pragma once
 
 #include <string>

@@ -21,6 +21,7 @@
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
+#include "qb/ui_button.h"
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 #include "rooms/laboratory/Laboratory_fan_wire_repair.h"
 
@@ -823,6 +824,26 @@ TEST_F(FanWireTest, TheLoopStartedByAPickIsStoppedByEveryWayOut) {
   EXPECT_EQ(popup->step_count, 0);
   touchUp(b3.x, b3.y);
   EXPECT_TRUE(AudioEngine::getInstance()->loopingEffectsPlaying().empty());
+}
+
+// The back key opens the exit popup while one finger holds a wire; Yes, with another finger,
+// leaves for the map. The crackle must not follow the child there.
+TEST_F(FanWireTest, LeavingWithAWireHeldStopsItsLoop) {
+  unscrewAll();
+  openUp();
+  advance(1.0);  // the overlay serves the back key from 5 s on
+  const Vec2 a = popup->end_a_points[1];
+  touchDown(a.x, a.y, 0);
+  ASSERT_EQ(looping("wire_broken.ogg"), 1);
+  backKey();
+  advance(0.5);
+  ui::Button* yes = setting_Laboratory_fan_wire->yesButton;
+  const Vec2 onScreen = yes->getParent()->convertToWorldSpace(yes->getBoundingBox().center());
+  touchDown(onScreen.x, onScreen.y, 1);
+  touchUp(onScreen.x, onScreen.y, 1);
+  advance(2.0);
+  EXPECT_EQ(stackClasses(), "level_Screen");
+  EXPECT_EQ(looping("wire_broken.ogg"), 0);
 }
 
 TEST_F(FanWireTest, PlaysThroughToItsPopWithTheBoltsScrewedBack) {
