@@ -6,6 +6,7 @@
 #include "common/SoundAction.h"
 #include "common/globals.h"
 #include "common/masked_picture.h"
+#include "common/rubbing.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -298,10 +299,9 @@ bool classroom_board_drawing::onTouchesBegan(Touch* touch, Event*) {
   return true;
 }
 
+// The panel picture's running delay is the guard; the id of the last clip started is kept.
 void classroom_board_drawing::rubSound(const char* clip, float guard) {
-  if (panel_picture_->getNumberOfRunningActions() != 0) return;
-  rub_clip = AudioEngine::getInstance()->playEffect(clip);
-  panel_picture_->runAction(DelayTime::create(guard));
+  if (const unsigned id = guarded_clip(panel_picture_, clip, guard)) rub_clip = id;
 }
 
 void classroom_board_drawing::onTouchesMoved(Touch* touch, Event*) {
