@@ -33,12 +33,27 @@ void generate_random(int n, int* order, int* pool, int capacity) {
   }
 }
 
+namespace {
+
+bool pickable(const Sprite* t, PickOpacity rule) {
+  const bool opaque = rule == PickOpacity::Full ? t->getOpacity() == 255 : t->getOpacity() != 0;
+  return opaque && t->getNumberOfRunningActions() == 0;
+}
+
+}  // namespace
+
 int pick(Sprite* const thumbs[], int n, const Vec2& point, PickOpacity rule) {
   for (int i = 1; i <= n; ++i) {
     const Sprite* t = thumbs[i];
-    if (!t || !t->getBoundingBox().containsPoint(point)) continue;
-    const bool opaque = rule == PickOpacity::Full ? t->getOpacity() == 255 : t->getOpacity() != 0;
-    if (opaque && t->getNumberOfRunningActions() == 0) return i;
+    if (t && t->getBoundingBox().containsPoint(point) && pickable(t, rule)) return i;
+  }
+  return 0;
+}
+
+int pickByBox(Sprite* const thumbs[], int n, const Rect& probe, PickOpacity rule) {
+  for (int i = 1; i <= n; ++i) {
+    const Sprite* t = thumbs[i];
+    if (t && t->getBoundingBox().intersectsRect(probe) && pickable(t, rule)) return i;
   }
   return 0;
 }

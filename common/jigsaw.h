@@ -40,6 +40,11 @@ void generate_random(int n, int* order, int* pool, int capacity);
 // The index (1..n) of the thumb the touch picks, or 0 when none qualifies.
 int pick(qb::Sprite* const thumbs[], int n, const qb::Vec2& point, PickOpacity rule);
 
+// The same pick for popups that hit thumbs with a probe box instead of the touch point: the first
+// thumb whose box meets `probe` (touching edges count; an empty box, as of a thumb at scale 0,
+// meets nothing).
+int pickByBox(qb::Sprite* const thumbs[], int n, const qb::Rect& probe, PickOpacity rule);
+
 // Puts the held thumb `lift` units above the touch point (both in the thumb's parent space).
 void drag(qb::Node* thumb, const qb::Vec2& point, float lift);
 
