@@ -1,5 +1,7 @@
 #include "rooms/laboratory/Laboratory_fan_wire_repair.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/Hand_Indication.h"
@@ -249,6 +251,13 @@ Rect Laboratory_fan_wire_repair::boltBox(int bolt) const {
   return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
 }
 
+Rect Laboratory_fan_wire_repair::panelBox(const Node* node) const {
+  const Rect b = node->getBoundingBox();
+  const Vec2 lo = convertToNodeSpace(panel_layer->convertToWorldSpace(Vec2(b.getMinX(), b.getMinY())));
+  const Vec2 hi = convertToNodeSpace(panel_layer->convertToWorldSpace(Vec2(b.getMaxX(), b.getMaxY())));
+  return Rect(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y));
+}
+
 // --- touches --------------------------------------------------------------------------------
 
 bool Laboratory_fan_wire_repair::onTouchesBegan(Touch* touch, Event*) {
@@ -261,9 +270,9 @@ bool Laboratory_fan_wire_repair::onTouchesBegan(Touch* touch, Event*) {
     play("tap button.ogg");
     if (Laboratory_fan_wire) Laboratory_fan_wire->HideHand();
     check_indication();
-  } else if (up_part_1->getBoundingBox().containsPoint(touch_point) && up_part_1->getTag() == kArmedTag) {
+  } else if (panelBox(up_part_1).containsPoint(touch_point) && up_part_1->getTag() == kArmedTag) {
     tap_cover();
-  } else if (fan->getBoundingBox().containsPoint(touch_point) && fan->getTag() == kArmedTag) {
+  } else if (panelBox(fan).containsPoint(touch_point) && fan->getTag() == kArmedTag) {
     tap_fan();
   } else {
     staged = false;

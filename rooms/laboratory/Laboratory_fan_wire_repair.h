@@ -10,7 +10,8 @@
 // A touch that acts on a stage (picks the screwdriver, lifts the cover, moves the fan) picks no
 // wire in the same touch, so a stage tap never starts the crackle. The bolts, the fan, the cover
 // and the wire pictures sit in the panel layer, which is 70 units higher than the popup; the
-// screwdriver, its tip, the end markers, the tray and the hint hands are in the popup's space.
+// screwdriver, its tip, the end markers, the tray and the hint hands are in the popup's space; the
+// cover and fan taps test their boxes where they show, 70 above their panel places.
 // When the popup goes (the exit popup's Yes) with a wire still held, its loop is stopped.
 #pragma once
 
@@ -69,6 +70,8 @@ class Laboratory_fan_wire_repair : public qb::Layer {
 
   // The bolt's contact box: its unscaled picture size centred on its place in the popup's space.
   qb::Rect boltBox(int bolt) const;
+  // A panel node's box where it shows, in the popup's space (the cover and fan taps test it).
+  qb::Rect panelBox(const qb::Node* node) const;
 
   qb::Sprite* tray = nullptr;
   qb::Sprite* tray_screws[kBolts + 1] = {};  // 1..4

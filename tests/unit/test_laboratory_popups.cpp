@@ -547,6 +547,8 @@ TEST_F(LabPopupTest, BottleJigsawSqueezedTakesTouchesWhereThePiecesShow) {
 class FanWireTest : public LabPopupTest {
  protected:
   using Popup = Laboratory_fan_wire_repair;
+  // Where the cover and the fan show: the panel's centre, 70 above the window's.
+  static constexpr Vec2 kShown{512, 454};
   void SetUp() override {
     LabPopupTest::SetUp();
     popup = open<Popup>();
@@ -578,9 +580,9 @@ class FanWireTest : public LabPopupTest {
   // Stages 2 and 3: the cover armed 2.0 s after the fourth bolt, the fan 1.6 s after the cover.
   void openUp() {
     advance(1.0);
-    tap(512, 384);
+    tap(kShown);
     advance(1.7);
-    tap(512, 384);
+    tap(kShown);
     advance(1.3);
   }
   void joinWire(int k) {
@@ -684,7 +686,7 @@ TEST_F(FanWireTest, UnscrewingABoltTurnsTheScrewdriverAndSendsTheBoltToTheTray) 
 
 TEST_F(FanWireTest, StageTapsBeforeTheyAreArmedDoNothing) {
   advance(1.7);
-  tap(512, 384);  // the cover and the fan, during stage 1
+  tap(kShown);  // the cover and the fan, during stage 1
   EXPECT_NE(popup->up_part_1->getTag(), Popup::kDoneTag);
   EXPECT_NE(popup->fan->getTag(), Popup::kDoneTag);
   unscrewAll({4, 2, 3, 1});
@@ -696,11 +698,13 @@ TEST_F(FanWireTest, StageTapsBeforeTheyAreArmedDoNothing) {
   EXPECT_EQ(popup->up_part_1->getTag(), Popup::kArmedTag);
   EXPECT_TRUE(popup->hint_skeleton->isVisible());
   EXPECT_TRUE(near(popup->hint_skeleton->getPosition(), Vec2(512, 384)));
-  tap(512, 384);
+  tap(512, 384);  // the cover's place in the panel, not where it shows
+  EXPECT_EQ(popup->up_part_1->getTag(), Popup::kArmedTag);
+  tap(kShown);
   EXPECT_EQ(popup->up_part_1->getTag(), Popup::kDoneTag);
   EXPECT_FALSE(popup->hint_skeleton->isVisible());
   EXPECT_NE(popup->fan->getTag(), Popup::kArmedTag);
-  tap(512, 384);  // the fan, not armed yet
+  tap(kShown);  // the fan, not armed yet
   EXPECT_NE(popup->fan->getTag(), Popup::kDoneTag);
   EXPECT_TRUE(inputOn());
   advance(0.4);
@@ -711,24 +715,24 @@ TEST_F(FanWireTest, StageTapsBeforeTheyAreArmedDoNothing) {
   EXPECT_EQ(popup->fan->getTag(), Popup::kArmedTag);
 }
 
-// The mend: the fan tap lands inside wire 3's end box, but picks no wire, so nothing loops while
+// The mend: the fan tap lands inside wire 1's end box, but picks no wire, so nothing loops while
 // input rests for 1.2 s; the next touch picks a wire as usual.
 TEST_F(FanWireTest, TheFanTapPicksNoWireInTheSameTouch) {
   unscrewAll();
   advance(1.0);
-  tap(512, 384);
+  tap(kShown);
   advance(1.7);
   ASSERT_EQ(popup->fan->getTag(), Popup::kArmedTag);
-  ASSERT_TRUE(popup->wire_ends_a[3]->getBoundingBox().containsPoint(Vec2(512, 384)));
+  ASSERT_TRUE(popup->wire_ends_b[1]->getBoundingBox().containsPoint(kShown));
   clearTrace();
-  touchDown(512, 384);
+  touchDown(kShown.x, kShown.y);
   EXPECT_EQ(popup->fan->getTag(), Popup::kDoneTag);
   EXPECT_FALSE(inputOn());
   EXPECT_EQ(popup->held_wire, 0);
   EXPECT_FALSE(popup->is_dragging);
   EXPECT_EQ(looping("wire_broken.ogg"), 0);
-  EXPECT_EQ(popup->wire_ends_b[3]->getTag(), 0);
-  touchUp(512, 384);  // dropped by the freeze
+  EXPECT_EQ(popup->wire_ends_a[1]->getTag(), 0);
+  touchUp(kShown.x, kShown.y);  // dropped by the freeze
   advance(1.0);
   EXPECT_FALSE(inputOn());
   advance(0.25);
@@ -736,11 +740,11 @@ TEST_F(FanWireTest, TheFanTapPicksNoWireInTheSameTouch) {
   EXPECT_EQ(looping("wire_broken.ogg"), 0);
   // The hand shows wire 1's way from 1.0 s after the tap.
   EXPECT_GT(hand->hand_sprite->getOpacity(), 0);
-  touchDown(512, 384);
-  EXPECT_EQ(popup->held_wire, 3);
+  touchDown(kShown.x, kShown.y);
+  EXPECT_EQ(popup->held_wire, 1);
   EXPECT_EQ(looping("wire_broken.ogg"), 1);
   EXPECT_EQ(hand->hand_sprite->getOpacity(), 0);
-  touchUp(512, 384);
+  touchUp(kShown.x, kShown.y);
   EXPECT_EQ(looping("wire_broken.ogg"), 0);
   EXPECT_EQ(popup->held_wire, 0);
 }
