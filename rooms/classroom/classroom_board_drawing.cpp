@@ -30,11 +30,11 @@ const Vec2 kDusterAway(510, -102);
 const Vec2 kDonePos(800, 665);
 const Vec2 kDeletePos(708, 604);
 
-struct ChalkSpec {
+struct ChalkInfo {
   Color3B colour;
   Vec2 home;
 };
-const ChalkSpec kChalkSpecs[classroom_board_drawing::kChalks + 1] = {
+const ChalkInfo kChalkTable[classroom_board_drawing::kChalks + 1] = {
     {Color3B::WHITE, Vec2()},
     {Color3B(255, 158, 158), Vec2(364, 198)},
     {Color3B(200, 252, 190), Vec2(423, 198)},
@@ -50,9 +50,9 @@ bool holds(const Node* node, Vec2 p) { return node && node->getBoundingBox().con
 
 }  // namespace
 
-Vec2 classroom_board_drawing::chalkHome(int k) { return k >= 1 && k <= kChalks ? kChalkSpecs[k].home : Vec2(); }
+Vec2 classroom_board_drawing::chalkHome(int k) { return k >= 1 && k <= kChalks ? kChalkTable[k].home : Vec2(); }
 Color3B classroom_board_drawing::chalkColour(int k) {
-  return k >= 1 && k <= kChalks ? kChalkSpecs[k].colour : Color3B::WHITE;
+  return k >= 1 && k <= kChalks ? kChalkTable[k].colour : Color3B::WHITE;
 }
 // The cells are placed in the layer's own coordinates, without the design mapping.
 Vec2 classroom_board_drawing::cellPosition(int column, int row) {
@@ -90,7 +90,7 @@ bool classroom_board_drawing::init() {
   classroom_board_hand = Hand_Indication::create();
   if (classroom_board_hand) addChild(classroom_board_hand, 10);
 
-  for (int k = 1; k <= kChalks; ++k) colours_[k] = kChalkSpecs[k].colour;
+  for (int k = 1; k <= kChalks; ++k) colours_[k] = kChalkTable[k].colour;
 
   background_ = Sprite::create("classroom_back_bg.png");
   background_->setPosition(design(512, 384));
@@ -155,7 +155,7 @@ bool classroom_board_drawing::init() {
 
   for (int k = 1; k <= kChalks; ++k) {
     Sprite* chalk = Sprite::create("chalk_thumb_1.png");
-    const Vec2 home = design(kChalkSpecs[k].home.x, kChalkSpecs[k].home.y);
+    const Vec2 home = design(kChalkTable[k].home.x, kChalkTable[k].home.y);
     chalk->setPosition(home.x, home.y - 400 * fy_);
     chalk->setScale(fx_, fy_);
     chalk->setColor(colours_[k]);
@@ -345,7 +345,7 @@ void classroom_board_drawing::onTouchesEnded(Touch* touch, Event*) {
       hideHint();
       Sprite* chalk = chalks_[chosen_chalk];
       chalk->setTexture("chalk_thumb_1.png");
-      chalk->setPosition(design(kChalkSpecs[chosen_chalk].home.x, kChalkSpecs[chosen_chalk].home.y));
+      chalk->setPosition(design(kChalkTable[chosen_chalk].home.x, kChalkTable[chosen_chalk].home.y));
       chalk->setLocalZOrder(1);
     } else if (tool_mode == 1) {
       hideHint();
@@ -395,7 +395,7 @@ void classroom_board_drawing::wipeEnd() {
 void classroom_board_drawing::chalk_enter() {
   duster_->runAction(MoveTo::create(0.2, design(kDusterAway.x, kDusterAway.y)));
   for (int k = 1; k <= kChalks; ++k) {
-    const Vec2 home = design(kChalkSpecs[k].home.x, kChalkSpecs[k].home.y);
+    const Vec2 home = design(kChalkTable[k].home.x, kChalkTable[k].home.y);
     chalks_[k]->runAction(Sequence::create(
         {DelayTime::create(0.2), DelayTime::create(0.2 * k), Show::create(),
          Spawn::create(EaseBounceIn::create(MoveTo::create(0.3, home)), SoundAction::create("Put_Sound.ogg", 0.29f)),
