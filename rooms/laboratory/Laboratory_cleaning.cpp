@@ -22,10 +22,7 @@
 #include "qb/sprite.h"
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 #include "rooms/laboratory/Laboratory_fan_wire_repair.h"
-#if __has_include("rooms/laboratory/Laboratory_wall_repair.h")  // TEMP until the wall popup lands
 #include "rooms/laboratory/Laboratory_wall_repair.h"
-#define LAB_HAS_WALL 1
-#endif
 
 using namespace qb;
 
@@ -386,7 +383,11 @@ void Laboratory_cleaning::all_dirt_show(float) {
 }
 
 void Laboratory_cleaning::drawDust() {
-  // The picture itself never shows: the dust the child sees is the texture's copy of it.
+  // The picture itself never shows: the dust the child sees is the texture's copy of it. Its
+  // 0.7 s fade-in has run its length by now, though the fade's last step may tick after this
+  // callback in the same frame: the copy is taken at full strength.
+  dust_picture->stopAllActions();
+  dust_picture->setOpacity(255);
   dust_layer->begin();
   dust_picture->setVisible(true);
   dust_layer->drawNode(dust_picture);
@@ -835,9 +836,7 @@ void Laboratory_cleaning::tapWall() {
   play("tap button.ogg");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideArrow();
   wall->setTag(kDone);
-#ifdef LAB_HAS_WALL
   Director::getInstance()->pushScene(Laboratory_wall_repair::createScene());
-#endif
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->Particle(wall->getPosition(), 0, false);
   runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { wallReport(); }),
                              DelayTime::create(0.1f), CallFunc::create([this] { completion(); }), nullptr));
