@@ -2,6 +2,7 @@
 // a fixed step against a script (see runner.h); otherwise it opens the game's window.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -39,6 +40,7 @@ struct Options {
   uint64_t monkey = 0;
   bool allScenes = false;
   bool listScenes = false;
+  bool cleanWritable = false;
   int shard = 0, shards = 1;
   uint64_t seed = 1;
   bool seeded = false;
@@ -48,7 +50,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: quillbrook [--headless] [--assets DIR] [--writable DIR] [--script FILE|-]\n"
                "                  [--trace FILE|-] [--shots DIR] [--seed N] [--test-scene] [--start CLASS]\n"
-               "                  [--monkey N [--all-scenes [--shard I/K]]]\n");
+               "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -69,6 +71,8 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--monkey") {
       if (!value(v)) return false;
       o.monkey = std::strtoull(v.c_str(), nullptr, 10);
+    } else if (a == "--clean-writable") {
+      o.cleanWritable = true;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
     } else if (a == "--all-scenes") {
@@ -263,6 +267,11 @@ int main(int argc, char** argv) {
   }
   qb::FileUtils::getInstance()->setAssetRoot(o.assets);
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
+  if (o.cleanWritable && !o.writable.empty()) {
+    // A test run starts from an empty writable folder, so nothing left by an earlier run counts.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(o.writable, ec)) std::filesystem::remove_all(entry.path(), ec);
+  }
   qb::Random::seed(o.seed);
   qb::Random::setClockOverride(o.seeded || o.headless);
   // The host activity's and the advertising SDK's Java methods, before the game can call them.

@@ -48,8 +48,18 @@ FileUtils* FileUtils::getInstance() {
   return &instance;
 }
 
-void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = dir.empty() ? "" : withSlash(dir); }
-void FileUtils::setWritablePath(const std::string& dir) { writable_ = dir.empty() ? "" : withSlash(dir); }
+namespace {
+// Folders are kept absolute, so the full paths made from them are themselves accepted names.
+std::string absoluteFolder(const std::string& dir) {
+  if (dir.empty()) return "";
+  std::error_code ec;
+  fs::path p = fs::absolute(dir, ec);
+  return withSlash((ec ? fs::path(dir) : p).lexically_normal().string());
+}
+}  // namespace
+
+void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = absoluteFolder(dir); }
+void FileUtils::setWritablePath(const std::string& dir) { writable_ = absoluteFolder(dir); }
 
 std::string FileUtils::getWritablePath() const {
   std::string dir = writable_.empty() ? defaultWritablePath() : writable_;
