@@ -229,7 +229,7 @@ bool Laboratory_wall_repair::drillStageOn() const {
   return false;
 }
 
-bool Laboratory_wall_repair::plasterStageOn() const { return drillStageOn() == false && probe_dots.remaining() > 0; }
+bool Laboratory_wall_repair::plasterStageOn() const { return !drillStageOn() && probe_dots.remaining() > 0; }
 
 // --- touches --------------------------------------------------------------------------------
 
