@@ -1,7 +1,6 @@
 #include "rooms/laboratory/Laboratory_cleaning.h"
 
 #include <cstdio>
-#include <new>
 #include <vector>
 
 #include "common/Hand_Indication.h"
