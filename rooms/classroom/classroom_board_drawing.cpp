@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/globals.h"
@@ -220,30 +221,14 @@ void classroom_board_drawing::viewScale(float) {}
 
 // --- hint skeleton ----------------------------------------------------------------------------
 
-void classroom_board_drawing::hideHint() {
-  hint_->stopAllActions();
-  hint_->setVisible(false);
-  hint_->clearTracks();
-}
+void classroom_board_drawing::hideHint() { hint_hand::hide_hint(hint_); }
 
 void classroom_board_drawing::show_hint(Vec2 position, const std::string& animation, float delay) {
-  hint_->setPosition(position);
-  hint_->clearTracks();
-  hint_->addAnimation(0, animation, true);
-  hint_->runAction(Sequence::create(DelayTime::create(delay), Show::create()));
+  hint_hand::show_hint(hint_, position, animation, delay);
 }
 
 void classroom_board_drawing::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
-  hint_->clearTracks();
-  hint_->addAnimation(0, "Animation_1", true);
-  hint_->setPosition(from);
-  // The loop never ends, so the hand is never parked behind it: a hide stops it.
-  SkeletonAnimation* hint = hint_;
-  hint_->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([hint, from, to] {
-                                      hint->runAction(RepeatForever::create(
-                                          Sequence::create(Show::create(), MoveTo::create(1.0, to),
-                                                           DelayTime::create(0.1), Hide::create(), Place::create(from))));
-                                    })));
+  hint_hand::show_one_way_hint(hint_, from, to, delay);
 }
 
 // --- touches ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/effects.h"
@@ -341,30 +342,17 @@ void classroom_cleaning::onKeyReleased(KeyCode, Event*) {}
 
 // --- hints -------------------------------------------------------------------------------------
 
-void classroom_cleaning::hideHintSkeleton() {
-  hint_skeleton->stopAllActions();
-  hint_skeleton->setVisible(false);
-  hint_skeleton->clearTracks();
-}
+void classroom_cleaning::hideHintSkeleton() { hint_hand::hide_hint(hint_skeleton); }
 
 void classroom_cleaning::show_hint(Vec2 point, const std::string& animation, float delay) {
-  hint_skeleton->setPosition(point);
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, animation, true);
-  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+  hint_hand::show_hint(hint_skeleton, point, animation, delay);
 }
 
 void classroom_cleaning::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, "Animation_1", true);
-  hint_skeleton->setPosition(from);
-  FiniteTimeAction* pass = Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1),
-                                            Hide::create(), Place::create(from), nullptr);
-  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Repeat::create(pass, Repeat::ENDLESS),
-                                            Hide::create(), Place::create(kParking), nullptr));
+  hint_hand::show_one_way_hint(hint_skeleton, from, to, delay);
 }
 
-void classroom_cleaning::hide_hint() { hideHintSkeleton(); }
+void classroom_cleaning::hide_hint() { hint_hand::hide_hint(hint_skeleton); }
 
 void classroom_cleaning::checkIndication() {
   hideHintSkeleton();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/fixed_jigsaw.h"
@@ -187,29 +188,14 @@ void Laboratory_bottle_jigsaw::finish() {
 }
 
 void Laboratory_bottle_jigsaw::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, "Animation_1", true);
-  hint_skeleton->setPosition(from);
-  hint_skeleton->runAction(Sequence::create(
-      DelayTime::create(delay),
-      Repeat::create(Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1), Hide::create(),
-                                      MoveTo::create(0, from), nullptr),
-                     static_cast<unsigned>(-1)),
-      Hide::create(), MoveTo::create(0, kParking), nullptr));
+  hint_hand::show_one_way_hint(hint_skeleton, from, to, delay);
 }
 
 void Laboratory_bottle_jigsaw::show_hint(Vec2 position, const std::string& animation, float delay) {
-  hint_skeleton->setPosition(position);
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, animation, true);
-  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+  hint_hand::show_hint(hint_skeleton, position, animation, delay);
 }
 
-void Laboratory_bottle_jigsaw::hide_hint() {
-  hint_skeleton->stopAllActions();
-  hint_skeleton->setVisible(false);
-  hint_skeleton->clearTracks();
-}
+void Laboratory_bottle_jigsaw::hide_hint() { hint_hand::hide_hint(hint_skeleton); }
 
 void Laboratory_bottle_jigsaw::onKeyReleased(KeyCode, Event*) {}
 void Laboratory_bottle_jigsaw::KeyBackOn(float) { setKeypadEnabled(true); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/effects.h"
@@ -470,30 +471,17 @@ void Laboratory_cleaning::onKeyReleased(KeyCode, Event*) {}
 
 // --- hints -------------------------------------------------------------------------------------
 
-void Laboratory_cleaning::hideHintSkeleton() {
-  hint_skeleton->stopAllActions();
-  hint_skeleton->setVisible(false);
-  hint_skeleton->clearTracks();
-}
+void Laboratory_cleaning::hideHintSkeleton() { hint_hand::hide_hint(hint_skeleton); }
 
 void Laboratory_cleaning::show_hint(Vec2 point, const std::string& animation, float delay) {
-  hint_skeleton->setPosition(point);
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, animation, true);
-  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+  hint_hand::show_hint(hint_skeleton, point, animation, delay);
 }
 
 void Laboratory_cleaning::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, "Animation_1", true);
-  hint_skeleton->setPosition(from);
-  FiniteTimeAction* pass = Sequence::create(Show::create(), MoveTo::create(1.0f, to), DelayTime::create(0.1f),
-                                            Hide::create(), Place::create(from), nullptr);
-  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Repeat::create(pass, Repeat::ENDLESS),
-                                            Hide::create(), Place::create(kParking), nullptr));
+  hint_hand::show_one_way_hint(hint_skeleton, from, to, delay);
 }
 
-void Laboratory_cleaning::hide_hint() { hideHintSkeleton(); }
+void Laboratory_cleaning::hide_hint() { hint_hand::hide_hint(hint_skeleton); }
 
 void Laboratory_cleaning::checkIndication() {
   const Design d;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/globals.h"
@@ -447,29 +448,14 @@ void Laboratory_wall_repair::ChangeScene(float) { Director::getInstance()->popSc
 // --- hint hand ------------------------------------------------------------------------------
 
 void Laboratory_wall_repair::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, "Animation_1", true);
-  hint_skeleton->setPosition(from);
-  hint_skeleton->runAction(Sequence::create(
-      DelayTime::create(delay),
-      Repeat::create(Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1), Hide::create(),
-                                      MoveTo::create(0, from), nullptr),
-                     static_cast<unsigned>(-1)),
-      Hide::create(), MoveTo::create(0, kParking), nullptr));
+  hint_hand::show_one_way_hint(hint_skeleton, from, to, delay);
 }
 
 void Laboratory_wall_repair::show_hint(Vec2 position, const std::string& animation, float delay) {
-  hint_skeleton->setPosition(position);
-  hint_skeleton->clearTracks();
-  hint_skeleton->addAnimation(0, animation, true);
-  hint_skeleton->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+  hint_hand::show_hint(hint_skeleton, position, animation, delay);
 }
 
-void Laboratory_wall_repair::hide_hint() {
-  hint_skeleton->stopAllActions();
-  hint_skeleton->setVisible(false);
-  hint_skeleton->clearTracks();
-}
+void Laboratory_wall_repair::hide_hint() { hint_hand::hide_hint(hint_skeleton); }
 
 // --- frame ----------------------------------------------------------------------------------
 

@@ -215,7 +215,9 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   // The buttons play no sound. Rooms that are built play their own opening sounds, so the check
   // looks only at the rooms that open silently.
   const std::string scene = c.scene;
-  if (scene != "classroom_cleaning" && scene != "Laboratory_cleaning") EXPECT_TRUE(soundsPlayed().empty());
+  if (scene != "classroom_cleaning" && scene != "Laboratory_cleaning") {
+    EXPECT_TRUE(soundsPlayed().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWorlds, ButtonTest, ::testing::ValuesIn(kButtonCases),

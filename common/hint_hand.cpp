@@ -1,0 +1,41 @@
+#include "common/hint_hand.h"
+
+#include "qb/actions.h"
+#include "qb/skeleton.h"
+
+using namespace qb;
+
+namespace hint_hand {
+
+namespace {
+const Vec2 kParking(1e8f, 1e8f);
+}
+
+void show_hint(SkeletonAnimation* hand, Vec2 point, const std::string& animation, float delay) {
+  if (!hand) return;
+  hand->setPosition(point);
+  hand->clearTracks();
+  hand->addAnimation(0, animation, true);
+  hand->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
+}
+
+void show_one_way_hint(SkeletonAnimation* hand, Vec2 from, Vec2 to, float delay) {
+  if (!hand) return;
+  hand->clearTracks();
+  hand->addAnimation(0, "Animation_1", true);
+  hand->setPosition(from);
+  FiniteTimeAction* pass = Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1),
+                                            Hide::create(), Place::create(from), nullptr);
+  // The repeat is endless, so the park after it is never reached; a hide stops the loop.
+  hand->runAction(Sequence::create(DelayTime::create(delay), Repeat::create(pass, Repeat::ENDLESS), Hide::create(),
+                                   Place::create(kParking), nullptr));
+}
+
+void hide_hint(SkeletonAnimation* hand) {
+  if (!hand) return;
+  hand->stopAllActions();
+  hand->setVisible(false);
+  hand->clearTracks();
+}
+
+}  // namespace hint_hand
