@@ -1,3 +1,4 @@
+#include "common/design.h"
 #include "common/Hand_Indication.h"
 
 #include <new>
@@ -16,17 +17,6 @@ using namespace qb;
 const Vec2 Hand_Indication::kParking(1e8f, 1e8f);
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas) and their mean.
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  float u() const { return (fx + fy) / 2; }
-};
 
 // Counts go to the counted repeat as unsigned, so -1 is the endless count.
 unsigned passes(int repeat) { return static_cast<unsigned>(repeat); }

@@ -1,3 +1,4 @@
+#include "common/design.h"
 #include "common/setting_panel.h"
 
 #include "app/Promova.h"
@@ -21,18 +22,6 @@ using namespace qb;
 const Vec2 setting_panel::kParking(1e8f, 1e8f);
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  float u() const { return (fx + fy) / 2; }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-};
 
 void click() { AudioEngine::getInstance()->playEffect("tap button.ogg", false, 1.0f, 0.0f, 1.0f); }
 

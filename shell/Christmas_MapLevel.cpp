@@ -8,6 +8,7 @@
 #include "christmas/library/ChristmasLibraryView.h"
 #include "christmas/science_lab/ChristmasScienceView.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
+#include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
 #include "qb/actions.h"
@@ -26,16 +27,6 @@ namespace {
 
 const Vec2 kSpotPos[Christmas_MapLevel::kSpots + 1] = {
     {}, {422, 178}, {178, 324}, {569, 316}, {417, 404}, {729, 432}, {575, 506},
-};
-
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(const Vec2& p) const { return Vec2(p.x * fx, p.y * fy); }
 };
 
 }  // namespace

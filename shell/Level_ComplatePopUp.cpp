@@ -9,6 +9,7 @@
 #include "christmas/library/ChristmasLibraryView.h"
 #include "christmas/science_lab/ChristmasScienceView.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
+#include "common/design.h"
 #include "common/globals.h"
 #include "qb/actions.h"
 #include "qb/director.h"
@@ -31,18 +32,6 @@
 using namespace qb;
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  float u() const { return (fx + fy) / 2; }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-};
 
 // Room scenes by number, as the maps number them (entry 0 unused).
 using SceneMaker = Scene* (*)();

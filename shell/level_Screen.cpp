@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Promova.h"
+#include "common/design.h"
 #include "common/globals.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -46,17 +47,6 @@ const Vec2 kAnimatedTrees[] = {{925, 464}, {813, 376}, {636, 237}, {529, 165}, {
                                {230, 36},  {131, 15},  {1, 437},   {49, 246},  {1, 230},   {32, 631},
                                {114, 665}, {896, 676}, {928, 631}, {1, 589},   {93, 644}};
 const Vec2 kWalkerHome(1300, 80);
-
-// The window-to-design factors: both 1.0 on the 1024 x 768 design canvas, kept for other frames.
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(const Vec2& p) const { return Vec2(p.x * fx, p.y * fy); }
-};
 
 // A random fraction in [0, 1): a 32-bit random value divided by 2^32.
 float fraction32() { return float(double(Random::randU32()) / 4294967296.0); }

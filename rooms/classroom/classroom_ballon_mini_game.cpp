@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/design.h"
 #include "common/SoundAction.h"
 #include "common/globals.h"
 #include "qb/actions.h"
@@ -18,17 +19,6 @@
 using namespace qb;
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-};
 
 const char* const kFont = "FRAMDCN.TTF";
 constexpr float kTopY = 1500;  // where rising balloons end, off the screen

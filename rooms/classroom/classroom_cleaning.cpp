@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "common/design.h"
 #include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -34,17 +35,6 @@ Hand_Indication* classroom_hand = nullptr;
 const Vec2 classroom_cleaning::kParking(1e8f, 1e8f);
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(Vec2 p) const { return Vec2(p.x * fx, p.y * fy); }
-};
 
 void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 

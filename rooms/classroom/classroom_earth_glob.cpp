@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/design.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/effects.h"
@@ -22,17 +23,6 @@ setting_panel* classroom_earth_setting = nullptr;
 Hand_Indication* classroom_earth_hand = nullptr;
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(const Vec2& p) const { return Vec2(p.x * fx, p.y * fy); }
-};
 
 struct Tool {
   const char* thumb;

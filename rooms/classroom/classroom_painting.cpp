@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/design.h"
 #include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -22,17 +23,6 @@ setting_panel* classroom_painting_setting = nullptr;
 Hand_Indication* classroom_painting_hand = nullptr;
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-};
 
 const Vec2 kParking(1e8f, 1e8f);
 const Vec2 kTargetTable[classroom_painting::kPieces + 1] = {

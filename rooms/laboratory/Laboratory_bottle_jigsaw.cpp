@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/design.h"
 #include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -22,18 +23,6 @@ Hand_Indication* Laboratory_bottle_hand = nullptr;
 setting_panel* Laboratory_bottle_setting = nullptr;
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-  Vec2 at(Vec2 p) const { return at(p.x, p.y); }
-};
 
 const Vec2 kParking(1e8f, 1e8f);
 constexpr int N = Laboratory_bottle_jigsaw::kPieces;

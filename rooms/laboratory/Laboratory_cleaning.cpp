@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/design.h"
 #include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -32,19 +33,6 @@ setting_panel* setting_Laboratory_cleaning = nullptr;
 const Vec2 Laboratory_cleaning::kParking(1e8f, 1e8f);
 
 namespace {
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Size win;
-  Design() {
-    win = Director::getInstance()->getWinSize();
-    fx = win.width / (win.width < win.height ? 768.f : 1024.f);
-    fy = win.height / (win.width > win.height ? 768.f : 1024.f);
-  }
-  Vec2 at(Vec2 p) const { return Vec2(p.x * fx, p.y * fy); }
-  Vec2 centre() const { return Vec2(win.width / 2, win.height / 2); }
-};
 
 void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/design.h"
 #include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -28,18 +29,6 @@ setting_panel* setting_Laboratory_fan_wire = nullptr;
 namespace {
 
 using Popup = Laboratory_fan_wire_repair;
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-  Vec2 at(Vec2 p) const { return at(p.x, p.y); }
-};
 
 const Vec2 kParking(1e8f, 1e8f);
 constexpr int B = Popup::kBolts;

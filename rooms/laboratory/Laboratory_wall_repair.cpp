@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/design.h"
 #include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -30,18 +31,6 @@ namespace {
 
 using Popup = Laboratory_wall_repair;
 constexpr int N = Popup::kBreaks;
-
-// The window-to-design factors (both 1.0 on the 1024 x 768 canvas).
-struct Design {
-  float fx = 1, fy = 1;
-  Design() {
-    const Size w = Director::getInstance()->getWinSize();
-    fx = w.width / (w.width < w.height ? 768.f : 1024.f);
-    fy = w.height / (w.width > w.height ? 768.f : 1024.f);
-  }
-  Vec2 at(float x, float y) const { return Vec2(x * fx, y * fy); }
-  Vec2 at(Vec2 p) const { return at(p.x, p.y); }
-};
 
 const Vec2 kParking(1e8f, 1e8f);
 const Vec2 kBreakTable[N + 1] = {{}, {510, 531}, {394, 484}, {375, 439}, {629, 483}, {576, 458}};
