@@ -1,8 +1,9 @@
-#include "common/design.h"
 #include "common/Hand_Indication.h"
 
 #include <new>
 
+#include "common/design.h"
+#include "common/praise.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -248,7 +249,5 @@ void Hand_Indication::Web_Particle(Vec2 position, float delay) {
 void Hand_Indication::appriciation() {
   if (praise_guard->getNumberOfRunningActions() > 0) return;
   praise_guard->runAction(DelayTime::create(2.0));
-  static const char* const kClips[] = {"amzing.ogg",  "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
-                                       "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
-  playOnce(kClips[Random::randInt(1, 7) - 1]);
+  playOnce(appriciation_clips[Random::randInt(1, 7) - 1]);
 }

@@ -1,8 +1,8 @@
-#include "common/design.h"
 #include "common/setting_panel.h"
 
 #include "app/Promova.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
+#include "common/design.h"
 #include "common/globals.h"
 #include "qb/actions.h"
 #include "qb/audio.h"

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "common/design.h"
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/praise.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -239,15 +240,8 @@ void classroom_abcd_matching::Touch_Enable(float) { Director::getInstance()->get
 void classroom_abcd_matching::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
 void classroom_abcd_matching::Tap_Sound() { play("tap button.ogg"); }
 
-void classroom_abcd_matching::appriciation() {
-  static const char* const clips[] = {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
-                                      "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
-  play(clips[Random::randInt(1, 7) - 1]);
-}
+void classroom_abcd_matching::appriciation() { play_random_appriciation(); }
 
-void classroom_abcd_matching::wrong_appriciation() {
-  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(clips[Random::randInt(1, 4) - 1]);
-}
+void classroom_abcd_matching::wrong_appriciation() { play_random_wrong_appriciation(); }
 
 void classroom_abcd_matching::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

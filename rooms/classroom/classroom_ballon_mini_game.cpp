@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "common/design.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/praise.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -345,15 +346,8 @@ void classroom_ballon_mini_game::Touch_Enable(float) { Director::getInstance()->
 void classroom_ballon_mini_game::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
 void classroom_ballon_mini_game::Tap_Sound() { play("tap button.ogg"); }
 
-void classroom_ballon_mini_game::appriciation() {
-  static const char* const clips[] = {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
-                                      "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
-  play(clips[Random::randInt(1, 7) - 1]);
-}
+void classroom_ballon_mini_game::appriciation() { play_random_appriciation(); }
 
-void classroom_ballon_mini_game::wrong_appriciation() {
-  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(clips[Random::randInt(1, 4) - 1]);
-}
+void classroom_ballon_mini_game::wrong_appriciation() { play_random_wrong_appriciation(); }
 
 void classroom_ballon_mini_game::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/masked_picture.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"

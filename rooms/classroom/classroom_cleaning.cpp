@@ -4,12 +4,13 @@
 #include <new>
 #include <vector>
 
-#include "common/design.h"
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
+#include "common/praise.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -802,15 +803,8 @@ void classroom_cleaning::Touch_Disable(float) { setInput(false); }
 
 void classroom_cleaning::Tap_Sound() { play("tap button.ogg"); }
 
-void classroom_cleaning::appriciation() {
-  static const char* const kClips[] = {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
-                                       "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
-  play(kClips[Random::randInt(1, 7) - 1]);
-}
+void classroom_cleaning::appriciation() { play_random_appriciation(); }
 
-void classroom_cleaning::wrong_appriciation() {
-  static const char* const kClips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(kClips[Random::randInt(1, 4) - 1]);
-}
+void classroom_cleaning::wrong_appriciation() { play_random_wrong_appriciation(); }
 
 void classroom_cleaning::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "common/design.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
 #include "common/setting_panel.h"

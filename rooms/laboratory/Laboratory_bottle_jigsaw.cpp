@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "common/design.h"
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/fixed_jigsaw.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
+#include "common/praise.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -194,9 +195,6 @@ void Laboratory_bottle_jigsaw::Touch_Disable() { Director::getInstance()->getEve
 void Laboratory_bottle_jigsaw::Tap_Sound() { play("tap button.ogg"); }
 void Laboratory_bottle_jigsaw::appriciation() {}
 
-void Laboratory_bottle_jigsaw::wrong_appriciation() {
-  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(clips[Random::randInt(1, 4) - 1]);
-}
+void Laboratory_bottle_jigsaw::wrong_appriciation() { play_random_wrong_appriciation(); }
 
 void Laboratory_bottle_jigsaw::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

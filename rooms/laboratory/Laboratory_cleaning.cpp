@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/design.h"
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
+#include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
@@ -845,7 +846,4 @@ void Laboratory_cleaning::Tap_Sound() { play("tap button.ogg"); }
 
 void Laboratory_cleaning::appriciation() {}
 
-void Laboratory_cleaning::wrong_appriciation() {
-  static const char* const kClips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(kClips[Random::randInt(1, 4) - 1]);
-}
+void Laboratory_cleaning::wrong_appriciation() { play_random_wrong_appriciation(); }

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/design.h"
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
+#include "common/praise.h"
 #include "common/screw_driver_animation.h"
 #include "common/setting_panel.h"
 #include "common/wire_join.h"
@@ -566,9 +567,6 @@ void Laboratory_fan_wire_repair::Touch_Disable() { Director::getInstance()->getE
 void Laboratory_fan_wire_repair::Tap_Sound() { play("tap button.ogg"); }
 void Laboratory_fan_wire_repair::appriciation() {}
 
-void Laboratory_fan_wire_repair::wrong_appriciation() {
-  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(clips[Random::randInt(1, 4) - 1]);
-}
+void Laboratory_fan_wire_repair::wrong_appriciation() { play_random_wrong_appriciation(); }
 
 void Laboratory_fan_wire_repair::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "common/design.h"
-#include "common/hint_hand.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/praise.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -453,10 +454,7 @@ void Laboratory_wall_repair::KeyBackOn(float) { setKeypadEnabled(true); }
 void Laboratory_wall_repair::viewScale(float) {}
 void Laboratory_wall_repair::appriciation() {}
 
-void Laboratory_wall_repair::wrong_appriciation() {
-  static const char* const clips[] = {"No.ogg", "ohono.ogg", "wrong_ans123.ogg", "girl-oops-try-again.ogg"};
-  play(clips[Random::randInt(1, 4) - 1]);
-}
+void Laboratory_wall_repair::wrong_appriciation() { play_random_wrong_appriciation(); }
 
 void Laboratory_wall_repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void Laboratory_wall_repair::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }

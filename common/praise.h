@@ -1,0 +1,10 @@
+// The praise and "wrong" clips that nearly every scene speaks: the seven praise clips numbered 1..7
+// as most scenes draw them ("amzing" first) and the four wrong clips, as ".ogg" files.
+#pragma once
+
+extern const char* const appriciation_clips[7];
+extern const char* const wrong_appriciation_clips[4];
+
+// Plays, once at pitch 1, pan 0 and gain 1, a clip drawn uniformly from the engine's generator.
+void play_random_appriciation();
+void play_random_wrong_appriciation();
