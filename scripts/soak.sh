@@ -12,7 +12,7 @@ per_scene=$(( (1000000 + scenes - 1) / scenes ))
 echo "soak: $scenes scenes x $per_scene events"
 pids=()
 for shard in 0 1 2 3 4 5 6 7; do
-  "$dir/host/quillbrook" --headless --monkey "$per_scene" --all-scenes --shard "$shard/8" --seed $((5000 + shard)) \
+  LP_NUM_THREADS=0 "$dir/host/quillbrook" --headless --monkey "$per_scene" --all-scenes --shard "$shard/8" --seed $((5000 + shard)) \
     --writable "$(mktemp -d)" > "$dir/soak-$shard.log" 2>&1 &
   pids+=($!)
 done
