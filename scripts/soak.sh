@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 dir="$root/build-asan"
+export MESA_SHADER_CACHE_DISABLE=true
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir" --target quillbrook -j"$(nproc)"
 scenes=$("$dir/host/quillbrook" --headless --list-scenes | wc -l)

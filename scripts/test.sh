@@ -5,6 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 jobs="$(nproc)"
+# No Mesa shader cache: tests compile a handful of shaders, and the cache's writer thread is one more
+# thread for LeakSanitizer's exit check to stop.
+export MESA_SHADER_CACHE_DISABLE=true
 run_suite() {
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
@@ -15,6 +18,6 @@ echo "== plain build"
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_WERROR=ON
 echo "== sanitizer build (ASan + UBSan)"
 # Mesa's llvmpipe draws on one thread here: LeakSanitizer's exit check stops every thread, and the
-# driver's worker threads have made it crash on a loaded machine.
+# driver's threads have made that check crash on a loaded machine.
 LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCHMARKS=OFF
