@@ -1,6 +1,7 @@
 #include "globals.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "qb/inspect.h"
 
@@ -35,21 +36,51 @@ int whichTreeDecoBall = 1, whichTreeDecoRibbon = 1, whichTreeDecoStar = 1, which
 
 namespace {
 
+// Parses `text` into `out`; false when it is not a whole value of that type.
+bool parse(const std::string& text, bool& out) {
+  if (text == "true" || text == "1") return out = true, true;
+  if (text == "false" || text == "0") return out = false, true;
+  return false;
+}
+bool parse(const std::string& text, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return false;
+  out = static_cast<int>(v);
+  return true;
+}
+bool parse(const std::string& text, float& out) {
+  char* end = nullptr;
+  float v = std::strtof(text.c_str(), &end);
+  if (text.empty() || *end != '\0') return false;
+  out = v;
+  return true;
+}
+bool parse(const std::string& text, std::string& out) {
+  out = text;
+  return true;
+}
+
 template <class T>
-void expose(const char* name, const T* value) {
-  qb::Inspect::registerValue(name, [value] {
-    if constexpr (std::is_same_v<T, bool>) {
-      return std::string(*value ? "true" : "false");
-    } else if constexpr (std::is_same_v<T, float>) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*value));
-      return std::string(buf);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      return *value;
-    } else {
-      return std::to_string(*value);
-    }
-  });
+std::string show(const T& value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, float>) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value));
+    return buf;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return value;
+  } else {
+    return std::to_string(value);
+  }
+}
+
+// Reads and writes a global by name, in the same text forms.
+template <class T>
+void expose(const char* name, T* value) {
+  qb::Inspect::registerValue(
+      name, [value] { return show(*value); }, [value](const std::string& text) { return parse(text, *value); });
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "qb/log.h"
 #include "qb/random.h"
 #include "monkey.h"
+#ifdef QB_HAS_GAME
+#include "overlay_test_scene.h"
+#endif
 #include "qb/inspect.h"
 #include "runner.h"
 #include "qb/audio.h"
@@ -110,6 +113,7 @@ qb::Application* startGame(const Options& o) {
     quillbrook_main();
     registerShellGlobals();
     registerSceneCatalog();
+    qb::host::registerOverlayTestScene();
     if (qb::Application* app = qb::Application::getInstance()) {
       app->initGLContextAttrs();
       return app;

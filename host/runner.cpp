@@ -189,6 +189,12 @@ bool Runner::execute(const std::string& rawLine, std::string& error) {
     float s;
     if (!num(1, s)) return false;
     Random::seed(static_cast<uint64_t>(s));
+  } else if (cmd == "set") {
+    // Sets one of the game's globals, so a script can start from a given state.
+    if (w.size() < 3 || !Inspect::write(w[1], restAfter(line, 2))) {
+      error = "cannot set " + (w.size() > 1 ? w[1] : std::string("(nothing)"));
+      return false;
+    }
   } else if (cmd == "echo") {
     record(restAfter(rawLine.substr(0, rawLine.find('#')), 1));
   } else if (cmd == "expect") {

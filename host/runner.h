@@ -2,7 +2,7 @@
 // printing a trace and checking expectations. Script lines ('#' starts a comment; coordinates are
 // window points, lower-left origin): wait S, frames N, tap X Y, down X Y [ID], move X Y [ID],
 // up X Y [ID], cancel X Y [ID], drag X1 Y1 X2 Y2 [S], back, background, foreground, shot NAME,
-// seed N, echo TEXT, expect scene CLASS, expect stack CLASS..., expect sound FILE, expect host
+// seed N, echo TEXT, set GLOBAL VALUE, expect scene CLASS, expect stack CLASS..., expect sound FILE, expect host
 // METHOD, expect file NAME, expect global NAME VALUE, expect trace TEXT. Sound, host and trace
 // expectations look at the trace lines since the previous expect; each expect starts a new window.
 #pragma once

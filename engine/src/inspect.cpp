@@ -6,9 +6,25 @@ std::map<std::string, Inspect::Getter>& values() {
   static std::map<std::string, Inspect::Getter> v;
   return v;
 }
+std::map<std::string, Inspect::Setter>& setters() {
+  static std::map<std::string, Inspect::Setter> s;
+  return s;
+}
 }  // namespace
 
-void Inspect::registerValue(const std::string& name, Getter getter) { values()[name] = std::move(getter); }
+void Inspect::registerValue(const std::string& name, Getter getter, Setter setter) {
+  values()[name] = std::move(getter);
+  if (setter) {
+    setters()[name] = std::move(setter);
+  } else {
+    setters().erase(name);
+  }
+}
+
+bool Inspect::write(const std::string& name, const std::string& value) {
+  auto it = setters().find(name);
+  return it != setters().end() && it->second && it->second(value);
+}
 
 bool Inspect::read(const std::string& name, std::string& out) {
   auto it = values().find(name);

@@ -11,9 +11,13 @@ namespace qb {
 class Inspect {
  public:
   using Getter = std::function<std::string()>;
-  static void registerValue(const std::string& name, Getter getter);
+  // Parses the text form of a value and stores it; false when the text does not fit the value.
+  using Setter = std::function<bool(const std::string&)>;
+  static void registerValue(const std::string& name, Getter getter, Setter setter = nullptr);
   // False when no value has that name.
   static bool read(const std::string& name, std::string& out);
+  // False when no value has that name, it cannot be written, or the text does not fit it.
+  static bool write(const std::string& name, const std::string& value);
   static const std::map<std::string, Getter>& all();
 
   // Scene classes by name, so the runner can open any room or popup directly.
