@@ -2,15 +2,10 @@
 
 #include "app/BridgeClass.h"
 #include "app/Promova.h"
-#include "christmas/bus/Christmas_BusCleanView.h"
-#include "christmas/classroom/ChristmasClassRoom.h"
-#include "christmas/garden/Christmas_GardenView.h"
-#include "christmas/library/ChristmasLibraryView.h"
-#include "christmas/science_lab/ChristmasScienceView.h"
-#include "christmas/tree_making/TreeMakingSelection.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/room_numbers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -164,16 +159,8 @@ void Christmas_MapLevel::ReplaceScene(float) {
   director->getEventDispatcher()->setEnabled(true);
   AudioEngine::getInstance()->stopAllEffects();
   _whichLevel = whichLevel;
-  Scene* room = nullptr;
-  switch (_whichLevel) {
-    case 1: room = Christmas_BusCleanView::createScene(); break;
-    case 2: room = Christmas_GardenView::createScene(); break;
-    case 3: room = ChristmasClassRoom::createScene(); break;
-    case 4: room = ChristmasScienceView::createScene(); break;
-    case 5: room = TreeMakingSelection::createScene(); break;
-    case 6: room = ChristmasLibraryView::createScene(); break;
-    default: return;
-  }
+  Scene* room = createRoomScene(2, _whichLevel);
+  if (!room) return;
   director->replaceScene(TransitionFade::create(1.0f, room));
 }
 

@@ -3,63 +3,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "christmas/bus/Christmas_BusCleanView.h"
-#include "christmas/classroom/ChristmasClassRoom.h"
-#include "christmas/garden/Christmas_GardenView.h"
-#include "christmas/library/ChristmasLibraryView.h"
-#include "christmas/science_lab/ChristmasScienceView.h"
-#include "christmas/tree_making/TreeMakingSelection.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/room_numbers.h"
 #include "qb/actions.h"
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/log.h"
 #include "qb/menu.h"
 #include "qb/sprite.h"
-#include "rooms/art_craft/art_craft_cleaning.h"
-#include "rooms/bus/bus_cleanview.h"
-#include "rooms/canteen/canteen_cleaning.h"
-#include "rooms/classroom/classroom_cleaning.h"
-#include "rooms/garden/ground_garden_cleaning.h"
-#include "rooms/ground/ground_cleaning.h"
-#include "rooms/laboratory/Laboratory_cleaning.h"
-#include "rooms/library/Library_cleaning.h"
-#include "rooms/locker_room/locker_cleaning_room.h"
-#include "rooms/music_room/music_room_clean.h"
-#include "rooms/toilets/toilet_cleaning.h"
 
 using namespace qb;
 
 namespace {
 
-// Room scenes by number, as the maps number them (entry 0 unused).
-using SceneMaker = Scene* (*)();
-const SceneMaker kSchoolRooms[] = {
-    nullptr,
-    classroom_cleaning::createScene,
-    Laboratory_cleaning::createScene,
-    Library_cleaning::createScene,
-    music_room_clean::createScene,
-    locker_cleaning_room::createScene,
-    canteen_cleaning::createScene,
-    art_craft_cleaning::createScene,
-    toilet_cleaning::createScene,
-    ground_cleaning::createScene,
-    ground_garden_cleaning::createScene,
-    bus_cleanview::createScene,
-};
-const SceneMaker kChristmasRooms[] = {
-    nullptr,
-    Christmas_BusCleanView::createScene,
-    Christmas_GardenView::createScene,
-    ChristmasClassRoom::createScene,
-    ChristmasScienceView::createScene,
-    TreeMakingSelection::createScene,
-    ChristmasLibraryView::createScene,
-};
-constexpr int kSchoolCount = int(sizeof(kSchoolRooms) / sizeof(kSchoolRooms[0])) - 1;        // 11
-constexpr int kChristmasCount = int(sizeof(kChristmasRooms) / sizeof(kChristmasRooms[0])) - 1;  // 6
 
 // Every popup alive, so that the overlay can ask whether one is on the stage. Never destroyed, so a
 // popup released while the process exits still finds it.
@@ -178,21 +135,14 @@ void Level_ComplatePopUp::onButtonClick(Ref* sender, ui::Widget::TouchEventType 
 }
 
 void Level_ComplatePopUp::Replace_PlayArea() {
-  SceneMaker make = nullptr;
-  if (_whichMap == 1) {
-    if (_whichLevel < 1) _whichLevel = kSchoolCount;
-    if (_whichLevel > kSchoolCount) _whichLevel = 1;
-    make = kSchoolRooms[_whichLevel];
-  } else if (_whichMap == 2) {
-    if (_whichLevel < 1) _whichLevel = kChristmasCount;
-    if (_whichLevel > kChristmasCount) _whichLevel = 1;
-    make = kChristmasRooms[_whichLevel];
-  }
-  if (!make) return;
+  const int count = roomCount(_whichMap);  // 11 school rooms, 6 Christmas rooms
+  if (count == 0) return;
+  if (_whichLevel < 1) _whichLevel = count;
+  if (_whichLevel > count) _whichLevel = 1;
   // None of these rooms is a paper-tree craft, so the craft is left behind: the overlay's Home in
   // the next room must not lead back to the tree-making chooser.
   isTreeMakingOpen = false;
-  Director::getInstance()->replaceScene(TransitionFade::create(1.0f, make()));
+  Director::getInstance()->replaceScene(TransitionFade::create(1.0f, createRoomScene(_whichMap, _whichLevel)));
 }
 
 // --- touches and keys --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "app/Promova.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/room_numbers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -14,17 +15,6 @@
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
-#include "rooms/art_craft/art_craft_cleaning.h"
-#include "rooms/bus/bus_cleanview.h"
-#include "rooms/canteen/canteen_cleaning.h"
-#include "rooms/classroom/classroom_cleaning.h"
-#include "rooms/garden/ground_garden_cleaning.h"
-#include "rooms/ground/ground_cleaning.h"
-#include "rooms/laboratory/Laboratory_cleaning.h"
-#include "rooms/library/Library_cleaning.h"
-#include "rooms/locker_room/locker_cleaning_room.h"
-#include "rooms/music_room/music_room_clean.h"
-#include "rooms/toilets/toilet_cleaning.h"
 #include "shell/LevelSelection.h"
 
 using namespace qb;
@@ -309,21 +299,8 @@ void level_Screen::ReplaceScene(float) {
   director->getEventDispatcher()->setEnabled(true);
   AudioEngine::getInstance()->stopAllEffects();
   _whichLevel = whichLevel;
-  Scene* room = nullptr;
-  switch (_whichLevel) {
-    case 1: room = classroom_cleaning::createScene(); break;
-    case 2: room = Laboratory_cleaning::createScene(); break;
-    case 3: room = Library_cleaning::createScene(); break;
-    case 4: room = music_room_clean::createScene(); break;
-    case 5: room = locker_cleaning_room::createScene(); break;
-    case 6: room = canteen_cleaning::createScene(); break;
-    case 7: room = art_craft_cleaning::createScene(); break;
-    case 8: room = toilet_cleaning::createScene(); break;
-    case 9: room = ground_cleaning::createScene(); break;
-    case 10: room = ground_garden_cleaning::createScene(); break;
-    case 11: room = bus_cleanview::createScene(); break;
-    default: return;
-  }
+  Scene* room = createRoomScene(1, _whichLevel);
+  if (!room) return;
   director->replaceScene(TransitionFade::create(1.0f, room));
 }
 
