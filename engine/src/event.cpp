@@ -121,8 +121,22 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind) c
   return result;
 }
 
+void EventDispatcher::forgetClaims(const std::vector<Touch*>& touches) {
+  for (EventListener* base : listeners_) {
+    if (base->kind_ != EventListener::Kind::TouchOneByOne) continue;
+    auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->claimed_;
+    for (const Touch* t : touches) claimed.erase(std::remove(claimed.begin(), claimed.end(), t->getID()), claimed.end());
+  }
+}
+
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch*>& touches) {
-  if (!enabled_ || touches.empty()) return;
+  if (touches.empty()) return;
+  const bool ending = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+  if (!enabled_) {
+    // The event is dropped, but a finger that is gone must not keep its listener busy.
+    if (ending) forgetClaims(touches);
+    return;
+  }
   ++dispatching_;
   std::vector<Touch*> remaining = touches;
   Event event(Event::Type::Touch);
@@ -137,6 +151,7 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch*
       auto claim = std::find(l->claimed_.begin(), l->claimed_.end(), id);
       if (phase == TouchPhase::Began) {
         if (claim != l->claimed_.end()) l->claimed_.erase(claim);  // a stale claim from a lost end
+        if (!l->claimed_.empty()) continue;                         // it follows one finger at a time
         if (l->onTouchBegan && l->onTouchBegan(t, &event)) {
           l->claimed_.push_back(id);
           swallowed = l->swallow_;
@@ -147,12 +162,15 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<Touch*
       if (phase != TouchPhase::Moved) l->claimed_.erase(claim);
       const auto& handler = phase == TouchPhase::Moved   ? l->onTouchMoved
                             : phase == TouchPhase::Ended ? l->onTouchEnded
-                                                         : l->onTouchCancelled;
+                            : l->onTouchCancelled        ? l->onTouchCancelled
+                                                         : l->onTouchEnded;  // cancelled, no handler of its own
       if (handler && !l->removed_) handler(t, &event);
       swallowed = l->swallow_;
     }
     if (swallowed) remaining.erase(std::remove(remaining.begin(), remaining.end(), t), remaining.end());
   }
+  // Listeners that did not hear the end (paused under a popup, disabled) let go of the finger too.
+  if (ending) forgetClaims(touches);
   for (EventListener* l : oneByOne) l->release();
 
   if (!remaining.empty()) {

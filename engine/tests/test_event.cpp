@@ -198,3 +198,116 @@ TEST_F(EventTest, LayerSingleTouchCallbacksAndKeypad) {
   EXPECT_EQ(t->began, 1);
   EXPECT_EQ(t->keys, 1);
 }
+
+// The one-finger rule and cancelled touches, as short scripts. Steps: "dN"/"mN"/"uN"/"cN" put finger N
+// down, move it, lift it or cancel it; "freeze"/"thaw" switch input off and on; "push"/"pop" cover
+// and uncover the scene. Listener "a" claims every touch; "b" (when present) claims only finger 1;
+// "all" (when present) is an all-at-once listener; "plain" (when present) has no cancelled handler.
+struct FingerCase {
+  const char* name;
+  std::vector<std::string> listeners;
+  std::vector<std::string> steps;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const FingerCase& c, std::ostream* os) { *os << c.name; }
+
+class FingerRuleTest : public EventTest, public ::testing::WithParamInterface<FingerCase> {};
+
+TEST_P(FingerRuleTest, Plays) {
+  const FingerCase& c = GetParam();
+  auto* d = director()->getEventDispatcher();
+  Node* room = child(scene(), 0);
+  for (const std::string& name : c.listeners) {
+    Node* n = child(room, name == "b" ? 10 : 0);
+    if (name == "all") {
+      auto* l = EventListenerTouchAllAtOnce::create();
+      auto record = [this](const char* what) {
+        return [this, what](const std::vector<Touch*>& ts, Event*) {
+          for (Touch* t : ts) log.push_back("all:" + std::string(what) + std::to_string(t->getID()));
+        };
+      };
+      l->onTouchesBegan = record("began");
+      l->onTouchesEnded = record("ended");
+      d->addEventListenerWithSceneGraphPriority(l, n);
+      continue;
+    }
+    auto* l = listen(n, name);
+    l->onTouchBegan = [this, name](Touch* t, Event*) {
+      log.push_back(name + ":began" + std::to_string(t->getID()));
+      return name != "b" || t->getID() == 1;
+    };
+    l->onTouchMoved = [this, name](Touch* t, Event*) { log.push_back(name + ":moved" + std::to_string(t->getID())); };
+    l->onTouchEnded = [this, name](Touch* t, Event*) { log.push_back(name + ":ended" + std::to_string(t->getID())); };
+    if (name == "plain") {
+      l->onTouchCancelled = nullptr;
+    } else {
+      l->onTouchCancelled = [this, name](Touch* t, Event*) {
+        log.push_back(name + ":cancelled" + std::to_string(t->getID()));
+      };
+    }
+  }
+  tick();
+  for (const std::string& step : c.steps) {
+    if (step == "freeze" || step == "thaw") {
+      d->setEnabled(step == "thaw");
+    } else if (step == "push") {
+      director()->pushScene(Scene::create());
+    } else if (step == "pop") {
+      director()->popScene();
+    } else {
+      const int id = step[1] - '0';
+      const Vec2 p(float(10 * id), 5);
+      switch (step[0]) {
+        case 'd': touchDown(id, p); break;
+        case 'm': touchMove(id, p); break;
+        case 'u': touchUp(id, p); break;
+        default: touchCancel(id, p); break;
+      }
+    }
+    tick();
+  }
+  EXPECT_EQ(log, c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatcher, FingerRuleTest,
+    ::testing::Values(
+        FingerCase{"second finger while the first is held is never offered",
+                   {"a"},
+                   {"d0", "d1", "m1", "m0", "u1", "u0"},
+                   {"a:began0", "a:moved0", "a:ended0"}},
+        FingerCase{"after the first lifts the next finger is offered",
+                   {"a"},
+                   {"d0", "u0", "d1", "m1", "u1"},
+                   {"a:began0", "a:ended0", "a:began1", "a:moved1", "a:ended1"}},
+        FingerCase{"a finger it declined leaves it free",
+                   {"b"},
+                   {"d0", "d1", "u1", "u0"},
+                   {"b:began0", "b:began1", "b:ended1"}},
+        FingerCase{"two listeners: each follows its own finger",
+                   {"a", "b"},
+                   {"d0", "d1", "m1", "u1", "u0"},
+                   {"b:began0", "a:began0", "b:began1", "b:moved1", "b:ended1", "a:ended0"}},
+        FingerCase{"all-at-once beside one-by-one gets every finger",
+                   {"a", "all"},
+                   {"d0", "d1", "u1", "u0"},
+                   {"a:began0", "all:began0", "all:began1", "all:ended1", "a:ended0", "all:ended0"}},
+        FingerCase{"cancel with a handler goes there", {"a"}, {"d0", "c0"}, {"a:began0", "a:cancelled0"}},
+        FingerCase{"cancel without a handler ends like a lift",
+                   {"plain"},
+                   {"d0", "c0", "d1", "u1"},
+                   {"plain:began0", "plain:ended0", "plain:began1", "plain:ended1"}},
+        FingerCase{"a claimed touch still reaches its claimant after a freeze",
+                   {"a"},
+                   {"d0", "freeze", "m0", "d1", "thaw", "m0", "u0"},
+                   {"a:began0", "a:moved0", "a:ended0"}},
+        FingerCase{"cancel during a freeze is dropped and frees the listener",
+                   {"a"},
+                   {"d0", "freeze", "c0", "thaw", "d1", "u1"},
+                   {"a:began0", "a:began1", "a:ended1"}},
+        FingerCase{"a finger lifted under a popup frees the covered listener",
+                   {"a"},
+                   {"d0", "push", "u0", "pop", "d1", "u1"},
+                   {"a:began0", "a:began1", "a:ended1"}}),
+    [](const ::testing::TestParamInfo<FingerCase>& p) { return "Case" + std::to_string(p.index); });

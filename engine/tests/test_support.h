@@ -29,6 +29,7 @@ class EngineTest : public ::testing::Test {
   void touchDown(int id, Vec2 p) { director()->queueTouch(TouchPhase::Began, id, p); }
   void touchMove(int id, Vec2 p) { director()->queueTouch(TouchPhase::Moved, id, p); }
   void touchUp(int id, Vec2 p) { director()->queueTouch(TouchPhase::Ended, id, p); }
+  void touchCancel(int id, Vec2 p) { director()->queueTouch(TouchPhase::Cancelled, id, p); }
   void tap(Vec2 p) {
     touchDown(0, p);
     touchUp(0, p);

@@ -183,7 +183,11 @@ bool Laboratory_wall_repair::init() {
   listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
   listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
   listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
+  // A taken-away finger parks the probe, then ends like a lifted one, so nothing stays held.
+  listener->onTouchCancelled = [this](Touch* t, Event* e) {
+    onTouchesCanceled(t, e);
+    onTouchesEnded(t, e);
+  };
   Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
   if (isIphon5) setScaleX(0.8f);
 

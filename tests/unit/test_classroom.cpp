@@ -467,18 +467,18 @@ TEST_F(ClassroomTest, LitterMissingTheBinGoesHomeAndTheBinIsFirstOffScreen) {
   EXPECT_EQ(classroom_hand->arrow_sprite->getOpacity(), 0);
 }
 
-TEST_F(ClassroomTest, ACancelledTouchKeepsTheLitterInHandForTheNextTouch) {
+TEST_F(ClassroomTest, ACancelledTouchEndsLikeALiftedFinger) {
   advance(1.6);
   const Vec2 home = room->litter.home(9);
   down(home);
   move(Vec2(500, 500));
   touchCancel(win(Vec2(500, 500)).x, win(Vec2(500, 500)).y);
-  EXPECT_TRUE(room->holding);
-  EXPECT_TRUE(near(room->litter.piece(9)->getPosition(), Vec2(500, 570)));
-  EXPECT_EQ(room->litter.piece(9)->getLocalZOrder(), 1000);
-  // A new touch on empty floor drags the same piece and drops it in the bin.
+  EXPECT_FALSE(room->holding);
+  advance(0.5);
+  EXPECT_TRUE(near(room->litter.piece(9)->getPosition(), home)) << "dropped away from the bin, it goes home";
+  // A new touch on empty floor drags nothing into the bin.
   dragRoom(Vec2(600, 650), binFinger());
-  EXPECT_EQ(room->litter.piece(9)->getParent(), room->dustbin);
+  EXPECT_NE(room->litter.piece(9)->getParent(), room->dustbin);
 }
 
 TEST_F(ClassroomTest, TheThirteenthPieceEndsThePhaseAndTheBinLeavesASecondLater) {

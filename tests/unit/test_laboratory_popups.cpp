@@ -438,35 +438,35 @@ TEST_F(BottleJigsawTest, AMissGoesBackToWhereThePieceWasPickedAndOtherSlotsNever
   dropPiece(3, slot(1));
   EXPECT_TRUE(near(popup->pieces[3]->getPosition(), home(3)));
   EXPECT_EQ(popup->pieces[3]->getTag(), -1);
-  // A cancelled touch leaves piece 2 held where it was dragged; a touch on piece 4 takes over, so
-  // piece 2 stays loose there at the held z-order and is picked from there next time.
-  const Vec2 parked(300, 150);
+  // A cancelled touch ends like a lifted finger: piece 2, dragged away from any slot, goes back
+  // where it was picked, and the next touch on piece 4 moves only piece 4.
+  const Vec2 away(300, 150);
   touchDown(home(2).x, home(2).y);
-  touchMove(parked.x, parked.y - Popup::kLift);
-  touchCancel(parked.x, parked.y - Popup::kLift);
-  EXPECT_TRUE(popup->is_holding);
+  touchMove(away.x, away.y - Popup::kLift);
+  touchCancel(away.x, away.y - Popup::kLift);
+  EXPECT_FALSE(popup->is_holding);
   dropPiece(4, slot(4));
   EXPECT_EQ(popup->pieces[4]->getTag(), Popup::kPlacedTag);
-  EXPECT_TRUE(near(popup->pieces[2]->getPosition(), parked));
-  EXPECT_EQ(popup->pieces[2]->getLocalZOrder(), Popup::kHeldZ);
+  EXPECT_TRUE(near(popup->pieces[2]->getPosition(), home(2)));
   dropPiece(2, slot(3));
-  EXPECT_TRUE(near(popup->pieces[2]->getPosition(), parked));
+  EXPECT_TRUE(near(popup->pieces[2]->getPosition(), home(2)));
   EXPECT_EQ(popup->step_count, 1);
 }
 
-TEST_F(BottleJigsawTest, ACancelledTouchLeavesThePieceHeldForTheNextTouch) {
+TEST_F(BottleJigsawTest, ACancelledTouchLetsGoOfThePiece) {
   settle();
   touchDown(home(5).x, home(5).y);
   touchMove(200, 200);
   touchCancel(200, 200);
-  EXPECT_TRUE(popup->is_holding);
-  // The next touch lands on no piece: its moves and end still act on piece 5.
+  EXPECT_FALSE(popup->is_holding);
+  EXPECT_TRUE(near(popup->pieces[5]->getPosition(), home(5)));
+  // The next touch lands on no piece: its moves and end leave piece 5 where it is.
   const Vec2 finger = slot(5) - Vec2(0, Popup::kLift);
   touchDown(900, 700);
   touchMove(finger.x, finger.y);
-  EXPECT_TRUE(near(popup->pieces[5]->getPosition(), slot(5)));
   touchUp(finger.x, finger.y);
-  EXPECT_EQ(popup->pieces[5]->getTag(), Popup::kPlacedTag);
+  EXPECT_TRUE(near(popup->pieces[5]->getPosition(), home(5)));
+  EXPECT_NE(popup->pieces[5]->getTag(), Popup::kPlacedTag);
 }
 
 TEST_F(BottleJigsawTest, CompletesAndClosesThroughTheGuitarCrackClose) {
@@ -747,6 +747,37 @@ TEST_F(FanWireTest, TheFanTapPicksNoWireInTheSameTouch) {
   touchUp(kShown.x, kShown.y);
   EXPECT_EQ(looping("wire_broken.ogg"), 0);
   EXPECT_EQ(popup->held_wire, 0);
+}
+
+// One finger at a time: while wire 1 is held, a second finger on wire 2's end picks nothing and
+// starts no second loop; a cancelled touch lets the wire go and stops its loop.
+TEST_F(FanWireTest, ASecondFingerStartsNoSecondLoopAndACancelStopsTheLoop) {
+  unscrewAll();
+  openUp();
+  ASSERT_TRUE(inputOn());
+  const Vec2 b1 = popup->end_b_points[1] + Vec2(50, -50);
+  const Vec2 b2 = popup->end_b_points[2] + Vec2(63, 45);  // in wire 2's end B box only
+  ASSERT_TRUE(popup->wire_ends_b[2]->getBoundingBox().containsPoint(b2));
+  for (const Node* other : {popup->wire_ends_a[1], popup->wire_ends_b[1], popup->wire_ends_a[3], popup->wire_ends_b[3]})
+    ASSERT_FALSE(other->getBoundingBox().containsPoint(b2));
+  touchDown(b1.x, b1.y, 0);
+  ASSERT_EQ(popup->held_wire, 1);
+  touchDown(b2.x, b2.y, 1);
+  touchMove(b2.x + 10, b2.y, 1);
+  EXPECT_EQ(popup->held_wire, 1);
+  EXPECT_EQ(looping("wire_broken.ogg"), 1);
+  touchUp(b2.x + 10, b2.y, 1);
+  EXPECT_EQ(popup->held_wire, 1) << "the other finger's end does not drop the held wire";
+  EXPECT_EQ(looping("wire_broken.ogg"), 1);
+  touchCancel(b1.x, b1.y, 0);
+  EXPECT_EQ(popup->held_wire, 0);
+  EXPECT_EQ(looping("wire_broken.ogg"), 0);
+  EXPECT_FALSE(AudioEngine::getInstance()->isEffectPlaying(popup->sound_id));
+  // The popup takes the next finger as usual.
+  touchDown(b2.x, b2.y, 2);
+  EXPECT_EQ(popup->held_wire, 2);
+  touchUp(b2.x, b2.y, 2);
+  EXPECT_EQ(looping("wire_broken.ogg"), 0);
 }
 
 TEST_F(FanWireTest, EachWireJoinsFromEitherEndWithTheLoopWhileHeld) {

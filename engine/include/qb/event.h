@@ -2,9 +2,14 @@
 // scene-graph order (the node drawn on top first; a node's own listener after its children of
 // z >= 0 and before those of z < 0); began claims the touch when it returns true, and moved, ended
 // and cancelled go to the claimants only; a swallowing claimant stops the walk. All-at-once listeners
-// get the touches nobody swallowed. Key events reach every keyboard listener of the running scene.
+// get the touches nobody swallowed.
+// A one-by-one listener follows one finger at a time: while a touch it claimed is down, touches that
+// begin are not offered to it (it never sees their began, moves or end); other listeners still are.
+// A cancelled touch reaches a one-by-one listener's onTouchCancelled, or its onTouchEnded when it has
+// none, so that a taken-away finger ends like a lifted one. Key events reach every keyboard listener of the running scene.
 // While the dispatcher is disabled (an input freeze) every event is dropped, not queued; a touch
-// claimed before the freeze keeps reaching its claimant afterwards. An event whose dispatch has
+// claimed before the freeze keeps reaching its claimant afterwards, and one that ends during the
+// freeze (or while its listener is paused) frees that listener for the next finger. An event whose dispatch has
 // begun reaches all its listeners even if one of them freezes input. Listeners of paused or covered
 // nodes get nothing; a listener whose node is released is removed with it.
 #pragma once
@@ -143,6 +148,7 @@ class EventDispatcher {
  private:
   std::vector<EventListener*> ordered(EventListener::Kind kind) const;
   bool live(const EventListener* l) const;
+  void forgetClaims(const std::vector<Touch*>& touches);  // every listener lets go of these fingers
   void purgeRemoved();  // drops listeners removed during a dispatch
   std::vector<EventListener*> listeners_;  // retained
   bool enabled_ = true;
