@@ -13,6 +13,7 @@
 #include "qb/file_utils.h"
 #include "qb/log.h"
 #include "qb/random.h"
+#include "qb/trace.h"
 #include "monkey.h"
 #ifdef QB_HAS_GAME
 #include "overlay_test_scene.h"
@@ -240,8 +241,41 @@ int runHeadless(const Options& o) {
   return rc;
 }
 
+// The window's trace: the same lines as a headless run's (scene changes, sounds, host calls...),
+// so a test driving the window from outside can see what the game did.
+class WindowTrace {
+ public:
+  bool open(const std::string& path) {
+    if (path.empty()) return true;
+    file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    if (!file_) return false;
+    qb::Trace::setSink([this](const std::string& text) {
+      std::fprintf(file_, "%.3f %s\n", qb::Director::getInstance()->getTotalTime(), text.c_str());
+      std::fflush(file_);
+    });
+    qb::Director::getInstance()->setSceneChangeObserver([](const std::string& op, qb::Scene* scene) {
+      qb::Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
+    });
+    return true;
+  }
+  ~WindowTrace() {
+    if (!file_) return;
+    qb::Trace::setSink(nullptr);
+    qb::Director::getInstance()->setSceneChangeObserver(nullptr);
+    if (file_ != stdout) std::fclose(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
 int runWindow(const Options& o) {
   using namespace qb;
+  WindowTrace trace;
+  if (!trace.open(o.trace)) {
+    std::fprintf(stderr, "cannot open trace file %s\n", o.trace.c_str());
+    return 2;
+  }
   Application* app = startGame(o);
   auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getGLContextAttrs());
   if (!window) {
