@@ -37,7 +37,59 @@ void registerShellGlobals();
 void registerSceneCatalog();
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dirent.h>
+#include <sanitizer/lsan_interface.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+#endif
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The names of the process's threads other than the calling one.
+std::vector<std::string> otherThreads() {
+  std::vector<std::string> names;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return names;
+  const std::string self = std::to_string(gettid());
+  while (dirent* e = readdir(dir)) {
+    const std::string tid = e->d_name;
+    if (tid == "." || tid == ".." || tid == self) continue;
+    std::ifstream comm("/proc/self/task/" + tid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name.empty() ? tid : name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// LeakSanitizer's check at exit stops every thread with ptrace, and a driver or audio thread caught
+// mid-call has made it crash after a run that had passed. So the check runs here, at the end of
+// main, once the threads this run started have ended (the audio device is closed by then, and
+// sanitizer builds draw without driver threads); the exit check then has nothing left to do. A
+// thread that outlives the wait is named, and the check runs all the same.
+void checkLeaksAlone() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> others = otherThreads();
+  while (!others.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    others = otherThreads();
+  }
+  if (!others.empty()) {
+    std::string list;
+    for (const std::string& n : others) list += " " + n;
+    std::fprintf(stderr, "quillbrook: leak check with other threads still running:%s\n", list.c_str());
+  }
+  __lsan_do_leak_check();
+}
+#else
+void checkLeaksAlone() {}
+#endif
 
 struct Options {
   bool headless = false;
@@ -331,5 +383,7 @@ int main(int argc, char** argv) {
   qb::Random::setClockOverride(o.seeded || o.headless);
   // The host activity's and the advertising SDK's Java methods, before the game can call them.
   qb::host::registerStandIns(o.headless ? qb::host::StandInMode::Headless : qb::host::StandInMode::Window);
-  return o.headless ? runHeadless(o) : runWindow(o);
+  const int rc = o.headless ? runHeadless(o) : runWindow(o);
+  checkLeaksAlone();
+  return rc;
 }

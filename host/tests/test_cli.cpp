@@ -37,14 +37,19 @@ class Cli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Starts the program in `dir_` with the test scene; standard input from `stdinText`.
-  pid_t start(const std::vector<std::string>& args, const std::string& stdinText = "") {
+  // Starts the program in `dir_` with the test scene; standard input from `stdinText`. With
+  // `ownEnvironment` the program gets none of the Mesa settings the test scripts make.
+  pid_t start(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << stdinText;
     std::vector<std::string> all = {QB_QUILLBROOK, "--headless", "--test-scene", "--writable",
                                     (dir_ / "writable").string()};
     all.insert(all.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
+      if (ownEnvironment) {
+        ::unsetenv("LP_NUM_THREADS");
+        ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+      }
       if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       int in = ::open("stdin.txt", O_RDONLY);
       int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,8 +69,8 @@ class Cli : public ::testing::Test {
   // Exit status, or 128 + the signal that ended it.
   static int status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
-  int run(const std::vector<std::string>& args, const std::string& stdinText = "") {
-    pid_t pid = start(args, stdinText);
+  int run(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
+    pid_t pid = start(args, stdinText, ownEnvironment);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
     return status(raw);
@@ -231,6 +236,38 @@ TEST_F(Cli, TermAndIntEndARunawayRunAtOnce) {
     EXPECT_EQ(status(raw), 128 + c.signal);
     EXPECT_LT(Clock::now() - sent, std::chrono::seconds(3));
   }
+}
+
+// Sanitizer builds: LeakSanitizer's exit check must not meet driver threads. A run draws without
+// them whatever the environment says, and the check finds the program down to its own thread.
+TEST_F(Cli, SanitizerRunsHaveNoDriverThreadsAndCheckLeaksAlone) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only sanitizer builds check leaks";
+#else
+  std::string text = "echo started\nshot first\n";
+  for (int i = 0; i < 1000; ++i) text += "wait 86400\n";
+  const fs::path trace = dir_ / "run.trace";
+  pid_t pid = start({"--script", script("long.qbs", text), "--trace", trace.string()}, "", true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (readAll(trace).find("started") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<std::string> threads;
+  for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string name = readAll(t.path() / "comm");
+    threads.push_back(name.substr(0, name.find('\n')));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_FALSE(threads.empty());
+  for (const std::string& t : threads) {
+    EXPECT_EQ(t.rfind("llvmpipe", 0), std::string::npos) << t;
+    EXPECT_EQ(t.find("disk$"), std::string::npos) << t;
+  }
+  // A whole run, with a picture drawn and sounds on: the leak check finds no other thread.
+  EXPECT_EQ(run({"--script", script("short.qbs", "shot first\ntap 512 384\nwait 1\n")}, "", true), 0) << err();
+  EXPECT_EQ(err().find("leak check with other threads"), std::string::npos) << err();
+#endif
 }
 
 }  // namespace
