@@ -52,6 +52,7 @@ bool toUnsigned(const std::string& s, uint64_t& out) {
 
 // Shortest form of a bound for messages ("86400", "0.5").
 std::string show(double v) {
+  if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
   std::ostringstream o;
   o << v;
   return o.str();
@@ -209,7 +210,7 @@ bool Runner::performLine(const std::string& rawLine, std::string& error, bool& b
     frames(int(std::lround(s * 60.0)));
   } else if (cmd == "frames") {
     long n;
-    if (!arity(1, 1, "a number of frames") || !whole(1, "frames", 0, kMaxWaitSeconds * 60, n)) return false;
+    if (!arity(1, 1, "a number of frames") || !whole(1, "count", 0, kMaxWaitSeconds * 60, n)) return false;
     frames(int(n));
   } else if (cmd == "tap") {
     Vec2 p;
