@@ -46,7 +46,9 @@ std::string deformOf(const std::string& keys) {
 
 RefPtr<SkeletonData> load(const std::string& json, std::string& error) {
   static const char* const kAtlas = "page.png\nsize: 64, 64\nm\n  xy: 0, 0\n  size: 8, 8\n";
-  return RefPtr<SkeletonData>(SkeletonData::createFromText(json, kAtlas, 1, "", false, &error));
+  RefPtr<SkeletonData> data(SkeletonData::createFromText(json, kAtlas, 1, "", false, &error));
+  AutoreleasePool::instance().drain();  // the RefPtr holds the only reference
+  return data;
 }
 
 TEST(SkeletonBounds, OversizedDataIsRefusedAndLargeSparseDataIsNot) {
