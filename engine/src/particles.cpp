@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
 #include "qb/random.h"
@@ -174,7 +175,9 @@ void ParticleSystem::loadTexture() {
   }
   if (!config_.textureImage.empty()) {
     Image img;
-    if (img.initWithPngData(config_.textureImage.data(), config_.textureImage.size())) {
+    Renderer* r = Director::getInstance()->getRenderer();
+    if (img.initWithPngData(config_.textureImage.data(), config_.textureImage.size(),
+                            r ? r->maxTextureSize() : Image::kMaxSide)) {
       if (!img.isPremultiplied()) img.premultiply();
       texture_ = Texture2D::createWithImage(img, name.empty() ? plistName_ : name);
       return;
