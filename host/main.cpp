@@ -1,7 +1,10 @@
 // quillbrook: the program that stands in for the Android host. With --headless it runs the game at
 // a fixed step against a script (see runner.h); otherwise it opens the game's window.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,7 +38,59 @@ void registerShellGlobals();
 void registerSceneCatalog();
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dirent.h>
+#include <sanitizer/lsan_interface.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+#endif
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The names of the process's threads other than the calling one.
+std::vector<std::string> otherThreads() {
+  std::vector<std::string> names;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return names;
+  const std::string self = std::to_string(gettid());
+  while (dirent* e = readdir(dir)) {
+    const std::string tid = e->d_name;
+    if (tid == "." || tid == ".." || tid == self) continue;
+    std::ifstream comm("/proc/self/task/" + tid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name.empty() ? tid : name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// LeakSanitizer's check at exit stops every thread with ptrace, and a driver or audio thread caught
+// mid-call has made it crash after a run that had passed. So the check runs here, at the end of
+// main, once the threads this run started have ended (the audio device is closed by then, and
+// sanitizer builds draw without driver threads); the exit check then has nothing left to do. A
+// thread that outlives the wait is named, and the check runs all the same.
+void checkLeaksAlone() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> others = otherThreads();
+  while (!others.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    others = otherThreads();
+  }
+  if (!others.empty()) {
+    std::string list;
+    for (const std::string& n : others) list += " " + n;
+    std::fprintf(stderr, "quillbrook: leak check with other threads still running:%s\n", list.c_str());
+  }
+  __lsan_do_leak_check();
+}
+#else
+void checkLeaksAlone() {}
+#endif
 
 struct Options {
   bool headless = false;
@@ -57,11 +112,29 @@ void usage() {
                "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n");
 }
 
-bool parse(int argc, char** argv, Options& o) {
+// A whole decimal number without a sign in [lo, hi].
+bool wholeNumber(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& out) {
+  if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (!end || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+constexpr uint64_t kMaxMonkeyEvents = 1000000000;
+constexpr int kMaxShards = 1000;
+
+// Reads the command line; false with `error` saying what was wrong.
+bool parse(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
       out = argv[++i];
       return true;
     };
@@ -74,7 +147,10 @@ bool parse(int argc, char** argv, Options& o) {
       if (!value(o.start)) return false;
     } else if (a == "--monkey") {
       if (!value(v)) return false;
-      o.monkey = std::strtoull(v.c_str(), nullptr, 10);
+      if (!wholeNumber(v, 1, kMaxMonkeyEvents, o.monkey)) {
+        error = "--monkey: '" + v + "' is not a number of events from 1 to " + std::to_string(kMaxMonkeyEvents);
+        return false;
+      }
     } else if (a == "--clean-writable") {
       o.cleanWritable = true;
     } else if (a == "--list-scenes") {
@@ -82,9 +158,16 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--all-scenes") {
       o.allScenes = true;
     } else if (a == "--shard") {
-      if (!value(v) || std::sscanf(v.c_str(), "%d/%d", &o.shard, &o.shards) != 2 || o.shards < 1 || o.shard < 0 ||
-          o.shard >= o.shards)
+      if (!value(v)) return false;
+      const size_t slash = v.find('/');
+      uint64_t shard = 0, shards = 0;
+      if (slash == std::string::npos || !wholeNumber(v.substr(slash + 1), 1, kMaxShards, shards) ||
+          !wholeNumber(v.substr(0, slash), 0, shards - 1, shard)) {
+        error = "--shard: '" + v + "' is not I/K with 0 <= I < K <= " + std::to_string(kMaxShards);
         return false;
+      }
+      o.shard = int(shard);
+      o.shards = int(shards);
     } else if (a == "--assets") {
       if (!value(o.assets)) return false;
     } else if (a == "--writable") {
@@ -97,11 +180,19 @@ bool parse(int argc, char** argv, Options& o) {
       if (!value(o.shots)) return false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      o.seed = std::strtoull(v.c_str(), nullptr, 10);
+      if (!wholeNumber(v, 0, UINT64_MAX, o.seed)) {
+        error = "--seed: '" + v + "' is not a whole number from 0 to " + std::to_string(UINT64_MAX);
+        return false;
+      }
       o.seeded = true;
     } else {
+      error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if ((o.allScenes || o.shards > 1) && o.monkey == 0) {
+    error = "--all-scenes and --shard go with --monkey";
+    return false;
   }
   return true;
 }
@@ -192,6 +283,9 @@ int runHeadless(const Options& o) {
   d->setDrawingEnabled(false);
   // Sounds play on SDL's silent "dummy" device, so each clip still lasts as long as its file.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // SDL would turn SIGINT and SIGTERM into a quit event that nothing reads here: a headless run
+  // keeps their default action, so Ctrl-C or `timeout` ends it at once with the usual status.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
   int rc = 0;
   {
@@ -201,14 +295,18 @@ int runHeadless(const Options& o) {
     host::Runner runner(ro);
     runner.onBackground = [app] { background(app); };
     runner.onForeground = [app] { foreground(app); };
-    runner.screenshot = [&egl, d](const std::string& path) {
-      if (!egl) return false;
-      d->drawScene();
-      return egl->saveFrame(path);
-    };
+    if (egl) {
+      runner.screenshot = [&egl, d](const std::string& path) {
+        d->drawScene();
+        return egl->saveFrame(path);
+      };
+    }
     launch(app);
     runner.frames(1);
-    if (o.monkey > 0) {
+    if (!runner.startupError().empty()) {
+      std::fprintf(stderr, "%s\n", runner.startupError().c_str());
+      rc = 2;
+    } else if (o.monkey > 0) {
       rc = runMonkeys(runner, o);
     } else if (!o.start.empty()) {
       auto it = Inspect::scenes().find(o.start);
@@ -225,9 +323,12 @@ int runHeadless(const Options& o) {
     } else if (o.script == "-") {
       rc = runner.run(std::cin);
     } else if (!o.script.empty()) {
-      std::ifstream in(o.script);
-      if (!in) {
-        std::fprintf(stderr, "cannot read script %s\n", o.script.c_str());
+      std::error_code ec;
+      std::ifstream in;
+      if (!std::filesystem::is_directory(o.script, ec)) in.open(o.script);
+      if (!in.is_open()) {
+        std::fprintf(stderr, "cannot read script %s: %s\n", o.script.c_str(),
+                     std::filesystem::is_directory(o.script, ec) ? "it is a folder" : std::strerror(errno));
         rc = 2;
       } else {
         rc = runner.run(in);
@@ -299,7 +400,9 @@ int runWindow(const Options& o) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, o)) {
+  std::string error;
+  if (!parse(argc, argv, o, error)) {
+    std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
     usage();
     return 2;
   }
@@ -314,5 +417,7 @@ int main(int argc, char** argv) {
   qb::Random::setClockOverride(o.seeded || o.headless);
   // The host activity's and the advertising SDK's Java methods, before the game can call them.
   qb::host::registerStandIns(o.headless ? qb::host::StandInMode::Headless : qb::host::StandInMode::Window);
-  return o.headless ? runHeadless(o) : runWindow(o);
+  const int rc = o.headless ? runHeadless(o) : runWindow(o);
+  checkLeaksAlone();
+  return rc;
 }

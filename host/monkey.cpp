@@ -90,7 +90,8 @@ class Monkey {
 
   void send(const std::string& line) {
     std::string error;
-    runner_.execute(line, error);
+    if (runner_.perform(line, error) == Runner::LineResult::Broken && brokenLine_.empty())
+      brokenLine_ = "the runner refused '" + line + "': " + error;
   }
 
   static std::string at(const char* cmd, Vec2 p, int id = -1) {
@@ -172,6 +173,7 @@ class Monkey {
   std::string check() {
     Director* d = Director::getInstance();
     const auto& stack = d->getSceneStack();
+    if (!brokenLine_.empty()) return brokenLine_;
     if (stack.empty()) return "the scene stack is empty";
     if (stack.size() > o_.maxDepth) return "the scene stack is " + std::to_string(stack.size()) + " deep";
     for (const Node* n : d->getEventDispatcher()->listenerNodes())
@@ -237,6 +239,7 @@ class Monkey {
   std::mt19937_64 rng_;
   uint64_t event_ = 0;
   std::string lastEvent_;
+  std::string brokenLine_;  // the first line of ours the runner could not carry out
   std::map<unsigned, Loop> loops_;
   std::map<std::string, std::pair<long long, long long>> seen_;
 };

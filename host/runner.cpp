@@ -1,6 +1,8 @@
 #include "runner.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -15,6 +17,11 @@ namespace qb::host {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+// Bounds of script arguments: generous for any real script, small enough that every count fits.
+constexpr double kMaxWaitSeconds = 86400;  // one day of game time
+constexpr double kMaxDragSeconds = 600;
+constexpr double kMaxCoordinate = 100000;  // window points
+constexpr double kMaxTouchId = 1000;
 
 std::vector<std::string> split(const std::string& s) {
   std::istringstream in(s);
@@ -23,10 +30,32 @@ std::vector<std::string> split(const std::string& s) {
   return out;
 }
 
-bool toFloat(const std::string& s, float& out) {
+// A plain decimal number ("12", "-0.5", "4e2"): no hex, no "inf" or "nan", nothing after it.
+bool toNumber(const std::string& s, double& out) {
+  if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+  errno = 0;
   char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return end && *end == '\0' && !s.empty() && std::isfinite(out);
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+// A whole decimal number without a sign, up to 2^64 - 1.
+bool toUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (!end || *end != '\0' || errno == ERANGE) return false;
+  out = v;
+  return true;
+}
+
+// Shortest form of a bound for messages ("86400", "0.5").
+std::string show(double v) {
+  if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  std::ostringstream o;
+  o << v;
+  return o.str();
 }
 
 // The text after the first `n` words of a line.
@@ -50,8 +79,13 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
   } else if (!options_.tracePath.empty()) {
     trace_ = std::fopen(options_.tracePath.c_str(), "w");
     ownTrace_ = trace_ != nullptr;
-    if (!trace_) qb::log("cannot open trace file %s", options_.tracePath.c_str());
+    if (!trace_) startupError_ = "cannot open trace file " + options_.tracePath + ": " + std::strerror(errno);
   }
+  // Shots are written by full path (the file layer refuses relative ones): the folder is made
+  // absolute against the folder the run started in.
+  std::error_code ec;
+  std::filesystem::path shots = std::filesystem::absolute(options_.shotsDir.empty() ? "." : options_.shotsDir, ec);
+  if (!ec) options_.shotsDir = shots.lexically_normal().string();
   Trace::setSink([this](const std::string& text) { record(text); });
   Director::getInstance()->setSceneChangeObserver([](const std::string& op, Scene* scene) {
     Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
@@ -80,20 +114,43 @@ void Runner::frames(int n) {
 int Runner::run(std::istream& script) {
   int lineNo = 0;
   int status = 0;
+  int commands = 0;
   for (std::string line; std::getline(script, line);) {
     ++lineNo;
+    if (!split(line.substr(0, line.find('#'))).empty()) ++commands;
     std::string error;
-    if (!execute(line, error)) {
+    const LineResult result = perform(line, error);
+    if (result != LineResult::Ok) {
       std::fprintf(stderr, "FAIL line %d: %s\n  %s\n", lineNo, line.c_str(), error.c_str());
       if (trace_ && trace_ != stdout) std::fprintf(trace_, "FAIL line %d: %s (%s)\n", lineNo, line.c_str(), error.c_str());
+      // A line the runner cannot carry out is the script's fault, not the game's: status 2.
+      if (result == LineResult::Broken) return 2;
       status = 1;
       if (options_.stopOnFailure) break;
     }
   }
+  if (script.bad()) {
+    std::fprintf(stderr, "reading the script failed after line %d\n", lineNo);
+    return 2;
+  }
+  if (commands == 0) {
+    std::fprintf(stderr, "the script has no commands: nothing was run\n");
+    return 2;
+  }
   return status;
 }
 
-bool Runner::execute(const std::string& rawLine, std::string& error) {
+bool Runner::execute(const std::string& line, std::string& error) { return perform(line, error) == LineResult::Ok; }
+
+Runner::LineResult Runner::perform(const std::string& line, std::string& error) {
+  error.clear();
+  bool broken = false;
+  const bool ok = performLine(line, error, broken);
+  if (ok) return LineResult::Ok;
+  return broken ? LineResult::Broken : LineResult::Failed;
+}
+
+bool Runner::performLine(const std::string& rawLine, std::string& error, bool& broken) {
   std::string line = rawLine.substr(0, rawLine.find('#'));
   std::vector<std::string> w = split(line);
   if (w.empty()) return true;
@@ -104,36 +161,63 @@ bool Runner::execute(const std::string& rawLine, std::string& error) {
   auto queueTouch = [&](TouchPhase phase, int id, Vec2 p) {
     if (input) d->queueTouch(phase, id, p);
   };
-  auto num = [&](size_t i, float& out) {
-    if (i >= w.size() || !toFloat(w[i], out)) {
-      error = "expected a number as argument " + std::to_string(i);
+  // Every argument error marks the line broken and says what was wrong.
+  auto bad = [&](const std::string& why) {
+    error = cmd + ": " + why;
+    broken = true;
+    return false;
+  };
+  // Between `least` and `most` words after the command.
+  auto arity = [&](size_t least, size_t most, const char* form) {
+    const size_t n = w.size() - 1;
+    if (n >= least && n <= most) return true;
+    return bad(std::string("takes ") + form + ", not " + (n == 0 ? std::string("nothing") : std::to_string(n) + (n == 1 ? " word" : " words")));
+  };
+  auto number = [&](size_t i, const char* what, double lo, double hi, double& out) {
+    if (!toNumber(w[i], out)) return bad(std::string(what) + " '" + w[i] + "' is not a number");
+    if (out < lo || out > hi)
+      return bad(std::string(what) + " " + w[i] + " is out of range (" + show(lo) + " to " + show(hi) + ")");
+    return true;
+  };
+  auto whole = [&](size_t i, const char* what, double lo, double hi, long& out) {
+    double v;
+    if (!number(i, what, lo, hi, v)) return false;
+    if (std::floor(v) != v) return bad(std::string(what) + " " + w[i] + " is not a whole number");
+    out = long(v);
+    return true;
+  };
+  auto point = [&](size_t i, Vec2& out) {
+    double x, y;
+    if (!number(i, "x", -kMaxCoordinate, kMaxCoordinate, x) || !number(i + 1, "y", -kMaxCoordinate, kMaxCoordinate, y))
       return false;
-    }
+    out = Vec2(float(x), float(y));
     return true;
   };
   auto touch = [&](TouchPhase phase) {
-    float x, y, id = 0;
-    if (!num(1, x) || !num(2, y)) return false;
-    if (w.size() > 3 && !num(3, id)) return false;
-    queueTouch(phase, static_cast<int>(id), Vec2(x, y));
+    if (!arity(2, 3, "X Y [ID]")) return false;
+    Vec2 p;
+    long id = 0;
+    if (!point(1, p)) return false;
+    if (w.size() > 3 && !whole(3, "touch id", 0, kMaxTouchId, id)) return false;
+    queueTouch(phase, int(id), p);
     frames(1);
     return true;
   };
 
   if (cmd == "wait") {
-    float s;
-    if (!num(1, s) || s < 0) return false;
-    frames(static_cast<int>(std::lround(s * 60.0)));
+    double s;
+    if (!arity(1, 1, "a number of seconds") || !number(1, "seconds", 0, kMaxWaitSeconds, s)) return false;
+    frames(int(std::lround(s * 60.0)));
   } else if (cmd == "frames") {
-    float n;
-    if (!num(1, n) || n < 0) return false;
-    frames(static_cast<int>(n));
+    long n;
+    if (!arity(1, 1, "a number of frames") || !whole(1, "count", 0, kMaxWaitSeconds * 60, n)) return false;
+    frames(int(n));
   } else if (cmd == "tap") {
-    float x, y;
-    if (!num(1, x) || !num(2, y)) return false;
-    queueTouch(TouchPhase::Began, 0, Vec2(x, y));
+    Vec2 p;
+    if (!arity(2, 2, "X Y") || !point(1, p)) return false;
+    queueTouch(TouchPhase::Began, 0, p);
     frames(1);
-    queueTouch(TouchPhase::Ended, 0, Vec2(x, y));
+    queueTouch(TouchPhase::Ended, 0, p);
     frames(1);
   } else if (cmd == "down") {
     return touch(TouchPhase::Began);
@@ -144,75 +228,87 @@ bool Runner::execute(const std::string& rawLine, std::string& error) {
   } else if (cmd == "cancel") {
     return touch(TouchPhase::Cancelled);
   } else if (cmd == "drag") {
-    float x1, y1, x2, y2, s = 0.5f;
-    if (!num(1, x1) || !num(2, y1) || !num(3, x2) || !num(4, y2)) return false;
-    if (w.size() > 5 && !num(5, s)) return false;
-    int steps = std::max(1, static_cast<int>(std::lround(s * 60.0)));
-    queueTouch(TouchPhase::Began, 0, Vec2(x1, y1));
+    Vec2 a, b;
+    double s = 0.5;
+    if (!arity(4, 5, "X1 Y1 X2 Y2 [SECONDS]") || !point(1, a) || !point(3, b)) return false;
+    if (w.size() > 5 && !number(5, "seconds", 0, kMaxDragSeconds, s)) return false;
+    const int steps = std::max(1, int(std::lround(s * 60.0)));
+    queueTouch(TouchPhase::Began, 0, a);
     frames(1);
     for (int i = 1; i <= steps; ++i) {
       float t = float(i) / float(steps);
-      queueTouch(TouchPhase::Moved, 0, Vec2(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t));
+      queueTouch(TouchPhase::Moved, 0, a + (b - a) * t);
       frames(1);
     }
-    queueTouch(TouchPhase::Ended, 0, Vec2(x2, y2));
+    queueTouch(TouchPhase::Ended, 0, b);
     frames(1);
   } else if (cmd == "back") {
+    if (!arity(0, 0, "nothing")) return false;
     if (input) {
       d->queueKey(KeyCode::KEY_BACK, true);
       d->queueKey(KeyCode::KEY_BACK, false);
     }
     frames(1);
   } else if (cmd == "background") {
+    if (!arity(0, 0, "nothing")) return false;
     if (!background_ && onBackground) onBackground();
     background_ = true;
     record("app background");
   } else if (cmd == "foreground") {
+    if (!arity(0, 0, "nothing")) return false;
     if (background_ && onForeground) onForeground();
     background_ = false;
     record("app foreground");
   } else if (cmd == "shot") {
-    if (w.size() < 2) {
-      error = "shot needs a name";
-      return false;
+    if (!arity(1, 1, "a name")) return false;
+    if (w[1].find('/') != std::string::npos || w[1].find("..") != std::string::npos)
+      return bad("a shot name is a bare file name");
+    if (!screenshot) {
+      qb::log("shot %s: no pixels are drawn in this run", w[1].c_str());
+      return true;
     }
-    if (w[1].find('/') != std::string::npos || w[1].find("..") != std::string::npos) {
-      error = "a shot name is a bare file name";
-      return false;
-    }
-    std::string dir = options_.shotsDir.empty() ? "." : options_.shotsDir;
+    const std::string& dir = options_.shotsDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string path = dir + "/" + w[1] + ".png";
-    if (!screenshot || !screenshot(path)) qb::log("shot %s: no pixels are drawn in this run", w[1].c_str());
+    if (ec) return bad("cannot make the shots folder " + dir + ": " + ec.message());
+    const std::string path = dir + "/" + w[1] + ".png";
+    if (!screenshot(path)) return bad("cannot write " + path);
   } else if (cmd == "seed") {
-    float s;
-    if (!num(1, s)) return false;
-    Random::seed(static_cast<uint64_t>(s));
+    uint64_t seed;
+    if (!arity(1, 1, "a number")) return false;
+    if (!toUnsigned(w[1], seed)) return bad("'" + w[1] + "' is not a whole number from 0 to 18446744073709551615");
+    Random::seed(seed);
   } else if (cmd == "set") {
     // Sets one of the game's globals, so a script can start from a given state.
-    if (w.size() < 3 || !Inspect::write(w[1], restAfter(line, 2))) {
-      error = "cannot set " + (w.size() > 1 ? w[1] : std::string("(nothing)"));
+    if (w.size() < 3) return bad("takes a global's name and a value");
+    if (!Inspect::write(w[1], restAfter(line, 2))) {
+      error = "cannot set " + w[1];
       return false;
     }
   } else if (cmd == "echo") {
     record(restAfter(rawLine.substr(0, rawLine.find('#')), 1));
   } else if (cmd == "expect") {
-    bool ok = expect(w, restAfter(line, 2), error);
+    bool ok = expect(w, restAfter(line, 2), error, broken);
     window_.clear();
     return ok;
   } else {
     error = "unknown command '" + cmd + "'";
+    broken = true;
     return false;
   }
   return true;
 }
 
-bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, std::string& error) {
-  if (w.size() < 3 && !(w.size() == 2 && w[1] == "stack")) {
-    error = "expect needs a kind and a value";
+bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, std::string& error, bool& broken) {
+  auto bad = [&](const std::string& why) {
+    error = why;
+    broken = true;
     return false;
-  }
+  };
+  if (w.size() < 3 && !(w.size() == 2 && w[1] == "stack")) return bad("expect needs a kind and a value");
+  // Kinds that name one thing take exactly one word.
+  for (const char* single : {"scene", "host", "file"})
+    if (w[1] == single && w.size() != 3) return bad(std::string("expect ") + single + " takes one name, not " + std::to_string(w.size() - 2));
   Director* d = Director::getInstance();
   const std::string& kind = w[1];
   auto windowHas = [&](const std::function<bool(const std::string&)>& pred) {
@@ -263,10 +359,7 @@ bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, 
       return false;
     }
   } else if (kind == "global") {
-    if (w.size() < 4) {
-      error = "expect global needs a name and a value";
-      return false;
-    }
+    if (w.size() < 4) return bad("expect global needs a name and a value");
     std::string value;
     if (!Inspect::read(w[2], value)) {
       error = "no global named " + w[2];
@@ -277,8 +370,7 @@ bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, 
       return false;
     }
   } else {
-    error = "unknown expectation '" + kind + "'";
-    return false;
+    return bad("unknown expectation '" + kind + "'");
   }
   return true;
 }

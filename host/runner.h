@@ -5,6 +5,8 @@
 // seed N, echo TEXT, set GLOBAL VALUE, expect scene CLASS, expect stack CLASS..., expect sound FILE, expect host
 // METHOD, expect file NAME, expect global NAME VALUE, expect trace TEXT. Sound, host and trace
 // expectations look at the trace lines since the previous expect; each expect starts a new window.
+// Arguments are read strictly: a word that is not a number where one is due, a number out of its
+// range, or a word too many or too few makes the line broken, with a message saying what was wrong.
 #pragma once
 
 #include <cstdio>
@@ -17,7 +19,7 @@ namespace qb::host {
 
 struct RunnerOptions {
   std::string tracePath;  // "" = none, "-" = standard output (flushed per line)
-  std::string shotsDir;   // where `shot NAME` writes NAME.png
+  std::string shotsDir;   // where `shot NAME` writes NAME.png ("" = the current folder); made absolute
   bool stopOnFailure = true;
 };
 
@@ -32,13 +34,22 @@ class Runner {
   std::function<void()> onBackground, onForeground;
   // Sees every trace line as it is recorded (the stress runs watch sounds this way).
   std::function<void(const std::string&)> onTrace;
-  // Writes the current frame to a PNG; false when no pixels are drawn.
+  // Writes the current frame to a PNG; false when it could not be written. Left empty in runs
+  // that draw no pixels (a `shot` then only logs).
   std::function<bool(const std::string& path)> screenshot;
 
-  // Plays the script; returns 0 when every expect held, 1 at the first failing line.
+  // Plays the script; returns 0 when every expect held, 1 at the first failing expectation, 2 at
+  // the first broken line (or when the script cannot be read or has no command at all).
   int run(std::istream& script);
-  // Runs one script line; false with `error` set when the line is malformed or an expect fails.
+  enum class LineResult { Ok, Failed, Broken };
+  // Runs one script line. Failed: an expectation did not hold; Broken: the line cannot be carried
+  // out as written (unknown command, bad argument, a shot that cannot be written). `error` says why.
+  LineResult perform(const std::string& line, std::string& error);
+  // perform() == Ok.
   bool execute(const std::string& line, std::string& error);
+  // Set when the runner could not start as asked (a trace file that cannot be opened); the run
+  // must not go ahead.
+  const std::string& startupError() const { return startupError_; }
   void frames(int n);
   const std::vector<std::string>& traceWindow() const { return window_; }
   void record(const std::string& text);  // writes one trace line with the current time
@@ -46,8 +57,10 @@ class Runner {
   bool isBackground() const { return background_; }
 
  private:
-  bool expect(const std::vector<std::string>& words, const std::string& rest, std::string& error);
+  bool performLine(const std::string& line, std::string& error, bool& broken);
+  bool expect(const std::vector<std::string>& words, const std::string& rest, std::string& error, bool& broken);
   RunnerOptions options_;
+  std::string startupError_;
   FILE* trace_ = nullptr;
   bool ownTrace_ = false;
   std::vector<std::string> window_;  // trace lines since the last expect

@@ -18,6 +18,8 @@ echo "== plain build"
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_WERROR=ON
 echo "== sanitizer build (ASan + UBSan)"
 # Mesa's llvmpipe draws on one thread here: LeakSanitizer's exit check stops every thread, and the
-# driver's threads have made that check crash on a loaded machine.
+# driver's threads have made that check crash on a loaded machine. (Sanitizer builds of the engine
+# ask for this themselves when they open the headless context; the program also runs the leak check
+# itself once its own threads have ended.)
 LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCHMARKS=OFF

@@ -4,6 +4,7 @@
 
 #include "qb/audio.h"
 #include "qb/log.h"
+#include "qb/particles.h"
 #include "qb/texture.h"
 
 namespace qb {
@@ -76,6 +77,7 @@ void Director::reset() {
   AudioEngine::getInstance()->reset();
   // Cached textures go too; a node still holding one keeps it alive.
   TextureCache::getInstance()->removeAllTextures();
+  ParticleSystem::forgetParsedFiles();
   d->services_.clear();
   d->sceneObserver_ = nullptr;
   d->interval_ = 1.0 / 60.0;

@@ -148,6 +148,12 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
     qb::log("rename to %s failed; the old file is kept", fullPath.c_str());
     return false;
   }
+  // The rename itself lives in the folder: until the folder is flushed a power cut can bring back
+  // the old entry (or none). The new file is in place either way, so a failure here only logs.
+  const std::string dir = fs::path(fullPath).parent_path().string();
+  int dirFd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || ::fsync(dirFd) != 0) qb::log("cannot flush the folder of %s", fullPath.c_str());
+  if (dirFd >= 0) ::close(dirFd);
   return true;
 }
 

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <new>
 
+#include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
 #include "qb/random.h"
@@ -65,21 +68,53 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, c
   return ps;
 }
 
-bool ParticleSystem::initWithFile(const std::string& plistFile) {
-  plistName_ = plistFile;
-  ParticleConfig config;
+namespace {
+
+// One parse per file, shared by every system made from it (a broken file is remembered as broken).
+struct ParsedFile {
   const char* problem = nullptr;
-  std::string path = FileUtils::getInstance()->fullPathForFilename(plistFile);
+  std::shared_ptr<const ParticleConfig> config;
+};
+
+std::map<std::string, ParsedFile>& parsedFiles() {
+  static std::map<std::string, ParsedFile> files;
+  return files;
+}
+
+const ParsedFile& parseFile(const std::string& path) {
+  auto it = parsedFiles().find(path);
+  if (it != parsedFiles().end()) return it->second;
+  ParsedFile parsed;
+  auto config = std::make_shared<ParticleConfig>();
   std::error_code ec;
   std::vector<uint8_t> bytes;
+  if (std::filesystem::file_size(path, ec) > ParticleConfig::kMaxPlistBytes || ec) {
+    parsed.problem = "is too large or unreadable";
+  } else if (!FileUtils::getInstance()->readFile(path, bytes)) {
+    parsed.problem = "is unreadable";
+  } else if (!parseParticlePlist(bytes.data(), bytes.size(), *config)) {
+    parsed.problem = "is not a plist dictionary";
+  } else {
+    parsed.config = std::move(config);
+  }
+  return parsedFiles().emplace(path, std::move(parsed)).first->second;
+}
+
+}  // namespace
+
+void ParticleSystem::forgetParsedFiles() { parsedFiles().clear(); }
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+  plistName_ = plistFile;
+  const char* problem = nullptr;
+  std::shared_ptr<const ParticleConfig> config;
+  std::string path = FileUtils::getInstance()->fullPathForFilename(plistFile);
   if (path.empty()) {
     problem = "is missing";
-  } else if (std::filesystem::file_size(path, ec) > ParticleConfig::kMaxPlistBytes || ec) {
-    problem = "is too large or unreadable";
-  } else if (!FileUtils::getInstance()->readFile(path, bytes)) {
-    problem = "is unreadable";
-  } else if (!parseParticlePlist(bytes.data(), bytes.size(), config)) {
-    problem = "is not a plist dictionary";
+  } else {
+    const ParsedFile& parsed = parseFile(path);
+    problem = parsed.problem;
+    config = parsed.config;
   }
   if (problem) {
     logOnce("particles:" + plistFile, "particle file %s %s: the system stays empty", plistFile.c_str(), problem);
@@ -90,7 +125,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     active_ = false;
     return false;
   }
-  return initWithConfig(config, plistFile);
+  return initWithConfig(*config, plistFile);
 }
 
 bool ParticleSystem::initWithTotalParticles(int count) {
@@ -140,7 +175,9 @@ void ParticleSystem::loadTexture() {
   }
   if (!config_.textureImage.empty()) {
     Image img;
-    if (img.initWithPngData(config_.textureImage.data(), config_.textureImage.size())) {
+    Renderer* r = Director::getInstance()->getRenderer();
+    if (img.initWithPngData(config_.textureImage.data(), config_.textureImage.size(),
+                            r ? r->maxTextureSize() : Image::kMaxSide)) {
       if (!img.isPremultiplied()) img.premultiply();
       texture_ = Texture2D::createWithImage(img, name.empty() ? plistName_ : name);
       return;

@@ -162,15 +162,16 @@ void Animation::apply(Skeleton& s, float time) const {
       slot.deform.clear();
       continue;
     }
-    const std::vector<float>& a = t.deltas[size_t(i)];
+    const DeformKey& a = t.keys[size_t(i)];
     if (size_t(i) + 1 >= t.times.size() || t.curves[size_t(i)].kind == Curve::Stepped) {
-      slot.deform = a;
+      slot.deform.assign(t.length, 0.0f);
+      std::copy(a.values.begin(), a.values.end(), slot.deform.begin() + std::ptrdiff_t(a.offset));
       continue;
     }
-    const std::vector<float>& b = t.deltas[size_t(i) + 1];
+    const DeformKey& b = t.keys[size_t(i) + 1];
     const float p = fraction(t.times, t.curves, i, time);
-    slot.deform.resize(a.size());
-    for (size_t k = 0; k < a.size(); ++k) slot.deform[k] = lerp(a[k], b[k], p);
+    slot.deform.resize(t.length);
+    for (size_t k = 0; k < t.length; ++k) slot.deform[k] = lerp(a.at(k), b.at(k), p);
   }
 
   for (const DrawOrderTimeline& t : drawOrders) {

@@ -178,7 +178,9 @@ struct SkeletonJsonReader {
   SkeletonData& d;
   float scale;
   bool logMissing;
+  size_t budget;  // bytes the data may take (see SkeletonData::kDataBytesPerFileByte)
   std::string error;
+  size_t spent = 0;
 
   struct LinkedMesh {
     Attachment* mesh;
@@ -195,6 +197,20 @@ struct SkeletonJsonReader {
   bool fail(const std::string& why) {
     if (error.empty()) error = why;
     return false;
+  }
+
+  // Counts `bytes` of data against the budget; false (the file is broken) once it is exceeded.
+  bool spend(size_t bytes) {
+    spent += bytes;
+    if (spent <= budget) return true;
+    return fail("its data would take more than " + std::to_string(budget >> 20) + " MB");
+  }
+  template <typename T>
+  static size_t bytesOf(const std::vector<T>& v) {
+    return v.size() * sizeof(T);
+  }
+  static size_t meshBytes(const Attachment& m) {
+    return bytesOf(m.regionUVs) * 2 + bytesOf(m.triangles) + bytesOf(m.vertices) + bytesOf(m.bones);
   }
 
   bool read(const json& root) {
@@ -287,6 +303,7 @@ struct SkeletonJsonReader {
     if (!slots.is_object()) return fail("skin '" + name + "' is not an object");
     Skin skin;
     skin.name = name;
+    if (!spend(d.slots_.size() * sizeof(skin.attachments[0]))) return false;
     skin.attachments.resize(d.slots_.size());
     for (const auto& slotItem : slots.items()) {
       int slot = d.findSlot(slotItem.key());
@@ -401,6 +418,7 @@ struct SkeletonJsonReader {
     }
     long hull = 0;
     if (const json* h = member(a, "hull"); h && intValue(*h, 0, m.vertexCount, hull)) m.hull = int(hull);
+    if (!spend(meshBytes(m))) return false;
     computeMeshUVs(m);
     return true;
   }
@@ -447,6 +465,8 @@ struct SkeletonJsonReader {
       const Attachment* parent = skin ? skin->find(l.slot, l.parent) : nullptr;
       if (!parent || parent->type != AttachmentType::Mesh || parent->regionUVs.empty())
         return fail("linked mesh '" + l.mesh->name + "' has no mesh parent '" + l.parent + "'");
+      // Each linked mesh is a copy of its parent's arrays: a few bytes of file can ask for a lot.
+      if (!spend(meshBytes(*parent))) return false;
       Attachment& m = *l.mesh;
       m.regionUVs = parent->regionUVs;
       m.triangles = parent->triangles;
@@ -472,14 +492,15 @@ struct SkeletonJsonReader {
       if (!item.value().is_object()) return fail("animation '" + item.key() + "' is not an object");
       Animation anim;
       anim.name = item.key();
-      readAnimation(item.value(), anim);
+      if (!readAnimation(item.value(), anim)) return false;
       d.animations_.push_back(std::move(anim));
     }
     for (size_t i = 0; i < d.animations_.size(); ++i) d.animationIndex_.emplace(d.animations_[i].name, i);
     return true;
   }
 
-  void readAnimation(const json& a, Animation& anim) {
+  // False only when the file's data would exceed its budget.
+  bool readAnimation(const json& a, Animation& anim) {
     float duration = 0;
     if (const json* bones = member(a, "bones"); bones && bones->is_object()) {
       for (const auto& b : bones->items()) {
@@ -498,6 +519,7 @@ struct SkeletonJsonReader {
             continue;
           }
           readBoneTimeline(tl.value(), t);
+          if (!spend(bytesOf(t.times) + bytesOf(t.values) + bytesOf(t.curves))) return false;
           if (!t.times.empty()) {
             duration = std::max(duration, t.times.back());
             anim.bones.push_back(std::move(t));
@@ -517,6 +539,7 @@ struct SkeletonJsonReader {
             for (const json* k : sortedKeys(tl.value())) {
               t.times.push_back(keyTime(*k));
               t.names.push_back(str(*k, "name", ""));
+              if (!spend(sizeof(float) + sizeof(std::string) + t.names.back().size())) return false;
             }
             if (!t.times.empty()) {
               duration = std::max(duration, t.times.back());
@@ -532,6 +555,7 @@ struct SkeletonJsonReader {
               t.colors.push_back(color(*k, field, Color4F(1, 1, 1, 1)));
               t.curves.push_back(readCurve(*k));
             }
+            if (!spend(bytesOf(t.times) + bytesOf(t.colors) + bytesOf(t.curves))) return false;
             if (!t.times.empty()) {
               duration = std::max(duration, t.times.back());
               anim.colors.push_back(std::move(t));
@@ -544,15 +568,16 @@ struct SkeletonJsonReader {
     }
     const json* deform = member(a, "deform");
     if (!deform) deform = member(a, "ffd");
-    if (deform && deform->is_object()) readDeforms(*deform, anim, duration);
+    if (deform && deform->is_object() && !readDeforms(*deform, anim, duration)) return false;
 
     const json* order = member(a, "drawOrder");
     if (!order) order = member(a, "draworder");
-    if (order && order->is_array()) readDrawOrder(*order, anim, duration);
+    if (order && order->is_array() && !readDrawOrder(*order, anim, duration)) return false;
 
     for (const char* ignored : {"events", "ik", "transform", "path", "paths"})
       if (const json* v = member(a, ignored)) scanTimes(*v, 0, duration);
     anim.duration = duration;
+    return true;
   }
 
   void readBoneTimeline(const json& keys, BoneTimeline& t) {
@@ -571,7 +596,9 @@ struct SkeletonJsonReader {
     }
   }
 
-  void readDeforms(const json& deform, Animation& anim, float& duration) {
+  // A key holds only the floats it lists (from its offset), so a key that lists none costs nothing
+  // beyond its time and curve.
+  bool readDeforms(const json& deform, Animation& anim, float& duration) {
     for (const auto& skinItem : deform.items()) {
       const Skin* skin = nullptr;
       for (const Skin& s : d.skins_)
@@ -589,28 +616,29 @@ struct SkeletonJsonReader {
           DeformTimeline t;
           t.slot = slot;
           t.attachment = att;
-          const size_t length = att->deformLength();
+          t.length = att->deformLength();
           bool ok = true;
           for (const json* k : sortedKeys(attItem.value())) {
-            std::vector<float> deltas(length, 0.0f);
+            DeformKey key;
             long offset = 0;
-            if (const json* o = member(*k, "offset"); o && !intValue(*o, 0, long(length), offset)) ok = false;
+            if (const json* o = member(*k, "offset"); o && !intValue(*o, 0, long(t.length), offset)) ok = false;
+            key.offset = uint32_t(offset);
             if (const json* v = member(*k, "vertices"); ok && v) {
-              if (!v->is_array() || v->size() > length - size_t(offset)) {
+              if (!v->is_array() || v->size() > t.length - size_t(offset)) {
                 ok = false;
               } else {
-                size_t i = size_t(offset);
+                key.values.reserve(v->size());
                 for (const json& e : *v) {
-                  float f;
+                  float f = 0;
                   if (!floatValue(e, f)) ok = false;
-                  else deltas[i] = f * scale;
-                  ++i;
+                  key.values.push_back(f * scale);
                 }
               }
             }
             if (!ok) break;  // a key that does not fit its mesh: the timeline is skipped
+            if (!spend(sizeof(float) + sizeof(DeformKey) + bytesOf(key.values) + sizeof(Curve))) return false;
             t.times.push_back(keyTime(*k));
-            t.deltas.push_back(std::move(deltas));
+            t.keys.push_back(std::move(key));
             t.curves.push_back(readCurve(*k));
           }
           if (!t.times.empty()) duration = std::max(duration, t.times.back());
@@ -618,15 +646,19 @@ struct SkeletonJsonReader {
         }
       }
     }
+    return true;
   }
 
-  void readDrawOrder(const json& keys, Animation& anim, float& duration) {
+  bool readDrawOrder(const json& keys, Animation& anim, float& duration) {
     DrawOrderTimeline t;
     const int n = int(d.slots_.size());
     for (const json* k : sortedKeys(keys)) {
       std::vector<int> order;
       const json* offsets = member(*k, "offsets");
+      if (!spend(sizeof(float) + sizeof(order))) return false;
       if (offsets && offsets->is_array()) {
+        // A key with offsets holds the whole order: one int per slot.
+        if (!spend(size_t(n) * (sizeof(int) + 1))) return false;
         // Listed slots move by their offset from the setup position; the others keep their
         // relative order in the places left free.
         order.assign(size_t(n), -1);
@@ -666,6 +698,7 @@ struct SkeletonJsonReader {
       duration = std::max(duration, t.times.back());
       anim.drawOrders.push_back(std::move(t));
     }
+    return true;
   }
 };
 
@@ -689,7 +722,9 @@ SkeletonData* SkeletonJsonReader::build(const std::string& jsonText, const std::
   if (root.is_discarded()) return fail("broken JSON");
   // Pictures load only for files that parse, before the attachments that point at them.
   if (loadTextures) data->atlas_->loadTextures(atlasDir);
-  SkeletonJsonReader reader{*data, scale, loadTextures, {}, {}};
+  const size_t budget = std::min(SkeletonData::kMaxDataBytes,
+                                 SkeletonData::kDataBaseBytes + jsonText.size() * SkeletonData::kDataBytesPerFileByte);
+  SkeletonJsonReader reader{*data, scale, loadTextures, budget, {}, 0, {}};
   if (!reader.read(root)) return fail(reader.error);
 
   SkeletonData* out = data.get();

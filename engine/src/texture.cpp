@@ -52,21 +52,30 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 struct DecodeOut {
   int w = 0, h = 0;
   std::vector<uint8_t> rgba;
-  std::vector<png_bytep> rows;
 };
 
-// Reads the header, sets the transforms that turn any PNG into RGBA8 and reads the rows.
+// Deflate turns one input byte into at most 1032 output bytes: a picture whose rows need more than
+// that from the bytes left cannot be in the file, however it claims to be.
+constexpr size_t kMaxInflation = 1032;
+constexpr size_t kInflationSlack = 64 * 1024;
+
+// Reads the header, sets the transforms that turn any PNG into RGBA8 and reads the rows. The picture
+// grows with the rows read, so a header that promises more than the data holds costs nothing.
 // Returns false on any libpng error (reported through longjmp).
-bool decodeRows(png_structp png, png_infop info, DecodeOut* out) {
+bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* cursor, DecodeOut* out) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
   png_read_info(png, info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
-  if (w == 0 || h == 0 || w > png_uint_32(Image::kMaxSide) || h > png_uint_32(Image::kMaxSide)) {
-    png_error(png, "image size out of bounds");
+  if (w == 0 || h == 0 || w > png_uint_32(maxSide) || h > png_uint_32(maxSide)) {
+    char message[96];
+    std::snprintf(message, sizeof message, "%u x %u is past the largest side, %d", unsigned(w), unsigned(h), maxSide);
+    png_error(png, message);
   }
+  // The filtered rows as stored (a filter byte each), before any expansion.
+  const size_t stored = (size_t(png_get_rowbytes(png, info)) + 1) * h;
+  if (stored / kMaxInflation > cursor->size - cursor->pos + kInflationSlack) png_error(png, "image data missing");
   // Palette -> RGB, grey below 8 bits -> 8 bits, tRNS -> alpha.
   png_set_expand(png);
   if (depth == 16) png_set_scale_16(png);
@@ -75,15 +84,18 @@ bool decodeRows(png_structp png, png_infop info, DecodeOut* out) {
   if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) {
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout");
   out->w = int(w);
   out->h = int(h);
-  out->rgba.resize(size_t(w) * h * 4);
-  out->rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) out->rows[y] = out->rgba.data() + size_t(y) * w * 4;
-  png_read_image(png, out->rows.data());
+  const size_t stride = size_t(w) * 4;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < h; ++y) {
+      if (pass == 0) out->rgba.resize(size_t(y + 1) * stride);
+      png_read_row(png, out->rgba.data() + size_t(y) * stride, nullptr);
+    }
+  }
   png_read_end(png, nullptr);
   return true;
 }
@@ -141,11 +153,15 @@ Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
 
 // --- Image -----------------------------------------------------------------------------------
 
-bool Image::initWithPngData(const uint8_t* data, size_t size) {
+bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::string* why) {
   w_ = h_ = 0;
   rgba_.clear();
   premultiplied_ = false;
-  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    if (why) *why = "not a PNG";
+    return false;
+  }
+  maxSide = std::clamp(maxSide, 1, kMaxSide);
   PngErrorState err{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
   if (!png) return false;
@@ -157,23 +173,27 @@ bool Image::initWithPngData(const uint8_t* data, size_t size) {
   ReadCursor cursor{data, size, 0};
   png_set_read_fn(png, &cursor, pngRead);
   DecodeOut out;
-  bool ok = decodeRows(png, info, &out);
+  bool ok = decodeRows(png, info, maxSide, &cursor, &out);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok) return false;
+  if (!ok) {
+    if (why) *why = err.message[0] ? err.message : "unknown error";
+    return false;
+  }
   w_ = out.w;
   h_ = out.h;
   rgba_ = std::move(out.rgba);
   return true;
 }
 
-bool Image::initWithFile(const std::string& pathOrName) {
+bool Image::initWithFile(const std::string& pathOrName, int maxSide, std::string* why) {
   std::vector<uint8_t> bytes;
   if (!FileUtils::getInstance()->readFile(pathOrName, bytes)) {
     w_ = h_ = 0;
     rgba_.clear();
+    if (why) *why = "cannot be read";
     return false;
   }
-  return initWithPngData(bytes.data(), bytes.size());
+  return initWithPngData(bytes.data(), bytes.size(), maxSide, why);
 }
 
 void Image::initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultiplied) {
@@ -303,23 +323,29 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
   const std::string full = nameOrPath.empty() ? std::string() : fu->fullPathForFilename(nameOrPath);
   const std::string& key = full.empty() ? nameOrPath : full;
   auto it = cache_.find(key);
-  // A placeholder is served again only while its file is still missing; once a file is there it is
-  // read (a file rewritten after a failed read gets its chance).
-  if (it != cache_.end() && (!it->second->isPlaceholder() || full.empty())) return it->second;
+  // A placeholder is served again while its file is still missing, or while the file that failed to
+  // decode has not been given another chance by a purge; a file that appears is read at once.
+  if (it != cache_.end() && (!it->second->isPlaceholder() || full.empty() || undecodable_.count(key)))
+    return it->second;
 
   Texture2D* tex = nullptr;
   if (full.empty()) {
     logOnce("image:" + nameOrPath, "image '%s' is missing; using a placeholder", nameOrPath.c_str());
     tex = makePlaceholder(nameOrPath);
   } else {
+    // Nothing larger than the renderer can hold is decoded.
+    Renderer* r = currentRenderer();
     Image img;
-    if (img.initWithFile(full)) {
+    std::string why;
+    if (img.initWithFile(full, r ? r->maxTextureSize() : Image::kMaxSide, &why)) {
       img.premultiply();
       tex = Texture2D::createWithImage(img, nameOrPath);
     }
     if (!tex) {
-      logOnce("image:" + nameOrPath, "image '%s' is unreadable; using a placeholder", nameOrPath.c_str());
+      logOnce("image:" + nameOrPath, "image '%s' is unreadable (%s); using a placeholder", nameOrPath.c_str(),
+              why.empty() ? "no texture" : why.c_str());
       tex = makePlaceholder(nameOrPath);
+      undecodable_.insert(key);
     }
   }
   if (!tex) return nullptr;
@@ -343,6 +369,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& nameOrPath) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+  undecodable_.clear();
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second->getReferenceCount() == 1) {
       it->second->release();
@@ -355,6 +382,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
   // Swap first: releasing a texture may run code that looks at the cache.
+  undecodable_.clear();
   std::map<std::string, Texture2D*> old;
   old.swap(cache_);
   for (auto& kv : old) kv.second->release();

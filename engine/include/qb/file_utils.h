@@ -1,7 +1,8 @@
 // Where the game's files live: the read-only asset folder and the writable folder. A name the game
 // passes is looked up only inside those folders: a name with a ".." component, or an absolute path
 // outside both folders, is refused (an empty path and a log line), so no file name can reach
-// elsewhere. Writes are atomic: a temporary file in the same folder, flushed, then renamed.
+// elsewhere. Writes are atomic: a temporary file in the same folder, flushed, renamed, and the
+// folder flushed, so a finished save survives a power cut.
 #pragma once
 
 #include <cstdint>

@@ -84,7 +84,10 @@ class ParticleSystem : public Node {
   using EmitterMode = ParticleConfig::EmitterMode;
 
   // From an asset name or full path. Never null: a missing or broken file gives an inert system.
+  // Each file is read and parsed once (broken ones too); later systems share that result until
+  // forgetParsedFiles(), which Director::reset calls.
   static ParticleSystem* create(const std::string& plistFile);
+  static void forgetParsedFiles();
   // A code-built system with the default config and room for `count` particles (no texture: the
   // particles draw as plain coloured squares until setTexture).
   static ParticleSystem* createWithTotalParticles(int count);

@@ -8,11 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "qb/texture.h"
 #include "qb/types.h"
 
 namespace qb {
-
-class Texture2D;
 
 struct Vertex {
   float x, y;        // position in target space
@@ -38,6 +37,8 @@ class Renderer {
   virtual void setTextureFilter(Texture2D& tex, bool linear) = 0;
   // An empty RGBA8 texture that can be drawn into (a render texture's picture), with a stencil.
   virtual void createRenderTarget(Texture2D& tex) = 0;
+  // The largest texture side it can hold (the engine's own bound when it holds no pictures).
+  virtual int maxTextureSize() const { return Image::kMaxSide; }
 
   // Frame and target control. The screen is the default target (the design size in points).
   virtual void beginFrame(int width, int height, Color4F clear) = 0;

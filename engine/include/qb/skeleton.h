@@ -180,11 +180,20 @@ struct AttachmentTimeline {
   std::vector<std::string> names;  // empty = no attachment
 };
 
+// One deform key: the offsets it adds to the setup vertices, as the file lists them. Floats before
+// `offset` and after the listed ones are 0, so a key that lists nothing holds nothing.
+struct DeformKey {
+  uint32_t offset = 0;
+  std::vector<float> values;
+  float at(size_t i) const { return i >= offset && i - offset < values.size() ? values[i - offset] : 0.0f; }
+};
+
 struct DeformTimeline {
   int slot = 0;
   const Attachment* attachment = nullptr;
+  size_t length = 0;  // the mesh's deformLength(): the floats every key stands for
   std::vector<float> times;
-  std::vector<std::vector<float>> deltas;  // deformLength() floats per key, added to the setup
+  std::vector<DeformKey> keys;
   std::vector<Curve> curves;
 };
 
@@ -353,6 +362,12 @@ class SkeletonData : public Ref {
   static constexpr size_t kMaxSkins = 256;
   static constexpr size_t kMaxAnimations = 4096;
   static constexpr size_t kMaxMeshVertices = 0xFFFF;
+  // What a file's data may take in memory: kDataBytesPerFileByte per byte of JSON plus
+  // kDataBaseBytes, never more than kMaxDataBytes. Real files take a few bytes per byte; a file
+  // that would take more (copies of large meshes, keys that stand for whole meshes) is broken.
+  static constexpr size_t kDataBytesPerFileByte = 32;
+  static constexpr size_t kDataBaseBytes = 16u << 20;
+  static constexpr size_t kMaxDataBytes = 256u << 20;
 
   // Loads a JSON skeleton and its atlas (asset names or full paths) at `scale`; the page pictures
   // load through the texture cache. Autoreleased; null and one log line when a file is missing or

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ class Renderer;
 class Image {
  public:
   static constexpr int kMaxSide = 8192;
-  bool initWithPngData(const uint8_t* data, size_t size);  // false on any decoding error
-  bool initWithFile(const std::string& pathOrName);
+  // False on any decoding error, for a side past `maxSide` (at most kMaxSide), and for a header that
+  // promises more pixels than the bytes after it can hold; `why` then says which. The pixels grow
+  // as rows decode, so a picture cut short costs only what it held.
+  bool initWithPngData(const uint8_t* data, size_t size, int maxSide = kMaxSide, std::string* why = nullptr);
+  bool initWithFile(const std::string& pathOrName, int maxSide = kMaxSide, std::string* why = nullptr);
   void initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);
   int width() const { return w_; }
   int height() const { return h_; }
@@ -80,8 +84,11 @@ class TextureCache {
  public:
   static TextureCache* getInstance();
   // By asset name ("room.png") or full path; the same key returns the same texture while cached.
+  // A file that does not decode (or is larger than the renderer's largest texture) is read once:
+  // its placeholder is served until the next purge, after which the file gets one more chance.
   Texture2D* addImage(const std::string& nameOrPath);
   Texture2D* getTextureForKey(const std::string& nameOrPath) const;
+  // Both purges forget which files failed to decode.
   void removeUnusedTextures();  // drops entries nothing else holds
   void removeAllTextures();     // drops every entry; held textures stay valid
   size_t size() const { return cache_.size(); }
@@ -90,6 +97,7 @@ class TextureCache {
 
  private:
   std::map<std::string, Texture2D*> cache_;
+  std::set<std::string> undecodable_;  // keys whose file failed to decode since the last purge
 };
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "qb/file_utils.h"
@@ -47,6 +48,13 @@ EGLDisplay openDisplay(bool& surfaceless) {
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::create(int width, int height) {
+#if defined(__SANITIZE_ADDRESS__)
+  // LeakSanitizer's exit check stops every thread of the process, and a driver thread caught in
+  // the middle of its work has made that check crash. Sanitizer builds draw on the calling thread
+  // only (llvmpipe without worker threads, no shader-cache writer) unless told otherwise.
+  setenv("LP_NUM_THREADS", "0", 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+#endif
   std::unique_ptr<EglContext> c(new EglContext());
   if (!c->init(width, height)) return nullptr;
   return c;

@@ -150,6 +150,9 @@ class Impl final : public GLES2Renderer {
   bool init(uint32_t screenFbo, int w, int h) {
     if (!link(normal_, kFragmentShader) || !link(stencilProg_, kStencilFragmentShader)) return false;
     packedDepthStencil_ = hasExtension("GL_OES_packed_depth_stencil");
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (maxSide > 0) maxTextureSide_ = maxSide;
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -202,6 +205,7 @@ class Impl final : public GLES2Renderer {
 
   // --- Renderer ------------------------------------------------------------------------------
   bool drawsPixels() const override { return true; }
+  int maxTextureSize() const override { return maxTextureSide_; }
 
   void uploadTexture(Texture2D& tex, const uint8_t* rgba) override {
     if (tex.backendOwner && tex.backendOwner != this) tex.backendOwner->releaseTexture(tex);
@@ -483,6 +487,7 @@ class Impl final : public GLES2Renderer {
   Program normal_, stencilProg_;
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
   bool packedDepthStencil_ = false;
+  int maxTextureSide_ = Image::kMaxSide;
   Target screen_;
   std::vector<Target> targets_;
   StencilState stencil_;

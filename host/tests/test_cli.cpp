@@ -1,0 +1,273 @@
+// The headless program as a user runs it: command lines and script lines it must refuse (status 2
+// and a message saying what was wrong), the folders it must make work, and the signals that must
+// end a run at once. Each case runs the built program against its own test scene.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qb_cli_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "writable");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Starts the program in `dir_` with the test scene; standard input from `stdinText`. With
+  // `ownEnvironment` the program gets none of the Mesa settings the test scripts make.
+  pid_t start(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
+    std::ofstream(dir_ / "stdin.txt", std::ios::binary) << stdinText;
+    std::vector<std::string> all = {QB_QUILLBROOK, "--headless", "--test-scene", "--writable",
+                                    (dir_ / "writable").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      if (ownEnvironment) {
+        ::unsetenv("LP_NUM_THREADS");
+        ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+      }
+      if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+      int in = ::open("stdin.txt", O_RDONLY);
+      int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  // Exit status, or 128 + the signal that ended it.
+  static int status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+
+  int run(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
+    pid_t pid = start(args, stdinText, ownEnvironment);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    return status(raw);
+  }
+  std::string err() const { return readAll(dir_ / "stderr.txt"); }
+  std::string script(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+
+  fs::path dir_;
+};
+
+struct Refused {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST_F(Cli, CommandLinesThatCannotBeCarriedOutEndWithStatus2AndSayWhy) {
+  fs::create_directories(dir_ / "a_folder");
+  const std::string ok = script("ok.qbs", "wait 0\n");
+  const std::string shotScript = script("shot.qbs", "shot frame\n");
+  std::ofstream(dir_ / "a_file") << "x";
+  const std::vector<Refused> cases = {
+      {{"--seed", "abc"}, "--seed: 'abc' is not a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "-5"}, "--seed: '-5' is not a whole number"},
+      {{"--seed", "1e30"}, "--seed: '1e30' is not a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is not a whole number"},
+      {{"--seed", ""}, "--seed: '' is not a whole number"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--monkey", "xyz"}, "--monkey: 'xyz' is not a number of events from 1 to 1000000000"},
+      {{"--monkey", "-1"}, "--monkey: '-1' is not a number of events"},
+      {{"--monkey", "0"}, "--monkey: '0' is not a number of events"},
+      {{"--monkey", "1", "--shard", "8/8"}, "--shard: '8/8' is not I/K with 0 <= I < K <= 1000"},
+      {{"--monkey", "1", "--shard", "1/8x"}, "--shard: '1/8x' is not I/K"},
+      {{"--monkey", "1", "--shard", "-1/8"}, "--shard: '-1/8' is not I/K"},
+      {{"--all-scenes"}, "--all-scenes and --shard go with --monkey"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--script", (dir_ / "a_folder").string()}, "cannot read script " + (dir_ / "a_folder").string() + ": it is a folder"},
+      {{"--script", (dir_ / "nowhere.qbs").string()}, "cannot read script " + (dir_ / "nowhere.qbs").string() + ": No such file"},
+      {{"--script", "-"}, "the script has no commands: nothing was run"},
+      {{"--script", script("blank.qbs", "# only a comment\n\n   \n")}, "the script has no commands"},
+      {{"--script", ok, "--trace", (dir_ / "no_folder" / "t.trace").string()},
+       "cannot open trace file " + (dir_ / "no_folder" / "t.trace").string() + ": No such file or directory"},
+      {{"--script", shotScript, "--shots", "/proc/qb_no_shots_here"}, "shot: cannot make the shots folder /proc/qb_no_shots_here"},
+      {{"--script", shotScript, "--shots", (dir_ / "a_file").string()}, "shot: cannot make the shots folder"},
+  };
+  for (const Refused& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(run(c.args), 2);
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
+}
+
+TEST_F(Cli, ScriptLinesThatCannotBeCarriedOutEndWithStatus2AndSayWhy) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"wait abc", "wait: seconds 'abc' is not a number"},
+      {"wait -1", "wait: seconds -1 is out of range (0 to 86400)"},
+      {"wait 4e7", "wait: seconds 4e7 is out of range (0 to 86400)"},
+      {"wait nan", "wait: seconds 'nan' is not a number"},
+      {"wait inf", "wait: seconds 'inf' is not a number"},
+      {"wait 0x10", "wait: seconds '0x10' is not a number"},
+      {"wait 1e999", "wait: seconds '1e999' is not a number"},
+      {"wait", "wait: takes a number of seconds, not nothing"},
+      {"wait 1 junk", "wait: takes a number of seconds, not 2 words"},
+      {"frames 1e10", "frames: count 1e10 is out of range (0 to 5184000)"},
+      {"frames 1.5", "frames: count 1.5 is not a whole number"},
+      {"tap 1 2 3 4 5", "tap: takes X Y, not 5 words"},
+      {"tap 1", "tap: takes X Y, not 1 word"},
+      {"tap 1 y", "tap: y 'y' is not a number"},
+      {"tap 1e9 2", "tap: x 1e9 is out of range (-100000 to 100000)"},
+      {"down 1 2 1e20", "down: touch id 1e20 is out of range (0 to 1000)"},
+      {"down 1 2 -1", "down: touch id -1 is out of range"},
+      {"up 1 2 0.5", "up: touch id 0.5 is not a whole number"},
+      {"move 1 2 3 4", "move: takes X Y [ID], not 4 words"},
+      {"drag 0 0 1 1 1e9", "drag: seconds 1e9 is out of range (0 to 600)"},
+      {"drag 0 0 1", "drag: takes X1 Y1 X2 Y2 [SECONDS], not 3 words"},
+      {"seed 1e30", "seed: '1e30' is not a whole number from 0 to 18446744073709551615"},
+      {"seed -5", "seed: '-5' is not a whole number"},
+      {"seed 1 2", "seed: takes a number, not 2 words"},
+      {"back now", "back: takes nothing, not 1 word"},
+      {"background 1", "background: takes nothing, not 1 word"},
+      {"shot", "shot: takes a name, not nothing"},
+      {"shot ../up", "shot: a shot name is a bare file name"},
+      {"set test_taps", "set: takes a global's name and a value"},
+      {"expect scene RunnerTestScene extra", "expect scene takes one name, not 2"},
+      {"expect host a b", "expect host takes one name, not 2"},
+      {"expect", "expect needs a kind and a value"},
+      {"expect colour red", "unknown expectation 'colour'"},
+      {"jump 3", "unknown command 'jump'"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    // The line comes after a good one, so the status is the broken line's own.
+    EXPECT_EQ(run({"--script", script("line.qbs", "wait 0.1\n" + line + "\nexpect scene Never\n")}), 2);
+    EXPECT_NE(err().find("FAIL line 2: " + line + "\n  " + message), std::string::npos) << err();
+  }
+}
+
+TEST_F(Cli, GoodLinesAtTheirBoundsRunAndAFailedExpectationIsStatus1) {
+  const std::string good =
+      "wait 0\nwait 0.25\nframes 0\nframes 3\ntap -5 1e3\ndown 600 600 7\nmove 601 601 7\nup 601 601 7\n"
+      "cancel 600 600 1000\ndrag 600 600 610 610\ndrag 600 600 610 610 0\nseed 18446744073709551615\nseed 0\n"
+      "echo fine  # a comment\nexpect scene RunnerTestScene\n";
+  EXPECT_EQ(run({"--script", script("good.qbs", good)}), 0) << err();
+  // No newline after the last line: it still runs.
+  EXPECT_EQ(run({"--script", "-"}, "expect scene Elsewhere"), 1);
+  EXPECT_NE(err().find("FAIL line 1: expect scene Elsewhere\n  running scene is RunnerTestScene"), std::string::npos);
+  EXPECT_EQ(run({"--script", "-"}, "expect scene RunnerTestScene"), 0) << err();
+}
+
+TEST_F(Cli, ARelativeShotsFolderIsTakenFromWhereTheRunStarted) {
+  EXPECT_EQ(run({"--script", script("shot.qbs", "shot first\n"), "--shots", "pictures/run"}), 0) << err();
+  if (err().find("no pixels are drawn") != std::string::npos) GTEST_SKIP() << "no EGL here: nothing to save";
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "pictures" / "run" / "first.png")) << err();
+  EXPECT_EQ(run({"--script", script("shot2.qbs", "shot second\n")}), 0) << err();
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "second.png")) << "no --shots: the current folder";
+}
+
+// A runaway run (a long script, a long monkey) ends at once on SIGTERM or SIGINT, the way a
+// program ends on them by default, so `timeout` and Ctrl-C work.
+TEST_F(Cli, TermAndIntEndARunawayRunAtOnce) {
+  std::string longScript = "echo started\n";
+  for (int i = 0; i < 1000; ++i) longScript += "wait 86400\n";
+  const std::string scriptPath = script("long.qbs", longScript);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int signal;
+  };
+  const Case cases[] = {
+      {"script, SIGTERM", {"--script", scriptPath}, SIGTERM},
+      {"script, SIGINT", {"--script", scriptPath}, SIGINT},
+      {"monkey, SIGTERM", {"--monkey", "1000000000"}, SIGTERM},
+      {"monkey, SIGINT", {"--monkey", "1000000000"}, SIGINT},
+  };
+  using Clock = std::chrono::steady_clock;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path trace = dir_ / "run.trace";
+    fs::remove(trace);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--trace", trace.string()});
+    pid_t pid = start(args);
+    // Under way once the first scene has started.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (readAll(trace).find("scene run") == std::string::npos && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(::kill(pid, c.signal), 0);
+    const auto sent = Clock::now();
+    int raw = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && Clock::now() - sent < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &raw, 0);
+      FAIL() << "still running 10 s after the signal";
+    }
+    EXPECT_EQ(status(raw), 128 + c.signal);
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(3));
+  }
+}
+
+// Sanitizer builds: LeakSanitizer's exit check must not meet driver threads. A run draws without
+// them whatever the environment says, and the check finds the program down to its own thread.
+TEST_F(Cli, SanitizerRunsHaveNoDriverThreadsAndCheckLeaksAlone) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only sanitizer builds check leaks";
+#else
+  std::string text = "echo started\nshot first\n";
+  for (int i = 0; i < 1000; ++i) text += "wait 86400\n";
+  const fs::path trace = dir_ / "run.trace";
+  pid_t pid = start({"--script", script("long.qbs", text), "--trace", trace.string()}, "", true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (readAll(trace).find("started") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<std::string> threads;
+  for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string name = readAll(t.path() / "comm");
+    threads.push_back(name.substr(0, name.find('\n')));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_FALSE(threads.empty());
+  for (const std::string& t : threads) {
+    EXPECT_EQ(t.rfind("llvmpipe", 0), std::string::npos) << t;
+    EXPECT_EQ(t.find("disk$"), std::string::npos) << t;
+  }
+  // A whole run, with a picture drawn and sounds on: the leak check finds no other thread.
+  EXPECT_EQ(run({"--script", script("short.qbs", "shot first\ntap 512 384\nwait 1\n")}, "", true), 0) << err();
+  EXPECT_EQ(err().find("leak check with other threads"), std::string::npos) << err();
+#endif
+}
+
+}  // namespace
