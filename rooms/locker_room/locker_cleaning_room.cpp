@@ -448,7 +448,8 @@ bool locker_cleaning_room::onTouchesBegan(Touch* touch, Event*) {
       pickTool(k);
       break;
     }
-    if (thumb->getOpacity() == 255 && grey) {
+    // A hidden thumb (the second row before the switch) does not answer for the one it hides under.
+    if (thumb->getOpacity() == 255 && grey && thumb->isVisible()) {
       thumb->setOpacity(254);
       thumb->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, 255), nullptr));
       play("wrong_item.ogg");
