@@ -23,7 +23,7 @@ popup_opening::Opened popup_opening::open(Node* popup, const Config& config) {
 
   opened.panel = Layer::create();
   opened.panel->setScale(0);
-  opened.panel->setPosition(place(config.panelAt));
+  opened.panel->setPosition(d.at(config.panelAt));
   popup->addChild(opened.panel, 0);
   opened.panel->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(config.growTime, 1.0f)),
                                         SoundAction::create(config.sound, config.soundTime), nullptr));
