@@ -10,6 +10,8 @@
 #include "common/globals.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -38,25 +40,14 @@ namespace {
 
 using Room = locker_cleaning_room;
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
+void play(const std::string& file) { play_effect(file); }
 
 constexpr int kEndless = -1;
 
 // A sprite at a design position, scaled by the design factors times `scale` (x also times
 // `squeeze` for the wide nodes), added to `parent` at `z`.
 Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, int z = 0, float scale = 1, float squeeze = 1) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(scale * d.fx * squeeze, scale * d.fy);
-  parent->addChild(s, z);
-  return s;
+  return add_sprite(parent, file, pos, Placement().atZ(z).scaled(scale * squeeze, scale));
 }
 
 struct Piece {
@@ -181,19 +172,14 @@ const char* const kPhotoFile = "ScreenShot4.png";
 
 }  // namespace
 
-Scene* locker_cleaning_room::createScene() {
-  Scene* scene = Scene::create();
-  if (locker_cleaning_room* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* locker_cleaning_room::createScene() { return scene_frame::create_scene<locker_cleaning_room>(); }
 
 locker_cleaning_room* locker_cleaning_room::create() { return createAndInit<locker_cleaning_room>(); }
 
 locker_cleaning_room::~locker_cleaning_room() {
   // The globals point at this room's children: they go with it. The last bake's render target
   // (photo_layer) and the spray stamp are released with their members.
-  if (locker_cleaning_hand && locker_cleaning_hand->getParent() == this) locker_cleaning_hand = nullptr;
-  if (locker_Setting && locker_Setting->getParent() == this) locker_Setting = nullptr;
+  scene_frame::release_globals(this, locker_cleaning_hand, locker_Setting);
 }
 
 bool locker_cleaning_room::init() {
@@ -203,12 +189,13 @@ bool locker_cleaning_room::init() {
   isFullAdShouldShow = true;
   trash_left = kTrash;
 
-  locker_cleaning_hand = Hand_Indication::create();
-  if (locker_cleaning_hand) addChild(locker_cleaning_hand, 100);
-  how_open = 2;
-  locker_Setting = setting_panel::create();
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 2;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, locker_Setting, locker_cleaning_hand);
   if (locker_Setting) {
-    addChild(locker_Setting, 101);
     // This room squeezes its overlay instead of itself.
     locker_Setting->setPositionX(locker_Setting->getPositionX() - 0.1f * float(i5Width));
     locker_Setting->setScaleX(ScaleXY);
@@ -373,27 +360,16 @@ bool locker_cleaning_room::init() {
   }
   spray_end_color[5].a = 1;
 
-  scheduleOnce(&locker_cleaning_room::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&locker_cleaning_room::viewScale);
+  scene_frame::start_frame(this, false);  // the room is not squeezed: its overlay and panels are
 
   touch_probe = addSprite(this, "dummy_dot.png", Vec2(913, 561), -100);
-  bindTouches();
+  // A cancelled touch parks the probe and then ends like a lift.
+  scene_frame::bind_touches_cancel_then_ended(this, &locker_cleaning_room::onTouchesCanceled);
 
   spray_brush = erase_layer::Brush("dummy_dot.png", kStampScale, kSprayRight, erase_layer::kErase);
   tool_use[kSpray]->setPosition(d.at(Vec2(1400, 185)));
   scheduleOnce(&locker_cleaning_room::dustbin_in, 0.5f);
   return true;
-}
-
-void locker_cleaning_room::bindTouches() {
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 // --- touches -----------------------------------------------------------------------------------

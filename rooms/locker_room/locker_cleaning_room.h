@@ -9,7 +9,8 @@
 // picture that becomes the locker's base at once from the bake itself (the PNG "ScreenShot4.png" is
 // written as well, so a failed or late write changes nothing on screen). Colour 1 may be the first
 // choice although its thumb pulses from set-up. Each bake's render target lives until the next bake
-// or until the room goes. A cancelled touch leaves whatever is held where it is.
+// or until the room goes. A cancelled touch ends like a lift (the held piece drops, the tool
+// goes back).
 #pragma once
 
 #include <string>
@@ -148,7 +149,6 @@ class locker_cleaning_room : public qb::Layer {
   qb::Color4F spray_end_color[kColors + 1];
 
  private:
-  void bindTouches();
   // Began checks.
   void tapDone();
   void pickCan();

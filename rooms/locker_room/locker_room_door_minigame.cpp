@@ -4,7 +4,10 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -18,7 +21,7 @@ Hand_Indication* locker_room_hand = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+void play(const char* file) { play_effect(file); }
 
 void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 
@@ -32,39 +35,30 @@ const Vec2 kArrow(501, 463);
 
 }  // namespace
 
-Scene* locker_room_door_minigame::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<locker_room_door_minigame>()) scene->addChild(layer);
-  return scene;
-}
+Scene* locker_room_door_minigame::createScene() { return scene_frame::create_scene<locker_room_door_minigame>(); }
 
 locker_room_door_minigame::~locker_room_door_minigame() {
-  if (locker_room_hand && locker_room_hand->getParent() == this) locker_room_hand = nullptr;
-  if (locker_room_Setting && locker_room_Setting->getParent() == this) locker_room_Setting = nullptr;
+  scene_frame::release_globals(this, locker_room_Setting, locker_room_hand);
 }
 
 bool locker_room_door_minigame::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  locker_room_hand = Hand_Indication::create();
-  if (locker_room_hand) addChild(locker_room_hand, 10);
-  how_open = 0;
-  locker_room_Setting = setting_panel::create();
-  if (locker_room_Setting) addChild(locker_room_Setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_first = true;
+  overlay.hand_z = 10;
+  overlay.overlay_z = 50;
+  scene_frame::attach_overlay(this, overlay, locker_room_Setting, locker_room_hand);
 
-  Sprite* background = Sprite::create("locker_room_back.png");
-  background->setPosition(d.at(512, 384));
-  addChild(background, 0);
-  dim_sprite = Sprite::create("black_image.png");
-  dim_sprite->setPosition(d.at(512, 384));
-  addChild(dim_sprite, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.5, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "locker_room_back.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.growTime = 0.5f;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
   popup_back = Sprite::create("QB_Piano_popup.png");
   popup_back->setPosition(d.at(512, 384));
   popup_back->setScale(d.fx, d.fy);
@@ -105,17 +99,8 @@ bool locker_room_door_minigame::init() {
 
   if (locker_room_hand) locker_room_hand->OneWayMove(d.at(121, 321), d.at(508, 369), 0, 1.5f, 0.4f, kEndless);
 
-  scheduleOnce(&locker_room_door_minigame::KeyBackOn, 2.0f);
-  schedule(&locker_room_door_minigame::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  if (isIphon5) setScaleX(0.8f);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 

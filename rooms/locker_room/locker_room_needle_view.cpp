@@ -7,8 +7,11 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -23,13 +26,7 @@ Hand_Indication* locker_needle_hand = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
+void play(const char* file) { play_effect(file); }
 
 constexpr int kEndless = -1;
 constexpr float kCottonSide = 30;
@@ -38,15 +35,10 @@ const Vec2 kCottonPlaces[locker_room_needle_view::kCottons + 1] = {{}, {98, 85},
 
 }  // namespace
 
-Scene* locker_room_needle_view::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<locker_room_needle_view>()) scene->addChild(layer);
-  return scene;
-}
+Scene* locker_room_needle_view::createScene() { return scene_frame::create_scene<locker_room_needle_view>(); }
 
 locker_room_needle_view::~locker_room_needle_view() {
-  if (locker_needle_hand && locker_needle_hand->getParent() == this) locker_needle_hand = nullptr;
-  if (locker_needle_Setting && locker_needle_Setting->getParent() == this) locker_needle_Setting = nullptr;
+  scene_frame::release_globals(this, locker_needle_Setting, locker_needle_hand);
 }
 
 bool locker_room_needle_view::init() {
@@ -54,29 +46,25 @@ bool locker_room_needle_view::init() {
   const Design d;
   isFullAdShouldShow = false;
   cotton_count = 1;
-  locker_needle_hand = Hand_Indication::create();
-  if (locker_needle_hand) addChild(locker_needle_hand, 10);
-  how_open = 0;
-  locker_needle_Setting = setting_panel::create();
-  if (locker_needle_Setting) addChild(locker_needle_Setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_first = true;
+  overlay.hand_z = 10;
+  overlay.overlay_z = 50;
+  scene_frame::attach_overlay(this, overlay, locker_needle_Setting, locker_needle_hand);
 
   tool_home[1] = d.at(430, 195);
   tool_home[2] = d.at(629, 195);
   tool_file[1] = "cotton_use.png";
   tool_file[2] = "ZW_Gitar_Use_Tool_1.png";
 
-  Sprite* background = Sprite::create("locker_room_back.png");
-  background->setPosition(d.at(512, 384));
-  addChild(background, 0);
-  dim_sprite = Sprite::create("black_image.png");
-  dim_sprite->setPosition(d.at(512, 384));
-  addChild(dim_sprite, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "locker_room_back.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.growTime = 1.0f;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
   popup_back = Sprite::create("QB_Piano_popup.png");
   popup_back->setPosition(d.at(512, 384));
   panel_layer->addChild(popup_back, 0);
@@ -123,17 +111,8 @@ bool locker_room_needle_view::init() {
   tool_box[2]->setOpacity(150);
   if (locker_needle_hand) locker_needle_hand->OneWayMove(tool_home[1], d.at(kTarget), 0, 2.0f, 0.4f, kEndless);
 
-  scheduleOnce(&locker_room_needle_view::KeyBackOn, 2.0f);
-  schedule(&locker_room_needle_view::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  if (isIphon5) setScaleX(0.8f);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 

@@ -379,14 +379,22 @@ TEST_F(LockerRoomTest, LiftingTheFingerStopsTheRubbingClip) {
   EXPECT_TRUE(stopped);
 }
 
-TEST_F(LockerRoomTest, ACancelledTouchLeavesTheHeldToolWhereItIs) {
+TEST_F(LockerRoomTest, ACancelledTouchParksTheProbeAndEndsLikeALift) {
+  advance(1.1);
+  down(room->trash_pos[1]);
+  move(binFinger());
+  touchCancel(binFinger().x, binFinger().y);
+  EXPECT_FALSE(room->is_holding);
+  EXPECT_EQ(room->trash_obj[1]->getParent(), room->dustbin) << "the piece over the mouth landed";
+  EXPECT_TRUE(near(room->touch_probe->getPosition(), Room::kParking));
   binLitter();
   placeObjects();
   down(thumbAt(Room::kTowel));
   move(Vec2(400, 300));
   touchCancel(400, 300);
-  EXPECT_TRUE(room->is_holding);
-  EXPECT_TRUE(room->tool_use[Room::kTowel]->isVisible());
+  EXPECT_FALSE(room->is_holding);
+  EXPECT_FALSE(room->tool_use[Room::kTowel]->isVisible()) << "the towel went back into the panel";
+  EXPECT_TRUE(room->tool_thumb[Room::kTowel]->isVisible());
 }
 
 // --- popups, doors -------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 #include "game_test_support.h"
 #include "qb/layer.h"
 #include "rooms/classroom/classroom_earth_glob.h"
+#include "rooms/locker_room/locker_cleaning_room.h"
+#include "rooms/locker_room/locker_room_door_minigame.h"
+#include "rooms/locker_room/locker_room_needle_view.h"
 
 using namespace qb;
 
@@ -24,6 +27,12 @@ struct Case {
 const Case kCases[] = {
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
      [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+    {"locker_cleaning_room", [] { return locker_cleaning_room::createScene(); },
+     [] { return std::vector<Node*>{locker_Setting, locker_cleaning_hand}; }},
+    {"locker_room_door_minigame", [] { return locker_room_door_minigame::createScene(); },
+     [] { return std::vector<Node*>{locker_room_Setting, locker_room_hand}; }},
+    {"locker_room_needle_view", [] { return locker_room_needle_view::createScene(); },
+     [] { return std::vector<Node*>{locker_needle_Setting, locker_needle_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
