@@ -238,9 +238,9 @@ bool locker_cleaning_room::init() {
       mop_dust[k] = addSprite(this, kMopRows[k].file, kMopRows[k].pos);
       mop_dust[k]->setFlippedX(kMopRows[k].flipped);
     }
+    if (k == 1) color_dirt[1] = addSprite(this, "locker_color_dirt_1.png", Vec2(655, 755));
+    if (k == 2) color_dirt[2] = addSprite(this, "ZW_Gitar_Crack_2.png", Vec2(221, 737), 0, 0.7f);
   }
-  color_dirt[1] = addSprite(this, "locker_color_dirt_1.png", Vec2(655, 755));
-  color_dirt[2] = addSprite(this, "ZW_Gitar_Crack_2.png", Vec2(221, 737), 0, 0.7f);
   color_dirt[2]->setRotation(90);
 
   // The tool panel, off the left edge; the pictures in hand wait on the room.

@@ -31,6 +31,8 @@ namespace {
 
 using Room = locker_cleaning_room;
 
+std::string numberedLocker(int k) { return "kobot_draw_" + std::to_string(k) + ".png"; }
+
 bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
 
 class LockerRoomTest : public GameTest {
@@ -520,6 +522,38 @@ TEST_F(LockerRoomTest, SprayingStampsOnePerUnitPointsBySideAndLightsTheDone) {
   EXPECT_TRUE(near(room->tool_use[Room::kSpray]->getPosition(), Room::kCanPlace));
   EXPECT_FALSE(room->spray_dust->isVisible());
   EXPECT_EQ(timesPlayed("cleaningSpray.ogg"), 1);
+}
+
+TEST_F(LockerRoomTest, EachColourShowsItsLockerAndSpraysItsOwnParticles) {
+  skipToSpray();
+  armSpray();
+  struct Case {
+    int colour;
+    Color4F start, end;
+  };
+  const Case cases[] = {{1, {0.016804f, 0.198351f, 1, 1}, {0.016804f, 0.198351f, 1, 1}},
+                        {2, {0, 0.976805f, 0, 1}, {0, 0.976805f, 0, 1}},
+                        {3, {0.999424f, 0.985554f, 0, 1}, {0.999424f, 0.985554f, 0, 1}},
+                        {4, {1, 0.252792f, 1, 1}, {1, 0.252792f, 1, 1}},
+                        {5, {0.724096f, 0.206880f, 0.180121f, 57.f / 256.f}, {0.724096f, 0.206880f, 0.180121f, 1}}};
+  int bakes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    const bool painted = room->is_painted;
+    chooseColour(c.colour);
+    if (painted) ++bakes;
+    EXPECT_EQ(room->spray_color, c.colour);
+    EXPECT_EQ(room->kobot_color->getTexture()->getName(), numberedLocker(c.colour));
+    down(Room::kCanPlace);
+    EXPECT_TRUE(room->spray_dust->getStartColor() == c.start);
+    EXPECT_TRUE(room->spray_dust->getEndColor() == c.end);
+    move(Vec2(500, 300));
+    up(Vec2(500, 300));
+    advance(0.3);
+    EXPECT_TRUE(room->is_painted);
+  }
+  EXPECT_EQ(bakes, 4) << "every change after the first choice followed a stroke";
+  EXPECT_TRUE(FileUtils::getInstance()->isFileExist(writableDir() + "ScreenShot4.png"));
 }
 
 TEST_F(LockerRoomTest, AChangeOfColourAfterSprayingBakesAndTheBakeBecomesTheBase) {
