@@ -1,8 +1,5 @@
 #include "rooms/locker_room/locker_cleaning_room.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"

@@ -1,6 +1,5 @@
 #include "rooms/locker_room/locker_room_needle_view.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "common/Hand_Indication.h"

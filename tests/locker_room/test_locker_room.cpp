@@ -582,11 +582,11 @@ TEST_F(LockerRoomTest, AChangeOfColourAfterSprayingBakesAndTheBakeBecomesTheBase
   EXPECT_TRUE(near(room->kobot_base->getPosition(), Vec2(512, 384)));
 }
 
-TEST_F(LockerRoomTest, AnUnwritableFolderStillGivesTheBaseTheFreshBakeNotAStaleFile) {
+TEST_F(LockerRoomTest, AnUnwritableFolderStillGivesTheBaseTheFreshBake) {
   skipToSpray();
   armSpray();
   chooseColour(1);
-  // An earlier session's picture, then a folder that cannot be written.
+  // The writable folder becomes a path through a plain file: nothing can be written there.
   {
     std::ofstream blocker(writableDir() + "not_a_folder");
     blocker << "x";
