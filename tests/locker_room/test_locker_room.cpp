@@ -462,6 +462,34 @@ TEST_F(LockerRoomTest, TheCrackToolOpensTheBenchPopupThenOnlyTheDoorsAnswerAndBo
   EXPECT_TRUE(room->tool_thumb[Room::kSpray]->isVisible());
 }
 
+TEST_F(LockerRoomTest, ShuttingDoorOneFirstMovesTheArrowToDoorTwo) {
+  for (bool& done : room->step_done) done = true;
+  for (int k = 1; k <= 2; ++k) room->up_door[k]->setTag(Room::kArmed);
+  tap(doorTap(1));
+  EXPECT_EQ(room->door_no, 1);
+  EXPECT_TRUE(near(locker_cleaning_hand->arrow_sprite->getPosition(), Vec2(799, 602)));
+  EXPECT_FALSE(room->back_door[1]->isVisible());
+  tap(doorTap(1));
+  EXPECT_EQ(room->door_no, 1) << "a shut door answers no more";
+}
+
+TEST_F(LockerRoomTest, APickedToolShowsTheArrowOnItsFirstDirtAndItsThumbWaitsOutItsWobble) {
+  binLitter();
+  placeObjects();
+  down(thumbAt(Room::kTowel));
+  EXPECT_TRUE(near(locker_cleaning_hand->arrow_sprite->getPosition(), room->towel_dirt[1]->getPosition()));
+  up(thumbAt(Room::kTowel));
+  ASSERT_FALSE(room->is_holding);
+  // Put back at once, the thumb still wobbles from its pick: it cannot be picked for 1.0 s.
+  down(thumbAt(Room::kTowel));
+  EXPECT_FALSE(room->is_holding);
+  up(thumbAt(Room::kTowel));
+  advance(1.0);
+  down(thumbAt(Room::kTowel));
+  EXPECT_TRUE(room->is_holding);
+  up(thumbAt(Room::kTowel));
+}
+
 // --- spray ---------------------------------------------------------------------------------------
 
 TEST_F(LockerRoomTest, ColourOneCanBeTheFirstChoiceAndTheCanFliesInOnce) {
