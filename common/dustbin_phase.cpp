@@ -51,7 +51,8 @@ int dustbin_phase::pieceUnder(const Rect& probeBox) const {
   if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
   for (int n = 1; n <= pieces(); ++n) {
     Sprite* p = piece(n);
-    if (p->getOpacity() == kLiftable && p->getBoundingBox().intersectsRect(probeBox)) return n;
+    if (p->getOpacity() == kLiftable && p->getTag() != kThrownTag && p->getBoundingBox().intersectsRect(probeBox))
+      return n;
   }
   return 0;
 }
@@ -59,6 +60,7 @@ int dustbin_phase::pieceUnder(const Rect& probeBox) const {
 void dustbin_phase::lift(int n) {
   Sprite* p = piece(n);
   if (!p) return;
+  heldFromZ_ = p->getLocalZOrder();
   p->setLocalZOrder(config_.heldZ);
   held_ = n;
 }
@@ -73,8 +75,16 @@ dustbin_phase::Drop dustbin_phase::drop() {
   held_ = 0;
   if (!p) return Drop::None;
   // A binned piece lives in the bin's space, so only a piece still on the floor can meet the bin.
+  const Rect target = config_.dropArea.size.width > 0 && config_.dropArea.size.height > 0
+                          ? config_.dropArea
+                          : (bin_ ? bin_->getBoundingBox() : Rect());
   const bool hit = bin_ && p->getTag() != kThrownTag && p->getParent() != bin_ &&
-                   p->getBoundingBox().intersectsRect(bin_->getBoundingBox());
+                   p->getBoundingBox().intersectsRect(target);
+  if (!hit && config_.missAtOnce) {
+    p->setPosition(home(n));
+    p->setLocalZOrder(heldFromZ_);
+    return Drop::Missed;
+  }
   if (!hit) {
     const int missZ = config_.missZ;
     p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
@@ -98,9 +108,15 @@ dustbin_phase::Drop dustbin_phase::drop() {
   }
 
   p->setTag(kThrownTag);
-  p->setOpacity(kThrownOpacity);
-  p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
-                             RotateBy::create(config_.jumpTime, config_.spin), nullptr));
+  p->setOpacity(config_.thrownOpacity);
+  if (config_.landScale > 0) {
+    p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
+                               RotateBy::create(config_.jumpTime, config_.spin),
+                               ScaleTo::create(config_.jumpTime, config_.landScale), nullptr));
+  } else {
+    p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
+                               RotateBy::create(config_.jumpTime, config_.spin), nullptr));
+  }
   ++binned_;
   return Drop::Binned;
 }

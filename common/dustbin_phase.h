@@ -57,6 +57,15 @@ class dustbin_phase {
     // A miss: the piece moves home in `missTime`, then takes z `missZ`.
     float missTime = 0.2f;
     int missZ = 1;
+    // Rooms that bin differently (all additive; the defaults keep the behaviour above):
+    // a drop lands when the piece's box meets this rectangle (the room's space) instead of the
+    // bin's box, while it is not empty;
+    qb::Rect dropArea;
+    // a miss puts the piece home and back at the z it had before the lift at once;
+    bool missAtOnce = false;
+    // a binned piece takes this opacity, and shrinks to `landScale` during its jump when positive.
+    uint8_t thrownOpacity = kThrownOpacity;
+    float landScale = 0;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -78,8 +87,8 @@ class dustbin_phase {
   void binIn();
   void binOut();
 
-  // The lowest-numbered piece at opacity 255 whose box meets `probeBox` (the room's space); 0
-  // when none, or when the bin is busy and the room lifts only while it is idle.
+  // The lowest-numbered piece at opacity 255, not binned, whose box meets `probeBox` (the room's
+  // space); 0 when none, or when the bin is busy and the room lifts only while it is idle.
   int pieceUnder(const qb::Rect& probeBox) const;
   // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
   void lift(int n);
@@ -107,6 +116,7 @@ class dustbin_phase {
   std::vector<qb::Sprite*> pieces_;  // index n - 1
   std::vector<qb::Vec2> homes_;
   int held_ = 0;
+  int heldFromZ_ = 0;  // the held piece's z before the lift
   int left_ = 0;
   int binned_ = 0;
   qb::Vec2 landing_;

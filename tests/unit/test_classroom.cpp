@@ -275,6 +275,32 @@ TEST_F(DustbinPhaseTest, ARoomCanRefuseLiftsWhileTheBinMoves) {
   EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 1);
 }
 
+TEST_F(DustbinPhaseTest, ARoomCanBinOnAFixedMouthMissAtOnceAndKeepThePiecesOpacity) {
+  config.dropArea = Rect(913, 162, 100, 80);
+  config.missAtOnce = true;
+  config.thrownOpacity = 255;
+  config.landScale = 0.4f;
+  phase.setUp(config, bin, label);
+  pieces[2]->setLocalZOrder(7);
+  // The bin still waits off screen: the mouth alone decides. The piece's box spans 32 either side.
+  phase.lift(3);
+  phase.drag(Vec2(882, 100));  // box 850..914 x 138..202: meets the mouth's left edge
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[2]->getOpacity(), 255);
+  advance(0.25);
+  EXPECT_NEAR(pieces[2]->getScaleX(), 0.4f, 0.01f);
+  EXPECT_EQ(phase.pieceUnder(probeAt(bin->convertToWorldSpace(pieces[2]->getPosition()))), 0)
+      << "a binned piece at opacity 255 is still never lifted again";
+  // A miss: home and back to its own z at once, no flight.
+  pieces[0]->setLocalZOrder(3);
+  phase.lift(1);
+  phase.drag(Vec2(880, 10));  // box 848..912: one short of the mouth
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(200, 300)));
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
+  EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
+}
+
 // --- the room ----------------------------------------------------------------------------------
 
 class ClassroomTest : public GameTest {
