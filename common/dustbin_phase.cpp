@@ -73,8 +73,9 @@ dustbin_phase::Drop dustbin_phase::drop() {
   held_ = 0;
   if (!p) return Drop::None;
   // A binned piece lives in the bin's space, so only a piece still on the floor can meet the bin.
+  const Rect target = config_.dropZone.isEmpty() && bin_ ? bin_->getBoundingBox() : config_.dropZone;
   const bool hit = bin_ && p->getTag() != kThrownTag && p->getParent() != bin_ &&
-                   p->getBoundingBox().intersectsRect(bin_->getBoundingBox());
+                   p->getBoundingBox().intersectsRect(target);
   if (!hit) {
     const int missZ = config_.missZ;
     p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
@@ -101,6 +102,7 @@ dustbin_phase::Drop dustbin_phase::drop() {
   p->setOpacity(kThrownOpacity);
   p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
                              RotateBy::create(config_.jumpTime, config_.spin), nullptr));
+  if (config_.landScale > 0) p->runAction(ScaleTo::create(config_.jumpTime, config_.landScale));
   ++binned_;
   return Drop::Binned;
 }

@@ -57,6 +57,11 @@ class dustbin_phase {
     // A miss: the piece moves home in `missTime`, then takes z `missZ`.
     float missTime = 0.2f;
     int missZ = 1;
+    // A fixed drop zone in the room's space: when it has a size, a piece is binned when its box
+    // meets this rectangle instead of the bin's box.
+    qb::Rect dropZone;
+    // A binned piece also shrinks to this uniform scale over its jump; 0 keeps its scale.
+    float landScale = 0;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -86,8 +91,8 @@ class dustbin_phase {
   int held() const { return held_; }
   // Keeps the held piece at the finger plus the drag offset.
   void drag(qb::Vec2 finger);
-  // The drop rule for the held piece: into the bin when its box meets the bin's box and it is not
-  // binned yet, else home. Nothing is held afterwards. None when nothing was held.
+  // The drop rule for the held piece: into the bin when its box meets the bin's box (or the drop
+  // zone, when one is set) and it is not binned yet, else home. Nothing is held afterwards. None when nothing was held.
   Drop drop();
   // Moves piece n into the bin at the drop point (kept alive across the move; its actions stop).
   void moveIntoBin(int n);
