@@ -6,7 +6,10 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"
@@ -23,23 +26,14 @@ setting_panel* drum_popup_Setting = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 constexpr int kEndless = -1;
 const Vec2 kPartPos[4] = {{}, {508, 275}, {504, 422}, {504, 452}};
 
 }  // namespace
 
-Scene* drum_popup::createScene() {
-  Scene* scene = Scene::create();
-  if (drum_popup* layer = createAndInit<drum_popup>()) scene->addChild(layer);
-  return scene;
-}
+Scene* drum_popup::createScene() { return scene_frame::create_scene<drum_popup>(); }
 
-drum_popup::~drum_popup() {
-  if (drum_popup_hand && drum_popup_hand->getParent() == this) drum_popup_hand = nullptr;
-  if (drum_popup_Setting && drum_popup_Setting->getParent() == this) drum_popup_Setting = nullptr;
-}
+drum_popup::~drum_popup() { scene_frame::release_globals(this, drum_popup_hand, drum_popup_Setting); }
 
 Vec2 drum_popup::offScreen() const { return Vec2(hammer_home.x * Design().fx - 500, hammer_home.y); }
 
@@ -47,22 +41,20 @@ bool drum_popup::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  drum_popup_hand = Hand_Indication::create();
-  if (drum_popup_hand) addChild(drum_popup_hand, 10);
-  drum_popup_Setting = setting_panel::create();
-  if (drum_popup_Setting) addChild(drum_popup_Setting, 11);
+  // The layout stays as the scene beneath left it.
+  scene_frame::OverlayConfig overlay;
+  overlay.hand_z = 10;
+  overlay.overlay_z = 11;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, drum_popup_Setting, drum_popup_hand);
 
-  Sprite* background = Sprite::create("back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dimmer = Sprite::create("black_image.png");
-  dimmer->setPosition(512, 384);
-  addChild(dimmer, 0);
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "back_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dimmer = opened.dim;
+  panel_layer = opened.panel;
 
   popup_back = Sprite::create("QB_Piano_popup.png");
   popup_back->setPosition(d.at(512, 384));
@@ -91,23 +83,12 @@ bool drum_popup::init() {
                                      SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
   hammer->setAnchorPoint(Vec2(0, 0));
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
-  scheduleOnce(&drum_popup::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&drum_popup::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   show_one_way_hint(hammer_home, drum_part[2]->getPosition(), 2.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
   return true;
 }
 
@@ -116,7 +97,7 @@ bool drum_popup::onTouchesBegan(Touch* touch, Event*) {
   if (!hammer->getBoundingBox().containsPoint(touch_point) || drum_part[2]->getTag() == kMended) return true;
   if (drum_popup_Setting) drum_popup_Setting->Hide_Panal();
   hide_hint();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   dragging = true;
   hammer->setTexture("QB_hammer_use.png");
   if (drum_popup_hand) drum_popup_hand->ArrowHint(Design().at(501, 463), 0, 0, 0.3f, kEndless);
@@ -169,7 +150,7 @@ void drum_popup::KeyBackOn(float) { setKeypadEnabled(true); }
 void drum_popup::viewScale(float) {}
 void drum_popup::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void drum_popup::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void drum_popup::Tap_Sound() { play("tap button.ogg"); }
+void drum_popup::Tap_Sound() { play_effect("tap button.ogg"); }
 void drum_popup::appriciation() {}
 void drum_popup::wrong_appriciation() { play_random_wrong_appriciation(); }
 void drum_popup::popup_close(float) { Director::getInstance()->popScene(); }

@@ -7,6 +7,8 @@
 #include "common/design.h"
 #include "common/fixed_jigsaw.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/setting_panel.h"
@@ -23,56 +25,35 @@ setting_panel* gitar_Crack_setting = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 constexpr int N = gitar_crack_popup::kPieces;
 const Vec2 kSlots[N + 1] = {{}, {507, 531}, {514, 416}, {518, 316}, {488, 316}, {510, 209}};
 const Vec2 kStartA[N + 1] = {{}, {364, 274}, {639, 530}, {365, 500}, {659, 217}, {661, 380}};
 const Vec2 kStartB[N + 1] = {{}, {365, 500}, {659, 217}, {364, 274}, {639, 530}, {661, 380}};
 
-Sprite* stretched(Node* parent, const char* file, Vec2 pos) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(d.fx, d.fy);
-  parent->addChild(s, 0);
-  return s;
-}
-
 }  // namespace
 
 void gitar_crack_popup::ChangeScene(float) { Director::getInstance()->popScene(); }
 
-Scene* gitar_crack_popup::createScene() {
-  Scene* scene = Scene::create();
-  if (gitar_crack_popup* layer = createAndInit<gitar_crack_popup>()) scene->addChild(layer);
-  return scene;
-}
+Scene* gitar_crack_popup::createScene() { return scene_frame::create_scene<gitar_crack_popup>(); }
 
-gitar_crack_popup::~gitar_crack_popup() {
-  if (gitar_crack_hint && gitar_crack_hint->getParent() == this) gitar_crack_hint = nullptr;
-  if (gitar_Crack_setting && gitar_Crack_setting->getParent() == this) gitar_Crack_setting = nullptr;
-}
+gitar_crack_popup::~gitar_crack_popup() { scene_frame::release_globals(this, gitar_crack_hint, gitar_Crack_setting); }
 
 bool gitar_crack_popup::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  gitar_crack_hint = Hand_Indication::create();
-  if (gitar_crack_hint) addChild(gitar_crack_hint, 20);
-  how_open = 0;
-  gitar_Crack_setting = setting_panel::create();
-  if (gitar_Crack_setting) addChild(gitar_Crack_setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_z = 20;
+  overlay.overlay_z = 50;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, gitar_Crack_setting, gitar_crack_hint);
 
-  Sprite* background = Sprite::create("back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dimmer = Sprite::create("black_image.png");
-  dimmer->setPosition(512, 384);
-  addChild(dimmer, 0);
-  popup_back = stretched(this, "QB_Piano_popup.png", Vec2(512, 384));
-  mended_part = stretched(this, "QB_Gittar_part_use.png", Vec2(512, 384));
-  part_shadow = stretched(this, "QB_Gittar_part_shadow.png", Vec2(512, 384));
+  add_sprite(this, "back_bg.png", Vec2(512, 384), Placement().windowPoint());
+  dimmer = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
+  popup_back = add_sprite(this, "QB_Piano_popup.png", Vec2(512, 384));
+  mended_part = add_sprite(this, "QB_Gittar_part_use.png", Vec2(512, 384));
+  part_shadow = add_sprite(this, "QB_Gittar_part_shadow.png", Vec2(512, 384));
 
   layout_b = !fixed_jigsaw::coin();
   const Vec2* starts = layout_b ? kStartB : kStartA;
@@ -83,7 +64,7 @@ bool gitar_crack_popup::init() {
   char name[64];
   for (int k = 1; k <= N; ++k) {
     std::snprintf(name, sizeof name, "QB_Gittar_crack_use_%d.png", k);
-    piece_slot[k] = stretched(this, name, kSlots[k]);
+    piece_slot[k] = add_sprite(this, name, kSlots[k]);
     piece_slot[k]->setVisible(false);
     std::snprintf(name, sizeof name, "QB_Gittar_crack_%d.png", k);
     piece[k] = Sprite::create(name);
@@ -95,21 +76,13 @@ bool gitar_crack_popup::init() {
         Spawn::create(ScaleTo::create(0.2, d.fx, d.fy), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr),
         nullptr));
   }
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
   scheduleOnce(&gitar_crack_popup::KeyBackOn, 2.0f);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   show_one_way_hint(piece_start[1], slot_pos[1], 2.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
   return true;
 }
 
@@ -119,7 +92,7 @@ bool gitar_crack_popup::onTouchesBegan(Touch* touch, Event*) {
   for (int k = 1; k <= N; ++k) {
     Sprite* p = piece[k];
     if (p->getOpacity() != 255 || !p->getBoundingBox().containsPoint(touch_point)) continue;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     drag_index = k;
     dragging = true;
     hide_hint();
@@ -148,7 +121,7 @@ void gitar_crack_popup::onTouchesEnded(Touch* touch, Event*) {
   }
   fixed_jigsaw::place(piece[k], piece_slot[k], 0, d.fx, d.fy);
   if (gitar_crack_hint) gitar_crack_hint->Particle(piece_slot[k]->getPosition(), 0, false);
-  play("Puzzle Put.ogg");
+  play_effect("Puzzle Put.ogg");
   dragging = false;
   if (++placed_count == N) {
     Node* hide[N + 2] = {nullptr};
@@ -171,7 +144,7 @@ void gitar_crack_popup::KeyBackOn(float) { setKeypadEnabled(true); }
 void gitar_crack_popup::viewScale(float) {}
 void gitar_crack_popup::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void gitar_crack_popup::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void gitar_crack_popup::Tap_Sound() { play("tap button.ogg"); }
+void gitar_crack_popup::Tap_Sound() { play_effect("tap button.ogg"); }
 void gitar_crack_popup::appriciation() {}
 void gitar_crack_popup::wrong_appriciation() { play_random_wrong_appriciation(); }
 void gitar_crack_popup::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

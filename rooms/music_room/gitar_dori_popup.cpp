@@ -7,6 +7,8 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/setting_panel.h"
@@ -25,8 +27,6 @@ setting_panel* gitar_dori_setting = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 struct StringRow {
   Vec2 part, endA, endB;
 };
@@ -36,41 +36,25 @@ const StringRow kStringRows[gitar_dori_popup::kStrings + 1] = {{},
                                                                {{513, 391}, {492, 380}, {546, 382}},
                                                                {{516, 383}, {490, 341}, {547, 457}}};
 
-std::string numbered(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 }  // namespace
 
-Scene* gitar_dori_popup::createScene() {
-  Scene* scene = Scene::create();
-  if (gitar_dori_popup* layer = createAndInit<gitar_dori_popup>()) scene->addChild(layer);
-  return scene;
-}
+Scene* gitar_dori_popup::createScene() { return scene_frame::create_scene<gitar_dori_popup>(); }
 
-gitar_dori_popup::~gitar_dori_popup() {
-  if (gitar_dori_hint && gitar_dori_hint->getParent() == this) gitar_dori_hint = nullptr;
-  if (gitar_dori_setting && gitar_dori_setting->getParent() == this) gitar_dori_setting = nullptr;
-}
+gitar_dori_popup::~gitar_dori_popup() { scene_frame::release_globals(this, gitar_dori_hint, gitar_dori_setting); }
 
 bool gitar_dori_popup::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  gitar_dori_hint = Hand_Indication::create();
-  if (gitar_dori_hint) addChild(gitar_dori_hint, 20);
-  how_open = 0;
-  gitar_dori_setting = setting_panel::create();
-  if (gitar_dori_setting) addChild(gitar_dori_setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_z = 20;
+  overlay.overlay_z = 50;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, gitar_dori_setting, gitar_dori_hint);
 
-  Sprite* background = Sprite::create("back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dimmer = Sprite::create("black_image.png");
-  dimmer->setPosition(512, 384);
-  addChild(dimmer, 0);
+  add_sprite(this, "back_bg.png", Vec2(512, 384), Placement().windowPoint());
+  dimmer = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
   popup_back = Sprite::create("QB_Piano_popup.png");
   popup_back->setPosition(d.at(512, 384));
   popup_back->setScale(d.fx, d.fy);
@@ -101,23 +85,12 @@ bool gitar_dori_popup::init() {
   sparks = ParticleSystem::create("Wire_Particle.plist");
   addChild(sparks, 0);
   sparks->stopSystem();
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
-  scheduleOnce(&gitar_dori_popup::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&gitar_dori_popup::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   show_one_way_hint(d.at(528, 412), d.at(589, 387), 1.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
   return true;
 }
 
@@ -142,7 +115,7 @@ bool gitar_dori_popup::onTouchesBegan(Touch* touch, Event*) {
   const int k = wire_join::pick(b, touch_point);
   if (k == 0) return true;
   hide_hint();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   held_wire = k;
   wire_sound_id = wire_join::grab(b, k, touch_point);
   return true;
@@ -196,7 +169,7 @@ void gitar_dori_popup::KeyBackOn(float) { setKeypadEnabled(true); }
 void gitar_dori_popup::viewScale(float) {}
 void gitar_dori_popup::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void gitar_dori_popup::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void gitar_dori_popup::Tap_Sound() { play("tap button.ogg"); }
+void gitar_dori_popup::Tap_Sound() { play_effect("tap button.ogg"); }
 void gitar_dori_popup::appriciation() {}
 void gitar_dori_popup::wrong_appriciation() { play_random_wrong_appriciation(); }
 void gitar_dori_popup::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

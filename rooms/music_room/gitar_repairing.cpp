@@ -7,6 +7,8 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
@@ -31,8 +33,6 @@ const Color3B gitar_repairing::kGrey(120, 120, 120);
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 constexpr int kEndless = -1;
 const Vec2 kParking(1e8f, 1e8f);
 
@@ -51,15 +51,6 @@ const Vec2 kKeyTarget(469, 449), kGlueTarget(595, 454), kStringsTarget(704, 510)
 const Vec2 kKeyArrow(469, 449), kGlueArrow(595, 454), kCrack1Arrow(397, 326), kCrack2Arrow(409, 250),
     kStringsArrow(671, 529);
 
-Sprite* addSprite(Node* parent, const char* file, Vec2 pos, int z = 0, float scale = 1) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(scale * d.fx, scale * d.fy);
-  parent->addChild(s, z);
-  return s;
-}
-
 // A box of w x h design units at `corner`.
 Rect box(Vec2 corner, float w, float h) {
   const Design d;
@@ -68,34 +59,24 @@ Rect box(Vec2 corner, float w, float h) {
 
 }  // namespace
 
-Scene* gitar_repairing::createScene() {
-  Scene* scene = Scene::create();
-  if (gitar_repairing* layer = createAndInit<gitar_repairing>()) scene->addChild(layer);
-  return scene;
-}
+Scene* gitar_repairing::createScene() { return scene_frame::create_scene<gitar_repairing>(); }
 
-gitar_repairing::~gitar_repairing() {
-  if (gitar_repairing_hand && gitar_repairing_hand->getParent() == this) gitar_repairing_hand = nullptr;
-  if (gitar_repair_setting && gitar_repair_setting->getParent() == this) gitar_repair_setting = nullptr;
-}
+gitar_repairing::~gitar_repairing() { scene_frame::release_globals(this, gitar_repairing_hand, gitar_repair_setting); }
 
 bool gitar_repairing::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 2;
-  gitar_repairing_hand = Hand_Indication::create();
-  if (gitar_repairing_hand) addChild(gitar_repairing_hand, 10);
-  gitar_repair_setting = setting_panel::create();
-  if (gitar_repair_setting) addChild(gitar_repair_setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 2;
+  overlay.hand_z = 10;
+  overlay.overlay_z = 50;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, gitar_repair_setting, gitar_repairing_hand);
 
-  Sprite* background = Sprite::create("back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dimmer = Sprite::create("black_image.png");
-  dimmer->setPosition(512, 384);
-  addChild(dimmer, 0);
-  popup_back = addSprite(this, "QB_Piano_popup.png", Vec2(526, 414));
+  add_sprite(this, "back_bg.png", Vec2(512, 384), Placement().windowPoint());
+  dimmer = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
+  popup_back = add_sprite(this, "QB_Piano_popup.png", Vec2(526, 414));
 
   panel = Layer::create();
   addChild(panel, 10);
@@ -129,41 +110,30 @@ bool gitar_repairing::init() {
   }
   for (int k = 1; k <= kTools; ++k) tool_elips[k]->setPosition(d.at(kToolTable[k].mark));
 
-  gitar_dori = addSprite(this, "ZW_Gitar_Dori_1.png", Vec2(528, 414));
-  gitar_wood = addSprite(this, "ZW_main_gitar_wood.png", Vec2(663, 483));
-  main_gitar = addSprite(this, "ZW_main_gitar.png", Vec2(551, 356));
+  gitar_dori = add_sprite(this, "ZW_Gitar_Dori_1.png", Vec2(528, 414));
+  gitar_wood = add_sprite(this, "ZW_main_gitar_wood.png", Vec2(663, 483));
+  main_gitar = add_sprite(this, "ZW_main_gitar.png", Vec2(551, 356));
   gitar_parts = Sprite::create("ZW_Gitar_parts.png");
   gitar_parts->setPosition(37, -24);
   gitar_wood->addChild(gitar_parts, 0);
-  gitar_taar = addSprite(this, "ZW_Gitar_taar.png", Vec2(604, 458));
+  gitar_taar = add_sprite(this, "ZW_Gitar_taar.png", Vec2(604, 458));
   gitar_taar->setVisible(false);
-  gitar_crack[1] = addSprite(this, "ZW_Gitar_Crack_1.png", Vec2(396, 324));
-  gitar_crack[2] = addSprite(this, "ZW_Gitar_Crack_2.png", Vec2(409, 252), 0, 0.4f);
-  tool_probe = addSprite(this, "dummy_dot.png", kKeyTarget, 0, 2.0f);
+  gitar_crack[1] = add_sprite(this, "ZW_Gitar_Crack_1.png", Vec2(396, 324));
+  gitar_crack[2] = add_sprite(this, "ZW_Gitar_Crack_2.png", Vec2(409, 252), Placement().scaled(0.4f));
+  tool_probe = add_sprite(this, "dummy_dot.png", kKeyTarget, Placement().scaled(2.0f));
   tool_probe->setVisible(false);
-  glue_sprite = addSprite(this, "ZW_Glue.png", Vec2(600, 455));
+  glue_sprite = add_sprite(this, "ZW_Glue.png", Vec2(600, 455));
   glue_sprite->setOpacity(0);
   glue_particle = ParticleSystem::create("glue_particle.plist");
   glue_particle->setPosition(d.at(91, 80));
   tool_use[kGlue]->addChild(glue_particle, -1);
   glue_particle->stopSystem();
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 10);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 10);
 
-  scheduleOnce(&gitar_repairing::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&gitar_repairing::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   show_one_way_hint(d.at(130, 582), d.at(490, 425), 2.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
   return true;
 }
 
@@ -189,7 +159,7 @@ bool gitar_repairing::onTouchesBegan(Touch* touch, Event*) {
 void gitar_repairing::pickTool(int k) {
   const Design d;
   hide_hint();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   tool_no = k;
   is_holding = true;
   Sprite* thumb = tool_thumb[k];
@@ -209,7 +179,7 @@ void gitar_repairing::refuse(int k) {
   Sprite* thumb = tool_thumb[k];
   thumb->setOpacity(254);
   thumb->runAction(Sequence::create(DelayTime::create(1.0), FadeTo::create(0, 255), nullptr));
-  play("wrong_item.ogg");
+  play_effect("wrong_item.ogg");
   thumb->runAction(Repeat::create(
       Sequence::create(RotateTo::create(0.05, 10), RotateTo::create(0.05, -10), RotateTo::create(0, 0), nullptr), 2));
 }
@@ -344,7 +314,7 @@ void gitar_repairing::glueHit() {
   is_holding = false;
   glue->setTag(kApplied);
   glue_particle->resetSystem();
-  play("Drop.ogg");
+  play_effect("Drop.ogg");
   glue->setPosition(d.at(542, 419));
   glue->runAction(MoveTo::create(1.2, d.at(558, 412)));
   runAction(Sequence::create(DelayTime::create(1.2), CallFunc::create([this] {
@@ -425,8 +395,8 @@ void gitar_repairing::KeyBackOn(float) { setKeypadEnabled(true); }
 void gitar_repairing::viewScale(float) {}
 void gitar_repairing::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void gitar_repairing::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void gitar_repairing::Tap_Sound() { play("tap button.ogg"); }
-void gitar_repairing::Drop_Sound() { play("Drop.ogg"); }
+void gitar_repairing::Tap_Sound() { play_effect("tap button.ogg"); }
+void gitar_repairing::Drop_Sound() { play_effect("Drop.ogg"); }
 void gitar_repairing::appriciation() {}
 void gitar_repairing::wrong_appriciation() { play_random_wrong_appriciation(); }
 void gitar_repairing::tool_end() {}

@@ -6,6 +6,8 @@
 #include "common/Hand_Indication.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/setting_panel.h"
@@ -24,14 +26,6 @@ setting_panel* gitar_tar_setting = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 struct Peg {
   int first;
   Vec2 peg, string, bolt;
@@ -44,63 +38,41 @@ const Peg kPegTable[gitar_tar_popup::kPegs + 1] = {{},
                                                    {4, {475, 513}, {514, 324}, {505, 500}, {3, 4, 4}},
                                                    {3, {486, 542}, {523, 337}, {515, 524}, {1, 2, 3}}};
 
-Sprite* stretched(Node* parent, const std::string& file, Vec2 pos) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(d.fx, d.fy);
-  parent->addChild(s, 0);
-  return s;
-}
-
 }  // namespace
 
-Scene* gitar_tar_popup::createScene() {
-  Scene* scene = Scene::create();
-  if (gitar_tar_popup* layer = createAndInit<gitar_tar_popup>()) scene->addChild(layer);
-  return scene;
-}
+Scene* gitar_tar_popup::createScene() { return scene_frame::create_scene<gitar_tar_popup>(); }
 
-gitar_tar_popup::~gitar_tar_popup() {
-  if (gitar_tar_hint && gitar_tar_hint->getParent() == this) gitar_tar_hint = nullptr;
-  if (gitar_tar_setting && gitar_tar_setting->getParent() == this) gitar_tar_setting = nullptr;
-}
+gitar_tar_popup::~gitar_tar_popup() { scene_frame::release_globals(this, gitar_tar_hint, gitar_tar_setting); }
 
 bool gitar_tar_popup::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  gitar_tar_hint = Hand_Indication::create();
-  if (gitar_tar_hint) addChild(gitar_tar_hint, 20);
-  how_open = 0;
-  gitar_tar_setting = setting_panel::create();
-  if (gitar_tar_setting) addChild(gitar_tar_setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_z = 20;
+  overlay.overlay_z = 50;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, gitar_tar_setting, gitar_tar_hint);
 
-  Sprite* background = Sprite::create("back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dimmer = Sprite::create("black_image.png");
-  dimmer->setPosition(512, 384);
-  addChild(dimmer, 0);
-  popup_back = stretched(this, "QB_Piano_popup.png", Vec2(512, 384));
+  add_sprite(this, "back_bg.png", Vec2(512, 384), Placement().windowPoint());
+  dimmer = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
+  popup_back = add_sprite(this, "QB_Piano_popup.png", Vec2(512, 384));
   for (int k = 1; k <= kPegs; ++k) peg_file[k] = numbered("QB_Gittar_tar_bolt_%d.png", kPegTable[k].first);
   for (int k = 1; k <= kPegs; ++k) {
-    peg[k] = stretched(this, peg_file[k], Vec2(512, 380));
+    peg[k] = add_sprite(this, peg_file[k], Vec2(512, 380));
     peg[k]->setPosition(d.at(kPegTable[k].peg));
   }
-  gitar_part = stretched(this, "QB_gittar_part.png", Vec2(512, 380));
+  gitar_part = add_sprite(this, "QB_gittar_part.png", Vec2(512, 380));
   for (int k = 1; k <= kPegs; ++k) {
-    string_break[k] = stretched(this, numbered("QB_Gittar_tar_break_%d.png", k), Vec2(512, 380));
-    bolt[k] = stretched(this, "QB_gitar_bolt.png", Vec2(512, 380));
+    string_break[k] = add_sprite(this, numbered("QB_Gittar_tar_break_%d.png", k), Vec2(512, 380));
+    bolt[k] = add_sprite(this, "QB_gitar_bolt.png", Vec2(512, 380));
   }
   for (int k = 1; k <= kPegs; ++k) {
     string_break[k]->setPosition(d.at(kPegTable[k].string));
     bolt[k]->setPosition(d.at(kPegTable[k].bolt));
   }
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
   notes = ParticleSystem::create("notes.plist");
   notes->setPosition(d.at(500, 164));
   notes->setScale(d.fx, d.fy);
@@ -109,17 +81,9 @@ bool gitar_tar_popup::init() {
   notes->setDuration(1.0f);
   notes->stopSystem();
 
-  scheduleOnce(&gitar_tar_popup::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&gitar_tar_popup::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
   show_hint(d.at(531, 507), "Animation_1", 0);
   return true;
 }
@@ -131,8 +95,8 @@ bool gitar_tar_popup::onTouchesBegan(Touch* touch, Event*) {
   while (k <= kPegs && !peg[k]->getBoundingBox().containsPoint(touch_point)) ++k;
   if (k > kPegs) return true;
   hide_hint();
-  play("tap button.ogg");
-  play("music_gitar.ogg");
+  play_effect("tap button.ogg");
+  play_effect("music_gitar.ogg");
   string_break[k]->setTexture(numbered("QB_Gittar_tar_final_%d.png", k));
   if (gitar_tar_hint) gitar_tar_hint->Particle(peg[k]->getPosition(), 0.1f, false);
   bolt[k]->runAction(Repeat::create(Sequence::create(EaseBackOut::create(ScaleTo::create(0.1, 1.1f * d.fx, d.fy)),
@@ -173,7 +137,7 @@ void gitar_tar_popup::KeyBackOn(float) { setKeypadEnabled(true); }
 void gitar_tar_popup::viewScale(float) {}
 void gitar_tar_popup::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void gitar_tar_popup::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void gitar_tar_popup::Tap_Sound() { play("tap button.ogg"); }
+void gitar_tar_popup::Tap_Sound() { play_effect("tap button.ogg"); }
 void gitar_tar_popup::appriciation() {}
 void gitar_tar_popup::wrong_appriciation() { play_random_wrong_appriciation(); }
 void gitar_tar_popup::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -8,6 +8,8 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
@@ -33,24 +35,6 @@ const Color3B music_room_clean::kLocked(120, 120, 120);
 const Vec2 music_room_clean::kParking(1e8f, 1e8f);
 
 namespace {
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
-// A design-scaled sprite at a design position, added to `parent` at `z`.
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, int z = 0) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(d.fx, d.fy);
-  parent->addChild(s, z);
-  return s;
-}
 
 constexpr int kEndless = -1;
 
@@ -102,19 +86,11 @@ constexpr float kCrackGuard = 0.42f;
 
 }  // namespace
 
-Scene* music_room_clean::createScene() {
-  Scene* scene = Scene::create();
-  if (music_room_clean* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* music_room_clean::createScene() { return scene_frame::create_scene<music_room_clean>(); }
 
 music_room_clean* music_room_clean::create() { return createAndInit<music_room_clean>(); }
 
-music_room_clean::~music_room_clean() {
-  // The globals point at this room's children: they go with it.
-  if (music_room_hand && music_room_hand->getParent() == this) music_room_hand = nullptr;
-  if (Music_room_Setting && Music_room_Setting->getParent() == this) Music_room_Setting = nullptr;
-}
+music_room_clean::~music_room_clean() { scene_frame::release_globals(this, music_room_hand, Music_room_Setting); }
 
 bool music_room_clean::init() {
   if (!Layer::init()) return false;
@@ -122,11 +98,12 @@ bool music_room_clean::init() {
   isFullAdShouldShow = true;
   trash_left = kTrash;
 
-  music_room_hand = Hand_Indication::create();
-  if (music_room_hand) addChild(music_room_hand, 500);
-  how_open = 2;
-  Music_room_Setting = setting_panel::create();
-  if (Music_room_Setting) addChild(Music_room_Setting, 1000);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 2;
+  overlay.hand_z = 500;
+  overlay.overlay_z = 1000;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, Music_room_Setting, music_room_hand);
 
   for (int n = 1; n <= kTrash; ++n) trash_pos[n] = d.at(kTrashPos[n]);
   for (int n = 1; n <= kWallDirt; ++n) wall_dirt_pos[n] = d.at(kWallDirtPos[n]);
@@ -138,26 +115,26 @@ bool music_room_clean::init() {
     use_file[t] = kPanelTools[t].use;
   }
 
-  bg = addSprite(this, "MR_bg.png", Vec2(512, 384));
+  bg = add_sprite(this, "MR_bg.png", Vec2(512, 384));
   for (int n = 1; n <= kWallDirt; ++n) {
     const int image = n % 2 == 0 ? 2 : (n % 3 == 0 ? 3 : 1);
-    wall_dirt[n] = addSprite(this, numbered("MR_wall_dirt_%d.png", image), kWallDirtPos[n]);
-    if (n <= kColorDirt) color_dirt[n] = addSprite(this, numbered("MR_color_dirt_%d.png", n), kColorDirtPos[n]);
+    wall_dirt[n] = add_sprite(this, numbered("MR_wall_dirt_%d.png", image), kWallDirtPos[n]);
+    if (n <= kColorDirt) color_dirt[n] = add_sprite(this, numbered("MR_color_dirt_%d.png", n), kColorDirtPos[n]);
   }
-  stand = addSprite(this, "MR_stand.png", kStandPos);
-  drum = addSprite(this, "MR_bg_drum.png", kDrumPos);
-  gitar = addSprite(this, "MR_bg_gitar.png", kGitarPos);
+  stand = add_sprite(this, "MR_stand.png", kStandPos);
+  drum = add_sprite(this, "MR_bg_drum.png", kDrumPos);
+  gitar = add_sprite(this, "MR_bg_gitar.png", kGitarPos);
   gitar->setAnchorPoint(Vec2(0.55f, 1.0f));
-  piano = addSprite(this, "MR_bg_piano.png", kPianoPos);
-  music_stand = addSprite(this, "MR_bg_music_stand.png", kMusicStandPos);
-  photo_frame = addSprite(this, "MR_bg_photo_frame.png", kPhotoPos);
+  piano = add_sprite(this, "MR_bg_piano.png", kPianoPos);
+  music_stand = add_sprite(this, "MR_bg_music_stand.png", kMusicStandPos);
+  photo_frame = add_sprite(this, "MR_bg_photo_frame.png", kPhotoPos);
   photo_frame->setRotation(-30);
-  book = addSprite(this, "MR_book.png", kBookPos);
-  book_place = addSprite(this, "MR_book_use.png", kBookPlacePos);
+  book = add_sprite(this, "MR_book.png", kBookPos);
+  book_place = add_sprite(this, "MR_book_use.png", kBookPlacePos);
   book_place->setOpacity(0);
 
   // The bin waits off screen right; its front and its counter ride inside it.
-  dustbin = addSprite(this, "JX_bin.png", kBinParked, 2);
+  dustbin = add_sprite(this, "JX_bin.png", kBinParked, Placement().atZ(2));
   dustbin_front = Sprite::create("JX_binFront.png");
   dustbin_front->setPosition(63, 134);
   dustbin->addChild(dustbin_front, -1);
@@ -171,14 +148,14 @@ bool music_room_clean::init() {
     if (n <= 2) {
       nepkin[n] = Sprite::create(numbered("MR_Dust_Nepkin_%d.png", n));
       addChild(nepkin[n], -500);
-      needle[n] = addSprite(this, "drum_animation_1.png", kNeedlePos[n]);
-      needle_dot[n] = addSprite(this, "dummy_dot.png", kNeedleDotPos[n], -10);
+      needle[n] = add_sprite(this, "drum_animation_1.png", kNeedlePos[n]);
+      needle_dot[n] = add_sprite(this, "dummy_dot.png", kNeedleDotPos[n], Placement().atZ(-10));
       needle_dot[n]->setScale(1.5f * d.fx, 1.5f * d.fy);
     }
-    trash[n] = addSprite(this, numbered("MR_Dust_Obj_%d.png", n), kTrashPos[n]);
+    trash[n] = add_sprite(this, numbered("MR_Dust_Obj_%d.png", n), kTrashPos[n]);
   }
   needle[2]->setRotation(-60);
-  drum_crack = addSprite(this, "MR_drum_crack.png", Vec2(322, 456));
+  drum_crack = add_sprite(this, "MR_drum_crack.png", Vec2(322, 456));
 
   panel = Layer::create();
   panel->setPosition(-1000, 0);
@@ -209,21 +186,18 @@ bool music_room_clean::init() {
   tool_use[kHammer]->setAnchorPoint(Vec2(0, 0));
   tool_use[kTowel]->setName("QB_Towel_Use.png");
 
-  hint_hand = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_hand->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_hand->setVisible(false);
-  addChild(hint_hand, 100);
+  hint_hand = scene_frame::add_hint_skeleton(this, 100);
 
-  drum_broke = addSprite(this, "drum_broke.png", Vec2(484, 515));
+  drum_broke = add_sprite(this, "drum_broke.png", Vec2(484, 515));
   notes = ParticleSystem::create("notes.plist");
   notes->setPosition(d.at(784, 388));
   notes->setTotalParticles(10);
   notes->setDuration(2.0f);
   notes->stopSystem();
   addChild(notes, 0);
-  color_backet = addSprite(this, "color_backet.png", Vec2(494, 279));
+  color_backet = add_sprite(this, "color_backet.png", Vec2(494, 279));
   color_backet->setVisible(false);
-  touch_probe = addSprite(this, "dummy_dot.png", Vec2(913, 561), -100);
+  touch_probe = add_sprite(this, "dummy_dot.png", Vec2(913, 561), Placement().atZ(-100));
 
   // The litter rules: pieces lifted by the probe's box, held 80 above the finger, binned in the
   // fixed zone above the bin's mouth.
@@ -250,25 +224,13 @@ bool music_room_clean::init() {
   litter.setUp(config, dustbin, trash_label);
   for (int n = 1; n <= kTrash; ++n) litter.addPiece(trash[n], trash_pos[n]);
 
-  scheduleOnce(&music_room_clean::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&music_room_clean::viewScale);
 
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
   // A cancelled touch parks the probe, then ends as a lifted finger would.
-  listener->onTouchCancelled = [this](Touch* t, Event* e) {
-    onTouchesCanceled(t, e);
-    onTouchesEnded(t, e);
-  };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches_cancel_then_ended(this, &music_room_clean::onTouchesCanceled);
 
   dustbin_in();
   show_one_way_hint(trash_pos[1] + Vec2(0, -20), d.at(kBinHint), 1.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
   return true;
 }
 
@@ -365,7 +327,7 @@ void music_room_clean::pickTrash() {
   const int n = litter.pieceUnder(touch_probe->getBoundingBox());
   if (n == 0) return;
   hide_hint();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   litter.lift(n);
   if (music_room_hand) music_room_hand->HideHand();
   trash_no = n;
@@ -382,7 +344,7 @@ void music_room_clean::releaseTrash() {
   jump_x = int(litter.landing().x);
   jump_y = int(litter.landing().y);
   trash_left = litter.left();
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   if (music_room_hand) music_room_hand->Particle(Design().at(kTrashSparkle), 0.4f, false);
   checkIndication();
   if (trash_thrown++ == kTrash - 1) {
@@ -409,7 +371,7 @@ bool music_room_clean::pickTool(Vec2 inPanel) {
       return true;
     }
     if (thumb->getNumberOfRunningActions() == 0 && locked(t)) {
-      play("wrong_item.ogg");
+      play_effect("wrong_item.ogg");
       thumb->runAction(Repeat::create(Sequence::create(RotateTo::create(0.05f, 10), RotateTo::create(0.05f, -10),
                                                        RotateTo::create(0, 0), nullptr),
                                       2));
@@ -423,7 +385,7 @@ void music_room_clean::pick(int t) {
   const Design d;
   is_holding = true;
   tool_no = t;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   panel_out();
   tool_thumb[t]->stopAllActions();
   tool_thumb[t]->setVisible(false);
@@ -703,7 +665,7 @@ void music_room_clean::tapObjects() {
   if (piano->getTag() == kArmed && piano->getBoundingBox().containsPoint(touch_pos)) {
     if (music_room_hand) music_room_hand->HideArrow();
     piano->setTag(kTapped);
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     piano->runAction(Sequence::create(ScaleTo::create(0.15f, 1.1f * d.fx, 1.1f * d.fy),
                                       ScaleTo::create(0.15f, d.fx, d.fy), nullptr));
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { go_to_piano_view(); }),
@@ -711,14 +673,14 @@ void music_room_clean::tapObjects() {
   } else if (gitar->getTag() == kArmed && gitar->getBoundingBox().containsPoint(touch_pos)) {
     if (music_room_hand) music_room_hand->HideArrow();
     gitar->setTag(kTapped);
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     gitar->runAction(Sequence::create(RotateBy::create(0.2f, -10), RotateBy::create(0.2f, 10), nullptr));
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([this] { go_to_gitar_view(); }),
                                DelayTime::create(0.1f), CallFunc::create([this] { gitarReport(); }), nullptr));
   } else if (photo_frame->getTag() == kArmed && photo_frame->getBoundingBox().containsPoint(touch_pos)) {
     if (music_room_hand) music_room_hand->HideArrow();
     photo_frame->setTag(kTapped);
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     photo_frame->runAction(RotateTo::create(0.3f, 0));
     if (music_room_hand) music_room_hand->Particle(photo_frame->getPosition(), 0.3f, false);
     scheduleOnce(&music_room_clean::show_hint_book, 0.4f);
@@ -729,7 +691,7 @@ void music_room_clean::tapObjects() {
       music_room_hand->ArrowHint(d.at(77, 681), 0, 0, 0.4f, kEndless);
     }
     is_holding = true;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     book_drag = 1;
     book->setLocalZOrder(100);
     book->setTexture("MR_book_use.png");
@@ -827,7 +789,7 @@ void music_room_clean::Touch_Enable(float) { setInput(true); }
 
 void music_room_clean::Touch_Disable(float) { setInput(false); }
 
-void music_room_clean::Tap_Sound() { play("tap button.ogg"); }
+void music_room_clean::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void music_room_clean::appriciation() {}
 

@@ -4,7 +4,10 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/hint_hand.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"
@@ -21,35 +24,16 @@ setting_panel* Piano_popup_Setting = nullptr;
 
 namespace {
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 constexpr int kEndless = -1;
 const Vec2 kMoveHintFrom(390, 190), kMoveHintTo(517, 300);
 
-// A design-scaled sprite at a design position.
-Sprite* addSprite(Node* parent, const char* file, Vec2 pos) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(d.fx, d.fy);
-  parent->addChild(s, 0);
-  return s;
-}
-
 }  // namespace
 
-Scene* piano_popup::createScene() {
-  Scene* scene = Scene::create();
-  if (piano_popup* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* piano_popup::createScene() { return scene_frame::create_scene<piano_popup>(); }
 
 piano_popup* piano_popup::create() { return createAndInit<piano_popup>(); }
 
-piano_popup::~piano_popup() {
-  if (piano_popup_hand && piano_popup_hand->getParent() == this) piano_popup_hand = nullptr;
-  if (Piano_popup_Setting && Piano_popup_Setting->getParent() == this) Piano_popup_Setting = nullptr;
-}
+piano_popup::~piano_popup() { scene_frame::release_globals(this, piano_popup_hand, Piano_popup_Setting); }
 
 Vec2 piano_popup::offScreen() const { return Vec2(tool_home.x * Design().fx - 700, tool_home.y); }
 
@@ -58,54 +42,40 @@ bool piano_popup::init() {
   const Design d;
   isFullAdShouldShow = false;
   tool_home = d.at(379, 217);
-  how_open = 1;
-  piano_popup_hand = Hand_Indication::create();
-  if (piano_popup_hand) addChild(piano_popup_hand, 10);
-  Piano_popup_Setting = setting_panel::create();
-  if (Piano_popup_Setting) addChild(Piano_popup_Setting, 50);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.hand_z = 10;
+  overlay.overlay_z = 50;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, Piano_popup_Setting, piano_popup_hand);
 
-  Sprite* background = Sprite::create("back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dimmer = Sprite::create("black_image.png");
-  dimmer->setPosition(512, 384);
-  addChild(dimmer, 0);
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "back_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dimmer = opened.dim;
+  panel_layer = opened.panel;
 
-  popup_back = addSprite(panel_layer, "QB_Piano_popup.png", Vec2(512, 384));
-  piano_back = addSprite(panel_layer, "QB_Piano_back.png", Vec2(512, 384));
-  chip_use = addSprite(panel_layer, "QB_Piano_cheep_use.png", Vec2(512, 358));
-  chip_dirt = addSprite(panel_layer, "QB_Piano_cheep_dirt.png", Vec2(512, 358));
-  piano_switches = addSprite(panel_layer, "QB_Piano_switch.png", Vec2(512, 384));
-  switch_damage = addSprite(panel_layer, "QB_Piano_switch_damage.png", Vec2(518, 358));
-  switch_thumb = addSprite(this, "QB_Piano_switch_fixed_thumb.png", Vec2(0, 0));
+  popup_back = add_sprite(panel_layer, "QB_Piano_popup.png", Vec2(512, 384));
+  piano_back = add_sprite(panel_layer, "QB_Piano_back.png", Vec2(512, 384));
+  chip_use = add_sprite(panel_layer, "QB_Piano_cheep_use.png", Vec2(512, 358));
+  chip_dirt = add_sprite(panel_layer, "QB_Piano_cheep_dirt.png", Vec2(512, 358));
+  piano_switches = add_sprite(panel_layer, "QB_Piano_switch.png", Vec2(512, 384));
+  switch_damage = add_sprite(panel_layer, "QB_Piano_switch_damage.png", Vec2(518, 358));
+  switch_thumb = add_sprite(this, "QB_Piano_switch_fixed_thumb.png", Vec2(0, 0));
   switch_thumb->setPosition(offScreen());
-  towel = addSprite(this, "QB_Towel_Thumb.png", Vec2(0, 0));
+  towel = add_sprite(this, "QB_Towel_Thumb.png", Vec2(0, 0));
   towel->setPosition(offScreen());
   towel->setName("QB_Towel_Use.png");
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
-  scheduleOnce(&piano_popup::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&piano_popup::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   chip_use->setVisible(false);
   chip_dirt->setVisible(false);
   show_hint(switch_damage->getPosition(), "Animation_2", 2.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
   return true;
 }
 
@@ -120,7 +90,7 @@ bool piano_popup::onTouchesBegan(Touch* touch, Event*) {
   // The broken switch spins away and uncovers the chip.
   if (switch_damage->getBoundingBox().containsPoint(panel_touch_point) &&
       switch_damage->getNumberOfRunningActions() == 0 && switch_damage->getTag() != kDone) {
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     hide_hint();
     switch_damage->setTag(kDone);
     switch_damage->runAction(Spawn::create(RotateBy::create(1.0, 180),
@@ -138,7 +108,7 @@ bool piano_popup::onTouchesBegan(Touch* touch, Event*) {
       chip_dirt->getOpacity() != 0) {
     hide_hint();
     show_hint(d.at(kMoveHintTo), "Animation_4", 0.1f);
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     towel->setTexture(towel->getName());
     drag_mode = kTowel;
     dragging = true;
@@ -147,7 +117,7 @@ bool piano_popup::onTouchesBegan(Touch* touch, Event*) {
   if (switch_thumb->getBoundingBox().containsPoint(touch_point) && switch_thumb->getTag() != kDone) {
     hide_hint();
     if (piano_popup_hand) piano_popup_hand->ArrowHint(chip_use->getPosition(), 0, 0.1f, 0.4f, kEndless);
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     switch_thumb->setTexture("QB_Piano_switch_fixed.png");
     drag_mode = kSwitch;
     dragging = true;
@@ -211,7 +181,7 @@ void piano_popup::onTouchesEnded(Touch* touch, Event*) {
 void piano_popup::dropSwitch() {
   const Design d;
   if (rubbing::touches(rubbing::contactSquare(switch_thumb, 50), chip_use, 50) && chip_use->isVisible()) {
-    play("Puzzle Put.ogg");
+    play_effect("Puzzle Put.ogg");
     chip_use->setVisible(false);
     dragging = false;
     if (piano_popup_hand) piano_popup_hand->HideArrow();
@@ -249,7 +219,7 @@ void piano_popup::KeyBackOn(float) { setKeypadEnabled(true); }
 void piano_popup::viewScale(float) {}
 void piano_popup::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void piano_popup::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void piano_popup::Tap_Sound() { play("tap button.ogg"); }
+void piano_popup::Tap_Sound() { play_effect("tap button.ogg"); }
 void piano_popup::appriciation() {}
 void piano_popup::wrong_appriciation() { play_random_wrong_appriciation(); }
 void piano_popup::menuCloseCallback(Ref*) { Director::getInstance()->end(); }
