@@ -1,7 +1,5 @@
 #include "rooms/music_room/drum_popup.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -60,10 +58,8 @@ bool drum_popup::init() {
   popup_back->setPosition(d.at(512, 384));
   popup_back->setScale(d.fx, d.fy);
   panel_layer->addChild(popup_back, 0);
-  char name[64];
   for (int k = 1; k <= 3; ++k) {
-    std::snprintf(name, sizeof name, "QB_drum_part_%d.png", k);
-    drum_part[k] = Sprite::create(name);
+    drum_part[k] = Sprite::create(numbered("QB_drum_part_%d.png", k));
     drum_part[k]->setPosition(d.at(512, 384));
     drum_part[k]->setScale(d.fx, d.fy);
     panel_layer->addChild(drum_part[k], 0);

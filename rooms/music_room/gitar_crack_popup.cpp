@@ -1,7 +1,5 @@
 #include "rooms/music_room/gitar_crack_popup.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -61,13 +59,10 @@ bool gitar_crack_popup::init() {
     slot_pos[k] = d.at(kSlots[k]);
     piece_start[k] = d.at(starts[k]);
   }
-  char name[64];
   for (int k = 1; k <= N; ++k) {
-    std::snprintf(name, sizeof name, "QB_Gittar_crack_use_%d.png", k);
-    piece_slot[k] = add_sprite(this, name, kSlots[k]);
+    piece_slot[k] = add_sprite(this, numbered("QB_Gittar_crack_use_%d.png", k), kSlots[k]);
     piece_slot[k]->setVisible(false);
-    std::snprintf(name, sizeof name, "QB_Gittar_crack_%d.png", k);
-    piece[k] = Sprite::create(name);
+    piece[k] = Sprite::create(numbered("QB_Gittar_crack_%d.png", k));
     piece[k]->setPosition(piece_start[k]);
     piece[k]->setScale(0);
     addChild(piece[k], 0);

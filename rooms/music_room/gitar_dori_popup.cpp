@@ -1,6 +1,5 @@
 #include "rooms/music_room/gitar_dori_popup.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "common/Hand_Indication.h"

@@ -1,7 +1,5 @@
 #include "rooms/music_room/gitar_repairing.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -87,7 +85,6 @@ bool gitar_repairing::init() {
   panel_bg->setPosition(d.at(130, 410));
   panel_bg->setScale(1.06f, 1.01f);
   panel->addChild(panel_bg, 0);
-  char name[64];
   for (int k = 1; k <= kTools; ++k) {
     use_file[k] = kToolTable[k].use;
     slot_pos[k] = d.at(kToolTable[k].slot);
@@ -96,8 +93,7 @@ bool gitar_repairing::init() {
     tool_elips[k] = Sprite::create("Comman_PanelElips.png");
     tool_elips[k]->setScale(1.06f);
     panel->addChild(tool_elips[k], 0);
-    std::snprintf(name, sizeof name, "ZW_Gitar_Panel_Tool_%d.png", k);
-    tool_thumb[k] = Sprite::create(name);
+    tool_thumb[k] = Sprite::create(numbered("ZW_Gitar_Panel_Tool_%d.png", k));
     tool_thumb[k]->setPosition(slot_pos[k]);
     panel->addChild(tool_thumb[k], 1);
     Jelly_effect(tool_thumb[k], 0.4f * k, 1);

@@ -1,6 +1,5 @@
 #include "rooms/music_room/music_room_clean.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "common/Hand_Indication.h"
@@ -146,8 +145,7 @@ bool music_room_clean::init() {
 
   for (int n = 1; n <= kTrash; ++n) {
     if (n <= 2) {
-      nepkin[n] = Sprite::create(numbered("MR_Dust_Nepkin_%d.png", n));
-      addChild(nepkin[n], -500);
+      nepkin[n] = add_sprite(this, numbered("MR_Dust_Nepkin_%d.png", n), Vec2(0, 0), Placement().atZ(-500));
       needle[n] = add_sprite(this, "drum_animation_1.png", kNeedlePos[n]);
       needle_dot[n] = add_sprite(this, "dummy_dot.png", kNeedleDotPos[n], Placement().atZ(-10));
       needle_dot[n]->setScale(1.5f * d.fx, 1.5f * d.fy);
@@ -223,7 +221,6 @@ bool music_room_clean::init() {
   config.landScale = 0.5f;
   litter.setUp(config, dustbin, trash_label);
   for (int n = 1; n <= kTrash; ++n) litter.addPiece(trash[n], trash_pos[n]);
-
 
   // A cancelled touch parks the probe, then ends as a lifted finger would.
   scene_frame::bind_touches_cancel_then_ended(this, &music_room_clean::onTouchesCanceled);
