@@ -19,12 +19,12 @@ void show_hint(SkeletonAnimation* hand, Vec2 point, const std::string& animation
   hand->runAction(Sequence::create(DelayTime::create(delay), Show::create(), nullptr));
 }
 
-void show_one_way_hint(SkeletonAnimation* hand, Vec2 from, Vec2 to, float delay) {
+void show_one_way_hint(SkeletonAnimation* hand, Vec2 from, Vec2 to, float delay, float pause) {
   if (!hand) return;
   hand->clearTracks();
   hand->addAnimation(0, "Animation_1", true);
   hand->setPosition(from);
-  FiniteTimeAction* pass = Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(0.1),
+  FiniteTimeAction* pass = Sequence::create(Show::create(), MoveTo::create(1.0, to), DelayTime::create(pause),
                                             Hide::create(), Place::create(from), nullptr);
   // The repeat is endless, so the park after it is never reached; a hide stops the loop.
   hand->runAction(Sequence::create(DelayTime::create(delay), Repeat::create(pass, Repeat::ENDLESS), Hide::create(),

@@ -301,6 +301,33 @@ TEST_F(DustbinPhaseTest, ARoomCanBinOnAFixedMouthMissAtOnceAndKeepThePiecesOpaci
   EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(DustbinPhaseTest, AFixedDropZoneTakesTheBinsPlaceAndAThrowCanShrink) {
+  // The zone lies far from the bin: only the zone counts, touching edges included.
+  config.dropArea = Rect(100, 500, 60, 80);
+  config.landScale = 0.5f;
+  phase.setUp(config, bin, label);
+  arrive();
+  struct Case {
+    Vec2 piece;
+    bool binned;
+  } cases[] = {{{776, 90}, false}, {{68, 540}, true}, {{67, 540}, false}, {{130, 612}, true}, {{130, 613}, false}};
+  int n = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.piece.x);
+    phase.lift(n);
+    phase.drag(c.piece - config.dragOffset);
+    EXPECT_EQ(phase.drop() == dustbin_phase::Drop::Binned, c.binned);
+    if (c.binned) {
+      advance(0.25);
+      EXPECT_FLOAT_EQ(pieces[size_t(n - 1)]->getScale(), 0.5f);
+      ++n;
+    } else {
+      advance(0.25);  // home again
+    }
+  }
+  EXPECT_EQ(phase.binned(), 2);
+}
+
 // --- the room ----------------------------------------------------------------------------------
 
 class ClassroomTest : public GameTest {

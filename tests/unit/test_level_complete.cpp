@@ -2,6 +2,7 @@
 // buttons unhittable at scale 0 until 1.7 s), Next / Previous / Replay over both worlds with both
 // wrap-arounds, the 10 s guard, only the release counting, the tree-making flag cleared when a room
 // opens, the back key's fresh popup scene, and isOpen() for the overlay.
+#include <set>
 #include <string>
 
 #include "common/globals.h"
@@ -215,7 +216,10 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   // The buttons play no sound. Rooms that are built play their own opening sounds, so the check
   // looks only at the rooms that open silently.
   const std::string scene = c.scene;
-  if (scene != "classroom_cleaning" && scene != "Laboratory_cleaning" && scene != "locker_cleaning_room") {
+  static const std::set<std::string> kOpensWithSound = {"classroom_cleaning", "Laboratory_cleaning",
+                                                        "music_room_clean", "locker_cleaning_room",
+                                                        "canteen_cleaning"};
+  if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }
 }

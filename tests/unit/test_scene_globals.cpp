@@ -13,6 +13,13 @@
 #include "rooms/locker_room/locker_cleaning_room.h"
 #include "rooms/locker_room/locker_room_door_minigame.h"
 #include "rooms/locker_room/locker_room_needle_view.h"
+#include "rooms/music_room/drum_popup.h"
+#include "rooms/music_room/gitar_crack_popup.h"
+#include "rooms/music_room/gitar_dori_popup.h"
+#include "rooms/music_room/gitar_repairing.h"
+#include "rooms/music_room/gitar_tar_popup.h"
+#include "rooms/music_room/music_room_clean.h"
+#include "rooms/music_room/piano_popup.h"
 
 using namespace qb;
 
@@ -33,6 +40,20 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{locker_room_Setting, locker_room_hand}; }},
     {"locker_room_needle_view", [] { return locker_room_needle_view::createScene(); },
      [] { return std::vector<Node*>{locker_needle_Setting, locker_needle_hand}; }},
+    {"music_room_clean", [] { return music_room_clean::createScene(); },
+     [] { return std::vector<Node*>{Music_room_Setting, music_room_hand}; }},
+    {"drum_popup", [] { return drum_popup::createScene(); },
+     [] { return std::vector<Node*>{drum_popup_Setting, drum_popup_hand}; }},
+    {"piano_popup", [] { return piano_popup::createScene(); },
+     [] { return std::vector<Node*>{Piano_popup_Setting, piano_popup_hand}; }},
+    {"gitar_repairing", [] { return gitar_repairing::createScene(); },
+     [] { return std::vector<Node*>{gitar_repair_setting, gitar_repairing_hand}; }},
+    {"gitar_dori_popup", [] { return gitar_dori_popup::createScene(); },
+     [] { return std::vector<Node*>{gitar_dori_setting, gitar_dori_hint}; }},
+    {"gitar_crack_popup", [] { return gitar_crack_popup::createScene(); },
+     [] { return std::vector<Node*>{gitar_Crack_setting, gitar_crack_hint}; }},
+    {"gitar_tar_popup", [] { return gitar_tar_popup::createScene(); },
+     [] { return std::vector<Node*>{gitar_tar_setting, gitar_tar_hint}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
