@@ -1,0 +1,377 @@
+#include "rooms/canteen/canteen_ovan_minigame.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/design.h"
+#include "common/globals.h"
+#include "common/praise.h"
+#include "common/rubbing.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/animation.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/label.h"
+#include "qb/random.h"
+#include "qb/sprite.h"
+#include "rooms/canteen/ovan_wire_repair.h"
+
+using namespace qb;
+
+setting_panel* setting_canteen_ovan = nullptr;
+Hand_Indication* hand_canteen_ovan = nullptr;
+
+namespace {
+
+constexpr int kEndless = -1;
+const Vec2 kParked(1e8f, 1e8f);
+
+void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+std::string numbered(const char* format, int n) {
+  char name[80];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+const Vec2 kDirtPos[canteen_ovan_minigame::kDirt + 1] = {{}, {508, 475}, {417, 434}, {586, 409}, {490, 402}};
+const Vec2 kTrashHomes[canteen_ovan_minigame::kTrash + 1] = {{}, {410, 489}, {593, 474}};
+const Vec2 kDoorAt(494, 401);
+const Vec2 kTowelRest(864, 358), kAway(1500, 234);
+const Rect kDropArea(838, 418, 40, 50);
+constexpr int kTowelThreshold = 9;
+
+Animate* doorFrames(std::initializer_list<int> order) {
+  std::vector<std::string> files;
+  for (int n : order) files.push_back(numbered("cantten_ovan_door_%d.png", n));
+  return Animate::create(Animation::create(files, 0.1f));
+}
+
+}  // namespace
+
+Scene* canteen_ovan_minigame::createScene() {
+  Scene* scene = Scene::create();
+  if (canteen_ovan_minigame* layer = createAndInit<canteen_ovan_minigame>()) scene->addChild(layer);
+  return scene;
+}
+
+canteen_ovan_minigame::~canteen_ovan_minigame() {
+  if (hand_canteen_ovan && hand_canteen_ovan->getParent() == this) hand_canteen_ovan = nullptr;
+  if (setting_canteen_ovan && setting_canteen_ovan->getParent() == this) setting_canteen_ovan = nullptr;
+}
+
+bool canteen_ovan_minigame::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+  isFullAdShouldShow = false;
+  how_open = 3;
+  trash_left = kTrash;
+
+  hand_canteen_ovan = Hand_Indication::create();
+  if (hand_canteen_ovan) addChild(hand_canteen_ovan, 100);
+  setting_canteen_ovan = setting_panel::create();
+  if (setting_canteen_ovan) addChild(setting_canteen_ovan, 1001);
+
+  auto add = [this, &d](const std::string& file, Vec2 at, int z) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(d.at(at));
+    s->setScale(d.fx, d.fy);
+    addChild(s, z);
+    return s;
+  };
+  background = add("canteen_ovan_bg.png", Vec2(512, 384), 0);
+  oven_light = add("canteen_ovan_light.png", Vec2(508, 470), 0);
+  oven_light->setOpacity(0);
+  for (int n = 1; n <= kDirt; ++n) {
+    oven_dirt_pos[n] = d.at(kDirtPos[n]);
+    oven_dirt[n] = add(numbered("nepkin_dirt_%d.png", n), kDirtPos[n], 0);
+  }
+  for (int n = 1; n <= kTrash; ++n) {
+    trash_home[n] = d.at(kTrashHomes[n]);
+    trash[n] = add(numbered("canteen_dirt_%d.png", n), kTrashHomes[n], 0);
+    trash[n]->setTag(kIdle);
+  }
+  oven_wire = add("cantten_ovan_wire.png", Vec2(389, 395), 0);
+  oven_wire->setTag(0);
+  oven_door = add("cantten_ovan_door_1.png", kDoorAt, 0);
+  oven_door->setTag(kDoorClosed);
+  dustbin = add("JX_bin.png", kAway, 2);
+  dustbin->setScale(0.85f * d.fx, 0.85f * d.fy);
+  dustbin_front = Sprite::create("JX_binFront.png");
+  dustbin_front->setPosition(63, 134);
+  dustbin->addChild(dustbin_front, -1);
+  dustbin_label = Label::createWithTTF("2", "cars.ttf", 40);
+  dustbin_label->setTextColor(Color4B::BLACK);
+  const Size binSize = dustbin->getContentSize();
+  dustbin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
+  dustbin->addChild(dustbin_label, 30);
+  towel = add("QB_Towel_Use.png", kAway, 0);
+
+  if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(d.at(kDoorAt), 0, 1.0f, 0.4f, kEndless);
+
+  scheduleOnce(&canteen_ovan_minigame::KeyBackOn, 2.0f);
+  schedule(&canteen_ovan_minigame::viewScale);
+  setAnchorPoint(Vec2(0.5f, 1.0f));
+  touch_probe = add("dummy_dot.png", Vec2(913, 561), -100);
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
+  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
+  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  if (isIphon5) setScaleX(0.8f);
+  return true;
+}
+
+// --- touches -----------------------------------------------------------------------------------
+
+bool canteen_ovan_minigame::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  touch_probe->setPosition(touch_point);
+
+  if (oven_door->getBoundingBox().containsPoint(touch_point)) {
+    if (oven_door->getTag() == kDoorClosed) openDoor();
+    if (oven_door->getTag() == kDoorReady) shutDoor();
+  }
+  const Rect probeBox = touch_probe->getBoundingBox();
+  for (int n = 1; n <= kTrash; ++n) {
+    if (trash[n]->getTag() == kIdle || !trash[n]->getBoundingBox().intersectsRect(probeBox)) continue;
+    if (setting_canteen_ovan) setting_canteen_ovan->Hide_Panal();
+    if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
+    play("tap button.ogg");
+    drag_index = n;
+    drag_z = trash[n]->getLocalZOrder();
+    trash[n]->setLocalZOrder(1000);
+    dragging = true;
+    if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(Design().at(864, 418), 0, 0, 0.5f, kEndless);
+    break;
+  }
+  if (towel->getBoundingBox().containsPoint(touch_point) && towel->getNumberOfRunningActions() == 0) {
+    if (setting_canteen_ovan) setting_canteen_ovan->Hide_Panal();
+    play("tap button.ogg");
+    dragging = true;
+    towel_held = 1;
+    if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
+    checkIndication();
+  }
+  if (oven_wire->getTag() == kIdle && oven_wire->getBoundingBox().containsPoint(touch_point)) tapWire();
+  return true;
+}
+
+void canteen_ovan_minigame::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (!dragging) return;
+  if (drag_index > 0) trash[drag_index]->setPosition(touch_point + Vec2(0, 80));
+  if (towel_held == 1) rubTowel();
+}
+
+void canteen_ovan_minigame::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (setting_canteen_ovan) setting_canteen_ovan->Show_Panal();
+  touch_probe->setPosition(kParked);
+  if (!dragging) return;
+  if (drag_index > 0) {
+    const Design d;
+    Sprite* item = trash[drag_index];
+    const Rect area(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
+    if (item->getTag() != kIdle && item->getBoundingBox().intersectsRect(area)) {
+      throwItem();
+      return;
+    }
+    item->setLocalZOrder(drag_z);
+    item->setPosition(trash_home[drag_index]);
+    if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
+    dragging = false;
+  }
+  if (towel_held == 1) {
+    towel->setPosition(Design().at(kTowelRest));
+    dragging = false;
+    towel_held = 0;
+  }
+}
+
+void canteen_ovan_minigame::onTouchesCanceled(Touch*, Event*) { touch_probe->setPosition(kParked); }
+
+void canteen_ovan_minigame::onKeyReleased(KeyCode, Event*) {}
+
+// --- door, bin and items -------------------------------------------------------------------------
+
+void canteen_ovan_minigame::door_open() { oven_door->runAction(doorFrames({1, 2, 3})); }
+
+void canteen_ovan_minigame::door_close() { oven_door->runAction(doorFrames({3, 2, 1})); }
+
+void canteen_ovan_minigame::openDoor() {
+  const Design d;
+  if (hand_canteen_ovan) {
+    hand_canteen_ovan->HideArrow();
+    hand_canteen_ovan->Particle(oven_door->getPosition(), 0.6f, false);
+  }
+  oven_door->setTag(kDoorOpen);
+  door_open();
+  play("door close.ogg");
+  dustbin->runAction(Sequence::create(
+      DelayTime::create(0.6f),
+      Spawn::create(MoveTo::create(0.5f, d.at(867, 368)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr),
+      CallFunc::create([this] {
+        for (int n = 1; n <= kTrash; ++n) trash[n]->setTag(kArmed);
+        checkIndication();
+      }),
+      nullptr));
+}
+
+void canteen_ovan_minigame::Change_ObjParant() {
+  Sprite* item = trash[drag_index];
+  item->retain();
+  item->removeFromParentAndCleanup(false);
+  dustbin->addChild(item, -1);
+  item->release();
+}
+
+void canteen_ovan_minigame::throwItem() {
+  const Design d;
+  Sprite* item = trash[drag_index];
+  play("Trash_Object.ogg");
+  if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
+  --trash_left;
+  dustbin_label->runAction(
+      Sequence::create(ScaleTo::create(0.3f, 1.2f * d.fx, 1.2f * d.fy), ScaleTo::create(0.1f, d.fx, d.fy), nullptr));
+  dustbin_label->setString(numbered("%d", trash_left));
+  Change_ObjParant();
+  item->setPosition(63, 134);
+  const uint32_t r1 = Random::randU32();
+  const uint32_t r2 = Random::randU32();
+  jump_target[0] = 50 + int(r1 % 11u);
+  jump_target[1] = 90 + int(r2 % 11u);
+  item->setTag(kIdle);
+  item->runAction(Spawn::create(JumpTo::create(0.3f, Vec2(float(jump_target[0]), float(jump_target[1])), 20, 1),
+                                RotateBy::create(0.3f, 180), ScaleTo::create(0.3f, 0.5f), nullptr));
+  if (hand_canteen_ovan) {
+    hand_canteen_ovan->HideArrow();
+    hand_canteen_ovan->Particle(d.at(869, 359), 0.2f, false);
+  }
+  dragging = false;
+  ++step_count;
+  checkIndication();
+  if (step_count >= kTrash) {
+    trash_done = true;
+    scheduleOnce(&canteen_ovan_minigame::dustbin_out, 1.0f);
+    if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
+    step_count = 0;
+    drag_index = 0;
+  }
+}
+
+void canteen_ovan_minigame::checkIndication() {
+  if (!hand_canteen_ovan) return;
+  const Design d;
+  if (!trash_done) {
+    for (int n = 1; n <= kTrash; ++n) {
+      if (trash[n]->getTag() != kIdle) {
+        hand_canteen_ovan->OneWayMove(trash_home[n], d.at(835, 418), 0, 0, 0.4f, kEndless);
+        return;
+      }
+    }
+  } else if (!towel_done) {
+    for (int n = 1; n <= kDirt; ++n) {
+      if (oven_dirt[n]->getOpacity() != 0) {
+        hand_canteen_ovan->ArrowHint(oven_dirt_pos[n], 0, 0, 0.4f, kEndless);
+        return;
+      }
+    }
+  }
+}
+
+// --- towel ---------------------------------------------------------------------------------------
+
+void canteen_ovan_minigame::dustbin_out(float) {
+  const Design d;
+  dustbin->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, d.at(kAway))),
+                                      SoundAction::create("entry_Sound.ogg", 0.24f), nullptr));
+  towel->runAction(Sequence::create(
+      DelayTime::create(0.5f),
+      Spawn::create(MoveTo::create(0.5f, d.at(kTowelRest)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr),
+      nullptr));
+  if (hand_canteen_ovan) hand_canteen_ovan->OneWayMove(d.at(kTowelRest), oven_dirt_pos[1], 0, 1.0f, 0.4f, kEndless);
+}
+
+void canteen_ovan_minigame::rubTowel() {
+  const Design d;
+  towel->setPosition(touch_point + Vec2(0, 70));
+  const rubbing rule(background, "towel RUB.ogg", 0.79f, kTowelThreshold);
+  for (int n = 1; n <= kDirt; ++n) {
+    Sprite* spot = oven_dirt[n];
+    if (spot->getOpacity() == 0 || !spot->getBoundingBox().intersectsRect(towel->getBoundingBox())) continue;
+    if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
+    if (rule.rub(spot, rub_sound_id) == rubbing::Result::Cleared) {
+      if (hand_canteen_ovan) hand_canteen_ovan->Particle(oven_dirt_pos[n], 0, false);
+      ++step_count;
+      checkIndication();
+    }
+    if (step_count == 1) {
+      towel->setTexture("QB_Towel_Use_2.png");
+    } else if (step_count == 2) {
+      towel->setTexture("QB_Towel_Use_3.png");
+    } else if (step_count == kDirt) {
+      AudioEngine::getInstance()->stopEffect(rub_sound_id);
+      if (hand_canteen_ovan) {
+        hand_canteen_ovan->HideArrow();
+        hand_canteen_ovan->ArrowHint(d.at(386, 401), 0, 0, 0.4f, kEndless);
+      }
+      towel->runAction(MoveTo::create(0.5f, d.at(kAway)));
+      oven_wire->setTag(kIdle);
+      towel_done = true;
+      dragging = false;
+      return;
+    }
+  }
+}
+
+// --- wire, light and closing ---------------------------------------------------------------------
+
+void canteen_ovan_minigame::tapWire() {
+  play("tap button.ogg");
+  oven_wire->setTag(kArmed);
+  if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
+  Director::getInstance()->pushScene(ovan_wire_repair::createScene());
+  // Held back while the wire popup covers this scene: it runs once that popup has popped.
+  runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] { wireRepaired(); }), nullptr));
+}
+
+void canteen_ovan_minigame::wireRepaired() {
+  const Design d;
+  oven_wire->setVisible(false);
+  oven_light->runAction(FadeTo::create(0.5f, 255));
+  play("light_sound.ogg");
+  if (hand_canteen_ovan) hand_canteen_ovan->Particle(oven_light->getPosition(), 0, false);
+  oven_door->setTag(kDoorReady);
+  if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(d.at(497, 287), 0, 1.0f, 0.4f, kEndless);
+}
+
+void canteen_ovan_minigame::shutDoor() {
+  if (hand_canteen_ovan) {
+    hand_canteen_ovan->HideArrow();
+    hand_canteen_ovan->Particle(oven_door->getPosition(), 0.6f, false);
+  }
+  play("door close.ogg");
+  oven_door->setTag(kDoorShut);
+  door_close();
+  scheduleOnce(&canteen_ovan_minigame::change_scene, 2.0f);
+}
+
+void canteen_ovan_minigame::change_scene(float) { Director::getInstance()->popScene(); }
+
+// --- frame ---------------------------------------------------------------------------------------
+
+void canteen_ovan_minigame::KeyBackOn(float) { setKeypadEnabled(true); }
+void canteen_ovan_minigame::viewScale(float) {}
+void canteen_ovan_minigame::appriciation() { play_random_appriciation(); }
+void canteen_ovan_minigame::wrong_appriciation() { play_random_wrong_appriciation(); }
+void canteen_ovan_minigame::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void canteen_ovan_minigame::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void canteen_ovan_minigame::Tap_Sound() { play("tap button.ogg"); }
+void canteen_ovan_minigame::menuCloseCallback(Ref*) { Director::getInstance()->end(); }
