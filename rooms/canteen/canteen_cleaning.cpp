@@ -1,7 +1,5 @@
 #include "rooms/canteen/canteen_cleaning.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -9,6 +7,8 @@
 #include "common/globals.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -34,23 +34,6 @@ namespace {
 
 constexpr int kEndless = -1;
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
-// A design-scaled sprite at a design position, added to `parent` at `z`.
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, int z = 0) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(d.fx, d.fy);
-  parent->addChild(s, z);
-  return s;
-}
 
 struct LitterRow {
   const char* file;  // null: "canteen_dust_obj_%d.png"
@@ -136,29 +119,23 @@ const Vec2 kDustbinIn(497, 161), kDustbinOut(1500, 174);
 
 }  // namespace
 
-Scene* canteen_cleaning::createScene() {
-  Scene* scene = Scene::create();
-  if (canteen_cleaning* layer = createAndInit<canteen_cleaning>()) scene->addChild(layer);
-  return scene;
-}
+Scene* canteen_cleaning::createScene() { return scene_frame::create_scene<canteen_cleaning>(); }
 
 canteen_cleaning::~canteen_cleaning() {
-  // The globals point at this room's children: they go with it.
-  if (hand_canteen_cleaning && hand_canteen_cleaning->getParent() == this) hand_canteen_cleaning = nullptr;
-  if (setting_canteen_cleaning && setting_canteen_cleaning->getParent() == this) setting_canteen_cleaning = nullptr;
+  scene_frame::release_globals(this, hand_canteen_cleaning, setting_canteen_cleaning);
 }
 
 bool canteen_cleaning::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = true;
-  how_open = 3;
   dustbin_obj_left = kLitter;
-
-  hand_canteen_cleaning = Hand_Indication::create();
-  if (hand_canteen_cleaning) addChild(hand_canteen_cleaning, 100);
-  setting_canteen_cleaning = setting_panel::create();
-  if (setting_canteen_cleaning) addChild(setting_canteen_cleaning, 101);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 3;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_canteen_cleaning, hand_canteen_cleaning);
 
   for (int t = 1; t <= 12; ++t) dustbin_obj_name[t] = kLitterRows[t].file;
   for (int n = 1; n <= kSponge; ++n) sponge_dirt_pos[n] = d.at(kSpongeDirt[n]);
@@ -171,24 +148,24 @@ bool canteen_cleaning::init() {
     floor_obj_place_pos[k] = d.at(kObjectPlace[k]);
   }
 
-  canteen_bg = addSprite(this, "canteen_bg.png", Vec2(512, 384));
-  oven = addSprite(this, "canteen_oven_dirty.png", Vec2(209, 465));
+  canteen_bg = add_sprite(this, "canteen_bg.png", Vec2(512, 384));
+  oven = add_sprite(this, "canteen_oven_dirty.png", Vec2(209, 465));
   oven->setTag(0);
-  lamp = addSprite(this, "canteen_lamp_break.png", Vec2(55, 716));
+  lamp = add_sprite(this, "canteen_lamp_break.png", Vec2(55, 716));
   lamp->setTag(0);
-  for (int n = 1; n <= kFloor; ++n) floor_dirt[n] = addSprite(this, "canteen_floor_dirt.png", kFloorDirt[n]);
+  for (int n = 1; n <= kFloor; ++n) floor_dirt[n] = add_sprite(this, "canteen_floor_dirt.png", kFloorDirt[n]);
   for (int n = 1; n <= kMop; ++n) {
     const char* file = n == 2 ? "mop_dust_2.png" : n == 3 ? "mop_dust_3.png" : "mop_dust_1.png";
-    mop_dust[n] = addSprite(this, file, kMopDust[n]);
+    mop_dust[n] = add_sprite(this, file, kMopDust[n]);
   }
   mop_dust[1]->setFlippedX(true);
-  table[1] = addSprite(this, "canteen_table.png", Vec2(215, 186));
-  table[2] = addSprite(this, "canteen_table.png", Vec2(776, 194));
+  table[1] = add_sprite(this, "canteen_table.png", Vec2(215, 186));
+  table[2] = add_sprite(this, "canteen_table.png", Vec2(776, 194));
   table[2]->setFlippedX(true);
 
   for (int t = 1; t <= kLitter; ++t) {
     if (t <= kWind) {
-      wind_dirt[t] = addSprite(this, "wind_dirt.png", kWindDirt[t]);
+      wind_dirt[t] = add_sprite(this, "wind_dirt.png", kWindDirt[t]);
       if (t == 2) {
         wind_dirt[t]->setFlippedX(true);
         wind_dirt[t]->setScale(0.7f * d.u());
@@ -196,12 +173,12 @@ bool canteen_cleaning::init() {
         wind_dirt[t]->setScale(0.4f * d.u());
       }
     }
-    if (t <= kTowel) towel_dirt[t] = addSprite(this, numbered("canteen_fridge_towel_dirt_%d.png", t), kTowelDirt[t]);
+    if (t <= kTowel) towel_dirt[t] = add_sprite(this, numbered("canteen_fridge_towel_dirt_%d.png", t), kTowelDirt[t]);
     if (t <= kSponge)
-      sponge_dirt[t] = addSprite(this, numbered("canteen_fridge_spoungh_dirt_%d.png", t), kSpongeDirt[t]);
+      sponge_dirt[t] = add_sprite(this, numbered("canteen_fridge_spoungh_dirt_%d.png", t), kSpongeDirt[t]);
     const LitterRow& row = kLitterRows[t];
     dustbin_obj_pos[t] = d.at(row.pos);
-    dustbin_obj[t] = addSprite(this, row.file ? row.file : numbered("canteen_dust_obj_%d.png", t), row.pos, 5);
+    dustbin_obj[t] = add_sprite(this, row.file ? row.file : numbered("canteen_dust_obj_%d.png", t), row.pos, Placement().atZ(5));
     if (row.scale > 0) dustbin_obj[t]->setScale(row.scale * d.u());
     dustbin_obj[t]->setRotation(row.rotation);
     dustbin_obj[t]->setTag(0);
@@ -209,9 +186,9 @@ bool canteen_cleaning::init() {
 
   for (int k = 1; k <= kObjects; ++k) {
     const std::string file = numbered("canteen_floor_%d.png", k);
-    floor_obj[k] = addSprite(this, k == 4 ? "canteen_floor_4_1.png" : k == 5 ? "glass_break.png" : file, kObjectStart[k]);
+    floor_obj[k] = add_sprite(this, k == 4 ? "canteen_floor_4_1.png" : k == 5 ? "glass_break.png" : file, kObjectStart[k]);
     floor_obj[k]->setTag(0);
-    floor_obj_place[k] = addSprite(this, file, kObjectPlace[k]);
+    floor_obj_place[k] = add_sprite(this, file, kObjectPlace[k]);
     floor_obj_place[k]->setOpacity(k == 4 ? 255 : 0);
   }
   floor_obj[4]->setPosition(d.at(kObject4Waiting));
@@ -234,12 +211,12 @@ bool canteen_cleaning::init() {
   for (int n = 1; n <= kTools; ++n) {
     tool_name[n] = kToolFiles[n];
     tool_pos[n] = d.at(kToolHomes[n]);
-    tool[n] = addSprite(this, tool_name[n], kToolHomes[n]);
+    tool[n] = add_sprite(this, tool_name[n], kToolHomes[n]);
     tool[n]->setAnchorPoint(kToolAnchors[n]);
     tool[n]->setPosition(tool_pos[n] + Vec2(1000, 0));
   }
 
-  fridge_dot = addSprite(this, "dummy_dot.png", Vec2(913, 561), -100);
+  fridge_dot = add_sprite(this, "dummy_dot.png", Vec2(913, 561), Placement().atZ(-100));
   fridge_dot->setTag(0);
   bubbles = ParticleSystem::create("bubblesSoap.plist");
   bubbles->setPosition(d.at(Vec2(601, 306)));
@@ -247,21 +224,13 @@ bool canteen_cleaning::init() {
   bubbles->stopSystem();
   addChild(bubbles, 1000);
 
-  scheduleOnce(&canteen_cleaning::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&canteen_cleaning::viewScale);
-  touch_probe = addSprite(this, "dummy_dot.png", Vec2(913, 561), -100);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);
+  touch_probe = add_sprite(this, "dummy_dot.png", Vec2(913, 561), Placement().atZ(-100));
+  // A cancelled touch parks the probe, then lets go of what is held as a lifted finger does.
+  scene_frame::bind_touches_cancel_then_ended(this, &canteen_cleaning::onTouchesCanceled);
 
   scheduleOnce(&canteen_cleaning::dustbin_in, 1.0f);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
   return true;
 }
 
@@ -380,7 +349,7 @@ void canteen_cleaning::pickLitter() {
     if (piece->getTag() == kThrown || !piece->getBoundingBox().intersectsRect(probeBox)) continue;
     if (setting_canteen_cleaning) setting_canteen_cleaning->Hide_Panal();
     if (hand_canteen_cleaning) hand_canteen_cleaning->HideHand();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     picked_dustbin_obj = t;
     saved_z = piece->getLocalZOrder();
     piece->setLocalZOrder(1000);
@@ -424,7 +393,7 @@ void canteen_cleaning::dropLitter() {
   const uint32_t r2 = Random::randU32();
   jump_target[0] = int(r1 % 131u) + 40;
   jump_target[1] = int(r2 % 56u) + 150;
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   piece->runAction(JumpTo::create(0.3f, Vec2(float(jump_target[0]), float(jump_target[1])), 20, 1));
   piece->runAction(RotateBy::create(0.3f, 180));
   piece->setTag(kThrown);
@@ -457,7 +426,7 @@ void canteen_cleaning::pickTool(int n) {
   if (hand_canteen_cleaning) hand_canteen_cleaning->HideHand();
   is_picked = true;
   picked_tool = n;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   saved_z = tool[n]->getLocalZOrder();
   tool[n]->setLocalZOrder(100);
   checkIndication();
@@ -591,7 +560,7 @@ bool canteen_cleaning::pickObject() {
     if (!object->isVisible() || object->getTag() != kArmed || !object->getBoundingBox().intersectsRect(probeBox))
       continue;
     if (setting_canteen_cleaning) setting_canteen_cleaning->Hide_Panal();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     picked_floor_obj = k;
     if (hand_canteen_cleaning) hand_canteen_cleaning->HideHand();
     if (k == 5 && step_counter == 4) {
@@ -629,7 +598,7 @@ void canteen_cleaning::dropObject() {
     return;
   }
 
-  play("Put_Sound.ogg");
+  play_effect("Put_Sound.ogg");
   if (k == 4) place->setTexture("canteen_floor_4_1.png");
   object->setTag(kPlaced);
   object->setVisible(false);
@@ -681,7 +650,7 @@ void canteen_cleaning::reportGlass() {
 }
 
 void canteen_cleaning::tapLamp() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   lamp->setTag(kOpened);
   if (hand_canteen_cleaning) hand_canteen_cleaning->HideArrow();
   Director::getInstance()->pushScene(canteen_lamp_repair::createScene());
@@ -704,7 +673,7 @@ void canteen_cleaning::reportLamp2() {
 }
 
 void canteen_cleaning::tapFridge() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   fridge_dot->setTag(kOpened);
   if (hand_canteen_cleaning) hand_canteen_cleaning->HideArrow();
   Director::getInstance()->pushScene(canteen_fridge_clean::createScene());
@@ -723,7 +692,7 @@ void canteen_cleaning::reportFridge2() {
 }
 
 void canteen_cleaning::tapOven() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   oven->setTag(kOpened);
   if (hand_canteen_cleaning) hand_canteen_cleaning->HideArrow();
   Director::getInstance()->pushScene(canteen_ovan_minigame::createScene());
@@ -749,7 +718,7 @@ void canteen_cleaning::viewScale(float) {}
 void canteen_cleaning::setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
 void canteen_cleaning::Touch_Enable(float) { setInput(true); }
 void canteen_cleaning::Touch_Disable(float) { setInput(false); }
-void canteen_cleaning::Tap_Sound() { play("tap button.ogg"); }
+void canteen_cleaning::Tap_Sound() { play_effect("tap button.ogg"); }
 void canteen_cleaning::appriciation() { play_random_appriciation(); }
 void canteen_cleaning::wrong_appriciation() { play_random_wrong_appriciation(); }
 void canteen_cleaning::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -1,6 +1,5 @@
 #include "rooms/canteen/canteen_fridge_clean.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/Hand_Indication.h"
@@ -8,6 +7,8 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
@@ -27,14 +28,6 @@ namespace {
 
 constexpr int kEndless = -1;
 const Vec2 kParked(1e8f, 1e8f);
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 const Vec2 kTrashHomes[canteen_fridge_clean::kTrash + 1] = {{},         {613, 340}, {866, 196}, {594, 163}, {551, 468},
                                                              {841, 512}, {646, 491}, {770, 370}, {777, 198}};
@@ -58,28 +51,21 @@ constexpr int kTowelThreshold = 9;
 
 }  // namespace
 
-Scene* canteen_fridge_clean::createScene() {
-  Scene* scene = Scene::create();
-  if (canteen_fridge_clean* layer = createAndInit<canteen_fridge_clean>()) scene->addChild(layer);
-  return scene;
-}
+Scene* canteen_fridge_clean::createScene() { return scene_frame::create_scene<canteen_fridge_clean>(); }
 
-canteen_fridge_clean::~canteen_fridge_clean() {
-  if (canteen_fridge_hand && canteen_fridge_hand->getParent() == this) canteen_fridge_hand = nullptr;
-  if (setting_canteen_fridge && setting_canteen_fridge->getParent() == this) setting_canteen_fridge = nullptr;
-}
+canteen_fridge_clean::~canteen_fridge_clean() { scene_frame::release_globals(this, canteen_fridge_hand, setting_canteen_fridge); }
 
 bool canteen_fridge_clean::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 3;
   trash_left = kTrash;
-
-  canteen_fridge_hand = Hand_Indication::create();
-  if (canteen_fridge_hand) addChild(canteen_fridge_hand, 100);
-  setting_canteen_fridge = setting_panel::create();
-  if (setting_canteen_fridge) addChild(setting_canteen_fridge, 101);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 3;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_canteen_fridge, canteen_fridge_hand);
 
   auto add = [this, &d](const std::string& file, Vec2 at, int z) {
     Sprite* s = Sprite::create(file);
@@ -147,17 +133,9 @@ bool canteen_fridge_clean::init() {
 
   if (canteen_fridge_hand) canteen_fridge_hand->ArrowHint(d.at(751, 332), 0, 0, 0.4f, kEndless);
 
-  scheduleOnce(&canteen_fridge_clean::KeyBackOn, 2.0f);
-  schedule(&canteen_fridge_clean::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  if (isIphon5) setScaleX(0.8f);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);
+  scene_frame::squeeze(this);
+  scene_frame::bind_touches_cancel_then_ended(this, &canteen_fridge_clean::onTouchesCanceled);
   return true;
 }
 
@@ -195,7 +173,7 @@ bool canteen_fridge_clean::onTouchesBegan(Touch* touch, Event*) {
   // 4. The towel.
   if (towel->getBoundingBox().containsPoint(touch_point) && towel->getNumberOfRunningActions() == 0) {
     if (setting_canteen_fridge) setting_canteen_fridge->Hide_Panal();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     dragging = true;
     towel_held = 1;
     if (canteen_fridge_hand) canteen_fridge_hand->HideHand();
@@ -208,7 +186,7 @@ bool canteen_fridge_clean::onTouchesBegan(Touch* touch, Event*) {
         !food->isVisible())
       continue;
     if (setting_canteen_fridge) setting_canteen_fridge->Hide_Panal();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     food_index = k;
     dragging = true;
     food_spot[k]->runAction(
@@ -265,7 +243,7 @@ void canteen_fridge_clean::onKeyReleased(KeyCode, Event*) {}
 void canteen_fridge_clean::openDoor() {
   const Design d;
   if (canteen_fridge_hand) canteen_fridge_hand->HideArrow();
-  play("door close.ogg");
+  play_effect("door close.ogg");
   fridge_door->setTag(kDoorOpen);
   fridge_door->setTexture("fridge_open_door.png");
   fridge_door->setPosition(d.at(244, 263));
@@ -296,7 +274,7 @@ void canteen_fridge_clean::tapGerm(int g) {
   const int before = step_count++;
   if (before <= 1) {
     const std::string clip = before == 0 ? "germs_kill_1.ogg" : "germs_kill_2.ogg";
-    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([clip] { play(clip); }), nullptr));
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([clip] { play_effect(clip); }), nullptr));
   }
   Touch_Disable();
   scheduleOnce(&canteen_fridge_clean::Touch_Enable, 1.0f);
@@ -330,7 +308,7 @@ void canteen_fridge_clean::dustbin_object_effect() {
 void canteen_fridge_clean::pickItem(int n) {
   if (setting_canteen_fridge) setting_canteen_fridge->Hide_Panal();
   if (canteen_fridge_hand) canteen_fridge_hand->HideHand();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   drag_index = n;
   drag_z = trash[n]->getLocalZOrder();
   trash[n]->setLocalZOrder(1000);
@@ -349,7 +327,7 @@ void canteen_fridge_clean::Change_ObjParant() {
 void canteen_fridge_clean::throwItem() {
   const Design d;
   Sprite* item = trash[drag_index];
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   if (canteen_fridge_hand) canteen_fridge_hand->HideArrow();
   --trash_left;
   dustbin_label->runAction(
@@ -463,7 +441,7 @@ void canteen_fridge_clean::dropFood() {
   const int k = step_count;
   if (k >= 1 && k <= kFoods && plate_food[k]->isVisible() &&
       rubbing::touches(rubbing::contactSquare(plate_food[k], kFoodSide), food_spot[k], kFoodSide)) {
-    play("Put_Sound.ogg");
+    play_effect("Put_Sound.ogg");
     food_spot[k]->stopAllActions();
     food_spot[k]->setOpacity(255);
     plate_food[k]->setVisible(false);
@@ -490,7 +468,7 @@ void canteen_fridge_clean::dropFood() {
 void canteen_fridge_clean::closeDoor() {
   const Design d;
   if (canteen_fridge_hand) canteen_fridge_hand->HideArrow();
-  play("door close.ogg");
+  play_effect("door close.ogg");
   fridge_door->setTag(kDoorOpen);
   fridge_door->setTexture("fridge_close_door.png");
   fridge_door->setPosition(d.at(718, 333));
@@ -511,5 +489,5 @@ void canteen_fridge_clean::KeyBackOn(float) { setKeypadEnabled(true); }
 void canteen_fridge_clean::viewScale(float) {}
 void canteen_fridge_clean::appriciation() { play_random_appriciation(); }
 void canteen_fridge_clean::wrong_appriciation() { play_random_wrong_appriciation(); }
-void canteen_fridge_clean::Tap_Sound() { play("tap button.ogg"); }
+void canteen_fridge_clean::Tap_Sound() { play_effect("tap button.ogg"); }
 void canteen_fridge_clean::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

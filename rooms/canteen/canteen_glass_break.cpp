@@ -1,6 +1,5 @@
 #include "rooms/canteen/canteen_glass_break.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/Hand_Indication.h"
@@ -8,7 +7,10 @@
 #include "common/design.h"
 #include "common/fixed_jigsaw.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -22,54 +24,34 @@ setting_panel* setting_glass_break = nullptr;
 
 namespace {
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 const Vec2 kPartPlaces[canteen_glass_break::kParts + 1] = {{}, {551, 485}, {478, 487}, {504, 379}};
 const Vec2 kTraySlots[canteen_glass_break::kParts + 1] = {{}, {390, 220}, {515, 217}, {637, 221}};
 constexpr float kFitSide = 30;
 
 }  // namespace
 
-Scene* canteen_glass_break::createScene() {
-  Scene* scene = Scene::create();
-  if (canteen_glass_break* layer = createAndInit<canteen_glass_break>()) scene->addChild(layer);
-  return scene;
-}
+Scene* canteen_glass_break::createScene() { return scene_frame::create_scene<canteen_glass_break>(); }
 
-canteen_glass_break::~canteen_glass_break() {
-  if (hand_glass_break && hand_glass_break->getParent() == this) hand_glass_break = nullptr;
-  if (setting_glass_break && setting_glass_break->getParent() == this) setting_glass_break = nullptr;
-}
+canteen_glass_break::~canteen_glass_break() { scene_frame::release_globals(this, hand_glass_break, setting_glass_break); }
 
 bool canteen_glass_break::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 3;
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 3;
+  overlay.hand_first = true;
+  overlay.hand_z = 1000;
+  overlay.overlay_z = 1001;
+  scene_frame::attach_overlay(this, overlay, setting_glass_break, hand_glass_break);
 
-  hand_glass_break = Hand_Indication::create();
-  if (hand_glass_break) addChild(hand_glass_break, 1000);
-  setting_glass_break = setting_panel::create();
-  if (setting_glass_break) addChild(setting_glass_break, 1001);
-
-  Sprite* background = Sprite::create("canteen_bg.png");
-  background->setPosition(d.at(512, 384));
-  addChild(background, 0);
-  dim_sprite = Sprite::create("black_image.png");
-  dim_sprite->setPosition(d.at(512, 384));
-  addChild(dim_sprite, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.7f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "canteen_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.growTime = 0.7f;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
   popup_back = Sprite::create("Canteen_panal.png");
   popup_back->setPosition(d.at(512, 384));
   panel_layer->addChild(popup_back, 0);
@@ -115,16 +97,9 @@ bool canteen_glass_break::init() {
 
   if (hand_glass_break) hand_glass_break->OneWayMove(tray_slot[1], part_place[1], 0, 2.0f, 0.4f, -1);
 
-  scheduleOnce(&canteen_glass_break::KeyBackOn, 2.0f);
-  schedule(&canteen_glass_break::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  if (isIphon5) setScaleX(0.8f);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);
+  scene_frame::squeeze(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -135,7 +110,7 @@ bool canteen_glass_break::onTouchesBegan(Touch* touch, Event*) {
     if (!thumb->getBoundingBox().containsPoint(touch_point) || thumb->getNumberOfRunningActions() > 0 ||
         !thumb->isVisible())
       continue;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     if (setting_glass_break) setting_glass_break->Hide_Panal();
     drag_index = n;
     dragging = true;
@@ -161,7 +136,7 @@ void canteen_glass_break::onTouchesEnded(Touch* touch, Event*) {
   Sprite* thumb = part_thumb[n];
   Sprite* use = part_use[n];
   if (!use->isVisible() && fixed_jigsaw::fits(thumb, use, kFitSide * d.fx, kFitSide * d.fy)) {
-    play("Puzzle Put.ogg");
+    play_effect("Puzzle Put.ogg");
     thumb->setVisible(false);
     use->setVisible(true);
     use->setScale(0);
@@ -195,5 +170,5 @@ void canteen_glass_break::appriciation() { play_random_appriciation(); }
 void canteen_glass_break::wrong_appriciation() { play_random_wrong_appriciation(); }
 void canteen_glass_break::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void canteen_glass_break::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void canteen_glass_break::Tap_Sound() { play("tap button.ogg"); }
+void canteen_glass_break::Tap_Sound() { play_effect("tap button.ogg"); }
 void canteen_glass_break::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

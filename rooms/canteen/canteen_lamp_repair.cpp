@@ -6,8 +6,11 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
 #include "common/part_fit.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -21,34 +24,25 @@ setting_panel* setting_lamp_repair = nullptr;
 
 namespace {
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 constexpr float kFitSide = 50;
 constexpr float kLift = 60;
 
 }  // namespace
 
-Scene* canteen_lamp_repair::createScene() {
-  Scene* scene = Scene::create();
-  if (canteen_lamp_repair* layer = createAndInit<canteen_lamp_repair>()) scene->addChild(layer);
-  return scene;
-}
+Scene* canteen_lamp_repair::createScene() { return scene_frame::create_scene<canteen_lamp_repair>(); }
 
-canteen_lamp_repair::~canteen_lamp_repair() {
-  if (hand_lamp_repair && hand_lamp_repair->getParent() == this) hand_lamp_repair = nullptr;
-  if (setting_lamp_repair && setting_lamp_repair->getParent() == this) setting_lamp_repair = nullptr;
-}
+canteen_lamp_repair::~canteen_lamp_repair() { scene_frame::release_globals(this, hand_lamp_repair, setting_lamp_repair); }
 
 bool canteen_lamp_repair::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 3;
-
-  hand_lamp_repair = Hand_Indication::create();
-  if (hand_lamp_repair) addChild(hand_lamp_repair, 1000);
-  setting_lamp_repair = setting_panel::create();
-  if (setting_lamp_repair) addChild(setting_lamp_repair, 1001);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 3;
+  overlay.hand_first = true;
+  overlay.hand_z = 1000;
+  overlay.overlay_z = 1001;
+  scene_frame::attach_overlay(this, overlay, setting_lamp_repair, hand_lamp_repair);
 
   auto add = [&d](Node* parent, const char* file, float x, float y, bool designScaled) {
     Sprite* s = Sprite::create(file);
@@ -57,13 +51,13 @@ bool canteen_lamp_repair::init() {
     parent->addChild(s, 0);
     return s;
   };
-  add(this, "canteen_bg.png", 512, 384, false);
-  dim_sprite = add(this, "black_image.png", 512, 384, false);
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.7f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "canteen_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.growTime = 0.7f;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
   popup_back = add(panel_layer, "bus_tyre_fill_popup.png", 512, 384, false);
   lamp_back = add(panel_layer, "lamp_back.png", 512, 320, true);
   light_effect = add(panel_layer, "lamp_full_light_effect.png", 538, 444, true);
@@ -78,16 +72,9 @@ bool canteen_lamp_repair::init() {
 
   if (hand_lamp_repair) hand_lamp_repair->OneWayMove(part_home, d.at(530, 455), 0, 1.0f, 0.6f, -1);
 
-  scheduleOnce(&canteen_lamp_repair::KeyBackOn, 2.0f);
-  schedule(&canteen_lamp_repair::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  if (isIphon5) setScaleX(0.8f);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);
+  scene_frame::squeeze(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -99,7 +86,7 @@ bool canteen_lamp_repair::onTouchesBegan(Touch* touch, Event*) {
     hand_lamp_repair->HideHand();
     hand_lamp_repair->ArrowHint(Design().at(531, 456), 0, 0, 0.4f, -1);
   }
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   dragging = true;
   return true;
 }
@@ -116,7 +103,7 @@ void canteen_lamp_repair::onTouchesEnded(Touch* touch, Event*) {
   const Design d;
   if (part_fit::fits(cut_part, fitted_part, kFitSide * d.fx, kFitSide * d.fy)) {
     part_fit::fit(cut_part, fitted_part);
-    play("lamp_fit.ogg");
+    play_effect("lamp_fit.ogg");
     const float u = d.u();
     fitted_part->runAction(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u),
                                             CallFunc::create([this] { light_on(); }), DelayTime::create(2.0f),
@@ -143,5 +130,5 @@ void canteen_lamp_repair::appriciation() { play_random_appriciation(); }
 void canteen_lamp_repair::wrong_appriciation() { play_random_wrong_appriciation(); }
 void canteen_lamp_repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void canteen_lamp_repair::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void canteen_lamp_repair::Tap_Sound() { play("tap button.ogg"); }
+void canteen_lamp_repair::Tap_Sound() { play_effect("tap button.ogg"); }
 void canteen_lamp_repair::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -1,6 +1,5 @@
 #include "rooms/canteen/canteen_ovan_minigame.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,8 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
@@ -30,14 +31,6 @@ namespace {
 constexpr int kEndless = -1;
 const Vec2 kParked(1e8f, 1e8f);
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 const Vec2 kDirtPos[canteen_ovan_minigame::kDirt + 1] = {{}, {508, 475}, {417, 434}, {586, 409}, {490, 402}};
 const Vec2 kTrashHomes[canteen_ovan_minigame::kTrash + 1] = {{}, {410, 489}, {593, 474}};
 const Vec2 kDoorAt(494, 401);
@@ -53,28 +46,21 @@ Animate* doorFrames(std::initializer_list<int> order) {
 
 }  // namespace
 
-Scene* canteen_ovan_minigame::createScene() {
-  Scene* scene = Scene::create();
-  if (canteen_ovan_minigame* layer = createAndInit<canteen_ovan_minigame>()) scene->addChild(layer);
-  return scene;
-}
+Scene* canteen_ovan_minigame::createScene() { return scene_frame::create_scene<canteen_ovan_minigame>(); }
 
-canteen_ovan_minigame::~canteen_ovan_minigame() {
-  if (hand_canteen_ovan && hand_canteen_ovan->getParent() == this) hand_canteen_ovan = nullptr;
-  if (setting_canteen_ovan && setting_canteen_ovan->getParent() == this) setting_canteen_ovan = nullptr;
-}
+canteen_ovan_minigame::~canteen_ovan_minigame() { scene_frame::release_globals(this, hand_canteen_ovan, setting_canteen_ovan); }
 
 bool canteen_ovan_minigame::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 3;
   trash_left = kTrash;
-
-  hand_canteen_ovan = Hand_Indication::create();
-  if (hand_canteen_ovan) addChild(hand_canteen_ovan, 100);
-  setting_canteen_ovan = setting_panel::create();
-  if (setting_canteen_ovan) addChild(setting_canteen_ovan, 1001);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 3;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 1001;
+  scene_frame::attach_overlay(this, overlay, setting_canteen_ovan, hand_canteen_ovan);
 
   auto add = [this, &d](const std::string& file, Vec2 at, int z) {
     Sprite* s = Sprite::create(file);
@@ -113,18 +99,10 @@ bool canteen_ovan_minigame::init() {
 
   if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(d.at(kDoorAt), 0, 1.0f, 0.4f, kEndless);
 
-  scheduleOnce(&canteen_ovan_minigame::KeyBackOn, 2.0f);
-  schedule(&canteen_ovan_minigame::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
+  scene_frame::start_frame(this, false);
   touch_probe = add("dummy_dot.png", Vec2(913, 561), -100);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::bind_touches_cancel_then_ended(this, &canteen_ovan_minigame::onTouchesCanceled);
+  scene_frame::squeeze(this);
   return true;
 }
 
@@ -143,7 +121,7 @@ bool canteen_ovan_minigame::onTouchesBegan(Touch* touch, Event*) {
     if (trash[n]->getTag() == kIdle || !trash[n]->getBoundingBox().intersectsRect(probeBox)) continue;
     if (setting_canteen_ovan) setting_canteen_ovan->Hide_Panal();
     if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     drag_index = n;
     drag_z = trash[n]->getLocalZOrder();
     trash[n]->setLocalZOrder(1000);
@@ -153,7 +131,7 @@ bool canteen_ovan_minigame::onTouchesBegan(Touch* touch, Event*) {
   }
   if (towel->getBoundingBox().containsPoint(touch_point) && towel->getNumberOfRunningActions() == 0) {
     if (setting_canteen_ovan) setting_canteen_ovan->Hide_Panal();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     dragging = true;
     towel_held = 1;
     if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
@@ -213,7 +191,7 @@ void canteen_ovan_minigame::openDoor() {
   }
   oven_door->setTag(kDoorOpen);
   door_open();
-  play("door close.ogg");
+  play_effect("door close.ogg");
   dustbin->runAction(Sequence::create(
       DelayTime::create(0.6f),
       Spawn::create(MoveTo::create(0.5f, d.at(867, 368)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr),
@@ -235,7 +213,7 @@ void canteen_ovan_minigame::Change_ObjParant() {
 void canteen_ovan_minigame::throwItem() {
   const Design d;
   Sprite* item = trash[drag_index];
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
   --trash_left;
   dustbin_label->runAction(
@@ -334,7 +312,7 @@ void canteen_ovan_minigame::rubTowel() {
 // --- wire, light and closing ---------------------------------------------------------------------
 
 void canteen_ovan_minigame::tapWire() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   oven_wire->setTag(kArmed);
   if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
   Director::getInstance()->pushScene(ovan_wire_repair::createScene());
@@ -346,7 +324,7 @@ void canteen_ovan_minigame::wireRepaired() {
   const Design d;
   oven_wire->setVisible(false);
   oven_light->runAction(FadeTo::create(0.5f, 255));
-  play("light_sound.ogg");
+  play_effect("light_sound.ogg");
   if (hand_canteen_ovan) hand_canteen_ovan->Particle(oven_light->getPosition(), 0, false);
   oven_door->setTag(kDoorReady);
   if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(d.at(497, 287), 0, 1.0f, 0.4f, kEndless);
@@ -357,7 +335,7 @@ void canteen_ovan_minigame::shutDoor() {
     hand_canteen_ovan->HideArrow();
     hand_canteen_ovan->Particle(oven_door->getPosition(), 0.6f, false);
   }
-  play("door close.ogg");
+  play_effect("door close.ogg");
   oven_door->setTag(kDoorShut);
   door_close();
   scheduleOnce(&canteen_ovan_minigame::change_scene, 2.0f);
@@ -373,5 +351,5 @@ void canteen_ovan_minigame::appriciation() { play_random_appriciation(); }
 void canteen_ovan_minigame::wrong_appriciation() { play_random_wrong_appriciation(); }
 void canteen_ovan_minigame::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void canteen_ovan_minigame::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void canteen_ovan_minigame::Tap_Sound() { play("tap button.ogg"); }
+void canteen_ovan_minigame::Tap_Sound() { play_effect("tap button.ogg"); }
 void canteen_ovan_minigame::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

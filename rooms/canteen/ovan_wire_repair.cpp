@@ -1,13 +1,15 @@
 #include "rooms/canteen/ovan_wire_repair.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "common/wire_join.h"
 #include "qb/actions.h"
@@ -22,14 +24,6 @@ setting_panel* setting_ovan_wire_repair = nullptr;
 Hand_Indication* hand_ovan_wire_repair = nullptr;
 
 namespace {
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 const Vec2 kPartPos[ovan_wire_repair::kWires + 1] = {{}, {513, 376}, {513, 415}, {513, 337}};
 const Vec2 kEndA[ovan_wire_repair::kWires + 1] = {{}, {426, 426}, {425, 379}, {411, 311}};
@@ -52,40 +46,29 @@ wire_join::Board board(const ovan_wire_repair* p) {
 
 }  // namespace
 
-Scene* ovan_wire_repair::createScene() {
-  Scene* scene = Scene::create();
-  if (ovan_wire_repair* layer = createAndInit<ovan_wire_repair>()) scene->addChild(layer);
-  return scene;
-}
+Scene* ovan_wire_repair::createScene() { return scene_frame::create_scene<ovan_wire_repair>(); }
 
-ovan_wire_repair::~ovan_wire_repair() {
-  if (hand_ovan_wire_repair && hand_ovan_wire_repair->getParent() == this) hand_ovan_wire_repair = nullptr;
-  if (setting_ovan_wire_repair && setting_ovan_wire_repair->getParent() == this) setting_ovan_wire_repair = nullptr;
-}
+ovan_wire_repair::~ovan_wire_repair() { scene_frame::release_globals(this, hand_ovan_wire_repair, setting_ovan_wire_repair); }
 
 bool ovan_wire_repair::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 3;
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 3;
+  overlay.hand_first = true;
+  overlay.hand_z = 1000;
+  overlay.overlay_z = 1001;
+  scene_frame::attach_overlay(this, overlay, setting_ovan_wire_repair, hand_ovan_wire_repair);
 
-  hand_ovan_wire_repair = Hand_Indication::create();
-  if (hand_ovan_wire_repair) addChild(hand_ovan_wire_repair, 1000);
-  setting_ovan_wire_repair = setting_panel::create();
-  if (setting_ovan_wire_repair) addChild(setting_ovan_wire_repair, 1001);
-
-  Sprite* background = Sprite::create("canteen_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dim_sprite = Sprite::create("black_image.png");
-  dim_sprite->setPosition(512, 384);
-  addChild(dim_sprite, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "canteen_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.design_points = false;
+  opening.growTime = 1.0f;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
   wire_board = Sprite::create("bus_inside_panal.png");
   wire_board->setPosition(512, 384);
   panel_layer->addChild(wire_board, 0);
@@ -117,16 +100,9 @@ bool ovan_wire_repair::init() {
 
   if (hand_ovan_wire_repair) hand_ovan_wire_repair->OneWayMove(wire_end_a_pos[1], wire_end_b_pos[1], 0, 2.0f, 0.4f, -1);
 
-  scheduleOnce(&ovan_wire_repair::KeyBackOn, 2.0f);
-  schedule(&ovan_wire_repair::viewScale);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this, false);
+  scene_frame::bind_touches(this);
+  scene_frame::squeeze(this);
   return true;
 }
 
@@ -136,7 +112,7 @@ bool ovan_wire_repair::onTouchesBegan(Touch* touch, Event*) {
   const int k = wire_join::pick(b, touch_point);
   if (k == 0) return true;
   if (hand_ovan_wire_repair) hand_ovan_wire_repair->HideHand();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   selected_wire = k;
   if (setting_ovan_wire_repair) setting_ovan_wire_repair->Hide_Panal();
   wire_sound_id = wire_join::grab(b, k, touch_point);
@@ -175,5 +151,5 @@ void ovan_wire_repair::appriciation() { play_random_appriciation(); }
 void ovan_wire_repair::wrong_appriciation() { play_random_wrong_appriciation(); }
 void ovan_wire_repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void ovan_wire_repair::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void ovan_wire_repair::Tap_Sound() { play("tap button.ogg"); }
+void ovan_wire_repair::Tap_Sound() { play_effect("tap button.ogg"); }
 void ovan_wire_repair::menuCloseCallback(Ref*) { Director::getInstance()->end(); }
