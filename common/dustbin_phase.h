@@ -5,7 +5,8 @@
 // opacity 250 and can never be lifted again; the bin's counter label counts down. The bin comes in
 // and leaves by a timeline of its own. Each room keeps its own pieces, positions, files and sounds
 // and passes its values in a Config; the room still plays its own sounds and hints around these
-// calls. Pieces are numbered from 1 in the order they were added; 0 means "none".
+// calls. A room may instead take litter on a fixed area of its own, send a miss home at once, lift
+// by tag alone, and keep a binned piece's opacity and running actions (Config, last block). Pieces are numbered from 1 in the order they were added; 0 means "none".
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,20 @@ class dustbin_phase {
     // A miss: the piece moves home in `missTime`, then takes z `missZ`.
     float missTime = 0.2f;
     int missZ = 1;
+    // Rooms whose litter is dropped onto a fixed area of the room rather than onto the bin, or that
+    // handle their pieces differently; the defaults keep the rules above.
+    // The drop target: this rectangle of the room's space when it has a size, else the bin's box.
+    qb::Rect dropArea;
+    // A miss puts the piece home and at z `missZ` at once instead of flying home.
+    bool missAtOnce = false;
+    // Liftable by tag alone (any piece not tagged thrown), whatever its opacity.
+    bool liftByTag = false;
+    // A binned piece's opacity (-1 leaves it as it is).
+    int thrownOpacity = kThrownOpacity;
+    // A binned piece keeps the actions it runs (a pulse goes on inside the bin).
+    bool keepActionsInBin = false;
+    // A binned piece also shrinks to this scale during its jump (-1: no shrink).
+    float thrownScale = -1;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -78,16 +93,18 @@ class dustbin_phase {
   void binIn();
   void binOut();
 
-  // The lowest-numbered piece at opacity 255 whose box meets `probeBox` (the room's space); 0
-  // when none, or when the bin is busy and the room lifts only while it is idle.
+  // The lowest-numbered piece at opacity 255 (or, lifting by tag, not thrown) whose box meets
+  // `probeBox` (the room's space); 0 when none, or when the bin is busy and the room lifts only
+  // while it is idle.
   int pieceUnder(const qb::Rect& probeBox) const;
   // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
   void lift(int n);
   int held() const { return held_; }
   // Keeps the held piece at the finger plus the drag offset.
   void drag(qb::Vec2 finger);
-  // The drop rule for the held piece: into the bin when its box meets the bin's box and it is not
-  // binned yet, else home. Nothing is held afterwards. None when nothing was held.
+  // The drop rule for the held piece: into the bin when its box meets the bin's box (or the drop
+  // area) and it is not binned yet, else home. Nothing is held afterwards. None when nothing was
+  // held.
   Drop drop();
   // Moves piece n into the bin at the drop point (kept alive across the move; its actions stop).
   void moveIntoBin(int n);

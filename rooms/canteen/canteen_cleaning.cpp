@@ -207,6 +207,33 @@ bool canteen_cleaning::init() {
   dustbin_counter->setPosition(106, 164);
   dustbin->addChild(dustbin_counter, 30);
 
+  // The litter goes in when it meets the drop area, fixed in the room; it keeps pulsing inside.
+  dustbin_phase::Config config;
+  config.dropArea = Rect(d.at(kLitterDropArea.origin),
+                         Size(kLitterDropArea.size.width * d.fx, kLitterDropArea.size.height * d.fy));
+  config.liftByTag = true;
+  config.dragOffset = Vec2(0, 80);
+  config.heldZ = 1000;
+  config.dropPoint = Vec2(106, 265);
+  config.binZ = -1;
+  config.landX = 40;
+  config.landXSpan = 131;
+  config.landY = 150;
+  config.landYSpan = 56;
+  config.jumpTime = 0.3f;
+  config.jumpHeight = 20;
+  config.spin = 180;
+  config.labelPulseScale = 1.2f * d.fx;
+  config.labelPulseUp = 0.3f;
+  config.labelPulseBack = 0.1f;
+  config.labelRestScale = d.fx;
+  config.missAtOnce = true;
+  config.missZ = 5;
+  config.thrownOpacity = -1;
+  config.keepActionsInBin = true;
+  litter.setUp(config, dustbin, dustbin_counter);
+  for (int t = 1; t <= kLitter; ++t) litter.addPiece(dustbin_obj[t], dustbin_obj_pos[t]);
+
   // The tools wait 1000 window units right of their homes.
   for (int n = 1; n <= kTools; ++n) {
     tool_name[n] = kToolFiles[n];
@@ -257,7 +284,7 @@ bool canteen_cleaning::onTouchesBegan(Touch* touch, Event*) {
 void canteen_cleaning::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (!is_picked) return;
-  if (picked_dustbin_obj >= 1) dustbin_obj[picked_dustbin_obj]->setPosition(touch_point + Vec2(0, 80));
+  if (picked_dustbin_obj >= 1) litter.drag(touch_point);
   if (picked_tool >= 1 && picked_tool <= kTools) {
     rub(picked_tool);
   } else if (picked_tool == kHeldObject && picked_floor_obj >= 1) {
@@ -299,12 +326,7 @@ void canteen_cleaning::checkIndication() {
     }
   };
   if (!dustbin_done) {
-    for (int t = 1; t <= kLitter; ++t) {
-      if (dustbin_obj[t]->getTag() != kThrown) {
-        hand->OneWayMove(dustbin_obj_pos[t], d.at(500, 218), 180, 0.6f, 0.5f, kEndless);
-        return;
-      }
-    }
+    if (const int t = litter.firstLoose()) hand->OneWayMove(litter.home(t), d.at(500, 218), 180, 0.6f, 0.5f, kEndless);
   } else if (!sponge_done) {
     arrowOnFirstDirty(sponge_dirt, sponge_dirt_pos, kSponge, 0);
   } else if (!towel_done) {
@@ -343,60 +365,33 @@ void canteen_cleaning::dustbin_object_effect() {
 void canteen_cleaning::dustbin_out(float) { dustbin->runAction(MoveTo::create(0.5f, Design().at(kDustbinOut))); }
 
 void canteen_cleaning::pickLitter() {
-  const Rect probeBox = touch_probe->getBoundingBox();
-  for (int t = 1; t <= kLitter; ++t) {
-    Sprite* piece = dustbin_obj[t];
-    if (piece->getTag() == kThrown || !piece->getBoundingBox().intersectsRect(probeBox)) continue;
-    if (setting_canteen_cleaning) setting_canteen_cleaning->Hide_Panal();
-    if (hand_canteen_cleaning) hand_canteen_cleaning->HideHand();
-    play_effect("tap button.ogg");
-    picked_dustbin_obj = t;
-    saved_z = piece->getLocalZOrder();
-    piece->setLocalZOrder(1000);
-    is_picked = true;
-    if (hand_canteen_cleaning) hand_canteen_cleaning->ArrowHint(Design().at(496, 219), 0, 0, 0.5f, kEndless);
-    return;
-  }
+  const int t = litter.pieceUnder(touch_probe->getBoundingBox());
+  if (t == 0) return;
+  if (setting_canteen_cleaning) setting_canteen_cleaning->Hide_Panal();
+  if (hand_canteen_cleaning) hand_canteen_cleaning->HideHand();
+  play_effect("tap button.ogg");
+  picked_dustbin_obj = t;
+  saved_z = dustbin_obj[t]->getLocalZOrder();
+  litter.lift(t);
+  is_picked = true;
+  if (hand_canteen_cleaning) hand_canteen_cleaning->ArrowHint(Design().at(496, 219), 0, 0, 0.5f, kEndless);
 }
 
-void canteen_cleaning::Change_ObjParant() {
-  Sprite* piece = dustbin_obj[picked_dustbin_obj];
-  // Kept alive across the move, and its pulse with it.
-  piece->retain();
-  piece->removeFromParentAndCleanup(false);
-  dustbin->addChild(piece, -1);
-  piece->release();
-}
+void canteen_cleaning::Change_ObjParant() { litter.moveIntoBin(picked_dustbin_obj); }
 
 void canteen_cleaning::dropLitter() {
   const Design d;
-  const int t = picked_dustbin_obj;
-  Sprite* piece = dustbin_obj[t];
-  const Rect area(d.at(kLitterDropArea.origin), Size(kLitterDropArea.size.width * d.fx, kLitterDropArea.size.height * d.fy));
-  if (!piece->getBoundingBox().intersectsRect(area)) {
+  if (litter.drop() != dustbin_phase::Drop::Binned) {
     if (Random::randInt(1, 3) == 2) wrong_appriciation();
-    piece->setLocalZOrder(saved_z);
-    piece->setPosition(dustbin_obj_pos[t]);
     if (hand_canteen_cleaning) hand_canteen_cleaning->HideArrow();
     is_picked = false;
     return;
   }
-
-  if (hand_canteen_cleaning) hand_canteen_cleaning->HideArrow();
-  --dustbin_obj_left;
-  dustbin_counter->runAction(
-      Sequence::create(ScaleTo::create(0.3f, 1.2f * d.fx, 1.2f * d.fy), ScaleTo::create(0.1f, d.fx, d.fy), nullptr));
-  dustbin_counter->setString(numbered("%d", dustbin_obj_left));
-  Change_ObjParant();
-  piece->setPosition(106, 265);
-  const uint32_t r1 = Random::randU32();
-  const uint32_t r2 = Random::randU32();
-  jump_target[0] = int(r1 % 131u) + 40;
-  jump_target[1] = int(r2 % 56u) + 150;
+  // In the bin: counted, landed at a random spot, pulsing on.
+  dustbin_obj_left = litter.left();
+  jump_target[0] = int(litter.landing().x);
+  jump_target[1] = int(litter.landing().y);
   play_effect("Trash_Object.ogg");
-  piece->runAction(JumpTo::create(0.3f, Vec2(float(jump_target[0]), float(jump_target[1])), 20, 1));
-  piece->runAction(RotateBy::create(0.3f, 180));
-  piece->setTag(kThrown);
   if (hand_canteen_cleaning) {
     hand_canteen_cleaning->HideArrow();
     hand_canteen_cleaning->Particle(d.at(493, 163), 0.2f, false);

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "common/dustbin_phase.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -104,6 +105,7 @@ class canteen_cleaning : public qb::Layer {
   int step_counter = 0;
   unsigned rub_sound_id = 0;
   int jump_target[2] = {};
+  dustbin_phase litter;  // the 21 pieces with their homes, the bin and its counter
   bool dustbin_done = false, sponge_done = false, towel_done = false, mop_done = false, tool4_done = false,
        net_done = false;
 

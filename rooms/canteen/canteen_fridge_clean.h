@@ -9,6 +9,7 @@
 // the door, germ, item, towel and food tests, in that order. A cancelled touch only parks the probe.
 #pragma once
 
+#include "common/dustbin_phase.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -87,6 +88,7 @@ class canteen_fridge_clean : public qb::Layer {
   bool dust_done = false;
   unsigned rub_sound_id = 0;
   int jump_target[2] = {};
+  dustbin_phase bin_items;  // the spoilt items with their homes, the bin and its label
   qb::Vec2 touch_point;
 
  private:

@@ -17,7 +17,6 @@
 #include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/label.h"
-#include "qb/random.h"
 #include "qb/sprite.h"
 #include "rooms/canteen/ovan_wire_repair.h"
 
@@ -95,6 +94,34 @@ bool canteen_ovan_minigame::init() {
   const Size binSize = dustbin->getContentSize();
   dustbin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
   dustbin->addChild(dustbin_label, 30);
+
+  // The items go in when they meet the bin's rectangle; they shrink as they land.
+  dustbin_phase::Config config;
+  config.dropArea = Rect(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
+  config.liftByTag = true;
+  config.liftOnlyWhileBinIdle = false;
+  config.dragOffset = Vec2(0, 80);
+  config.heldZ = 1000;
+  config.dropPoint = Vec2(63, 134);
+  config.binZ = -1;
+  config.landX = 50;
+  config.landXSpan = 11;
+  config.landY = 90;
+  config.landYSpan = 11;
+  config.jumpTime = 0.3f;
+  config.jumpHeight = 20;
+  config.spin = 180;
+  config.thrownScale = 0.5f;
+  config.thrownOpacity = -1;
+  config.keepActionsInBin = true;
+  config.labelPulseScale = 1.2f * d.fx;
+  config.labelPulseUp = 0.3f;
+  config.labelPulseBack = 0.1f;
+  config.labelRestScale = d.fx;
+  config.missAtOnce = true;
+  config.missZ = 0;
+  bin_items.setUp(config, dustbin, dustbin_label);
+  for (int n = 1; n <= kTrash; ++n) bin_items.addPiece(trash[n], trash_home[n]);
   towel = add("QB_Towel_Use.png", kAway, 0);
 
   if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(d.at(kDoorAt), 0, 1.0f, 0.4f, kEndless);
@@ -116,18 +143,15 @@ bool canteen_ovan_minigame::onTouchesBegan(Touch* touch, Event*) {
     if (oven_door->getTag() == kDoorClosed) openDoor();
     if (oven_door->getTag() == kDoorReady) shutDoor();
   }
-  const Rect probeBox = touch_probe->getBoundingBox();
-  for (int n = 1; n <= kTrash; ++n) {
-    if (trash[n]->getTag() == kIdle || !trash[n]->getBoundingBox().intersectsRect(probeBox)) continue;
+  if (const int n = bin_items.pieceUnder(touch_probe->getBoundingBox())) {
     if (setting_canteen_ovan) setting_canteen_ovan->Hide_Panal();
     if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
     play_effect("tap button.ogg");
     drag_index = n;
     drag_z = trash[n]->getLocalZOrder();
-    trash[n]->setLocalZOrder(1000);
+    bin_items.lift(n);
     dragging = true;
     if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(Design().at(864, 418), 0, 0, 0.5f, kEndless);
-    break;
   }
   if (towel->getBoundingBox().containsPoint(touch_point) && towel->getNumberOfRunningActions() == 0) {
     if (setting_canteen_ovan) setting_canteen_ovan->Hide_Panal();
@@ -144,7 +168,7 @@ bool canteen_ovan_minigame::onTouchesBegan(Touch* touch, Event*) {
 void canteen_ovan_minigame::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (!dragging) return;
-  if (drag_index > 0) trash[drag_index]->setPosition(touch_point + Vec2(0, 80));
+  if (drag_index > 0) bin_items.drag(touch_point);
   if (towel_held == 1) rubTowel();
 }
 
@@ -154,15 +178,10 @@ void canteen_ovan_minigame::onTouchesEnded(Touch* touch, Event*) {
   touch_probe->setPosition(kParked);
   if (!dragging) return;
   if (drag_index > 0) {
-    const Design d;
-    Sprite* item = trash[drag_index];
-    const Rect area(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
-    if (item->getTag() != kIdle && item->getBoundingBox().intersectsRect(area)) {
+    if (bin_items.drop() == dustbin_phase::Drop::Binned) {
       throwItem();
       return;
     }
-    item->setLocalZOrder(drag_z);
-    item->setPosition(trash_home[drag_index]);
     if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
     dragging = false;
   }
@@ -202,32 +221,15 @@ void canteen_ovan_minigame::openDoor() {
       nullptr));
 }
 
-void canteen_ovan_minigame::Change_ObjParant() {
-  Sprite* item = trash[drag_index];
-  item->retain();
-  item->removeFromParentAndCleanup(false);
-  dustbin->addChild(item, -1);
-  item->release();
-}
+void canteen_ovan_minigame::Change_ObjParant() { bin_items.moveIntoBin(drag_index); }
 
+// The item is in the bin (counted, landed at a random spot, shrinking).
 void canteen_ovan_minigame::throwItem() {
   const Design d;
-  Sprite* item = trash[drag_index];
   play_effect("Trash_Object.ogg");
-  if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
-  --trash_left;
-  dustbin_label->runAction(
-      Sequence::create(ScaleTo::create(0.3f, 1.2f * d.fx, 1.2f * d.fy), ScaleTo::create(0.1f, d.fx, d.fy), nullptr));
-  dustbin_label->setString(numbered("%d", trash_left));
-  Change_ObjParant();
-  item->setPosition(63, 134);
-  const uint32_t r1 = Random::randU32();
-  const uint32_t r2 = Random::randU32();
-  jump_target[0] = 50 + int(r1 % 11u);
-  jump_target[1] = 90 + int(r2 % 11u);
-  item->setTag(kIdle);
-  item->runAction(Spawn::create(JumpTo::create(0.3f, Vec2(float(jump_target[0]), float(jump_target[1])), 20, 1),
-                                RotateBy::create(0.3f, 180), ScaleTo::create(0.3f, 0.5f), nullptr));
+  trash_left = bin_items.left();
+  jump_target[0] = int(bin_items.landing().x);
+  jump_target[1] = int(bin_items.landing().y);
   if (hand_canteen_ovan) {
     hand_canteen_ovan->HideArrow();
     hand_canteen_ovan->Particle(d.at(869, 359), 0.2f, false);

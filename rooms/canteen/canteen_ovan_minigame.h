@@ -8,6 +8,7 @@
 // cancelled touch only parks the probe.
 #pragma once
 
+#include "common/dustbin_phase.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -77,6 +78,7 @@ class canteen_ovan_minigame : public qb::Layer {
   bool towel_done = false;
   unsigned rub_sound_id = 0;
   int jump_target[2] = {};
+  dustbin_phase bin_items;  // the spoilt items with their homes, the bin and its label
   qb::Vec2 touch_point;
 
  private:
