@@ -1463,8 +1463,9 @@ shot canteen_lamp_lit
 tap 831.2 559
 expect scene canteen_fridge_clean
 wait 0.3
-# The door, then the two germs (each tap freezes input for 1 s).
-tap 676.8 333
+# The door (touched left of germ 1, whose stand-in box reaches 44 from its centre), then the two
+# germs (each tap freezes input for 1 s).
+tap 658.4 333
 expect sound door close.ogg
 wait 0.2
 tap 703.2 332
