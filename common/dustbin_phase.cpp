@@ -51,8 +51,9 @@ int dustbin_phase::pieceUnder(const Rect& probeBox) const {
   if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
   for (int n = 1; n <= pieces(); ++n) {
     Sprite* p = piece(n);
-    if (p->getOpacity() == kLiftable && p->getTag() != kThrownTag && p->getBoundingBox().intersectsRect(probeBox))
-      return n;
+    // A binned piece is never lifted again, whatever opacity the room gives it.
+    const bool liftable = p->getTag() != kThrownTag && (config_.liftByTag || p->getOpacity() == kLiftable);
+    if (liftable && p->getBoundingBox().intersectsRect(probeBox)) return n;
   }
   return 0;
 }
@@ -75,18 +76,17 @@ dustbin_phase::Drop dustbin_phase::drop() {
   held_ = 0;
   if (!p) return Drop::None;
   // A binned piece lives in the bin's space, so only a piece still on the floor can meet the bin.
-  const Rect target = config_.dropArea.size.width > 0 && config_.dropArea.size.height > 0
-                          ? config_.dropArea
-                          : (bin_ ? bin_->getBoundingBox() : Rect());
+  const bool onArea = config_.dropArea.size.width > 0 && config_.dropArea.size.height > 0;
+  const Rect target = onArea ? config_.dropArea : (bin_ ? bin_->getBoundingBox() : Rect());
   const bool hit = bin_ && p->getTag() != kThrownTag && p->getParent() != bin_ &&
                    p->getBoundingBox().intersectsRect(target);
-  if (!hit && config_.missAtOnce) {
-    p->setPosition(home(n));
-    p->setLocalZOrder(heldFromZ_);
-    return Drop::Missed;
-  }
   if (!hit) {
     const int missZ = config_.missZ;
+    if (config_.missAtOnce) {
+      p->setPosition(home(n));
+      p->setLocalZOrder(missZ == kZBeforeLift ? heldFromZ_ : missZ);
+      return Drop::Missed;
+    }
     p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
                                   CallFuncN::create([missZ](Node* node) { node->setLocalZOrder(missZ); }), nullptr));
     return Drop::Missed;
@@ -108,7 +108,7 @@ dustbin_phase::Drop dustbin_phase::drop() {
   }
 
   p->setTag(kThrownTag);
-  p->setOpacity(config_.thrownOpacity);
+  if (config_.thrownOpacity >= 0) p->setOpacity(uint8_t(config_.thrownOpacity));
   if (config_.landScale > 0) {
     p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
                                RotateBy::create(config_.jumpTime, config_.spin),
@@ -125,7 +125,8 @@ void dustbin_phase::moveIntoBin(int n) {
   Sprite* p = piece(n);
   if (!p || !bin_) return;
   p->retain();
-  p->removeFromParent();  // stops its actions, the floor pulse included
+  // Without keepActionsInBin this stops its actions, the floor pulse included.
+  p->removeFromParentAndCleanup(!config_.keepActionsInBin);
   bin_->addChild(p, config_.binZ);
   p->release();
   p->setPosition(config_.dropPoint);

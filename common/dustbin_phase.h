@@ -5,7 +5,8 @@
 // opacity 250 and can never be lifted again; the bin's counter label counts down. The bin comes in
 // and leaves by a timeline of its own. Each room keeps its own pieces, positions, files and sounds
 // and passes its values in a Config; the room still plays its own sounds and hints around these
-// calls. Pieces are numbered from 1 in the order they were added; 0 means "none".
+// calls. A room may instead take litter on a fixed area of its own, send a miss home at once, lift
+// by tag alone, and keep a binned piece's opacity and running actions (Config, last block). Pieces are numbered from 1 in the order they were added; 0 means "none".
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ class dustbin_phase {
   static constexpr int kThrownTag = 10;           // a piece already in the bin
   static constexpr uint8_t kLiftable = 255;       // only pieces at this opacity can be lifted
   static constexpr uint8_t kThrownOpacity = 250;  // a piece in the bin
+  static constexpr int kZBeforeLift = -2147483647 - 1;  // a `missZ`: back to the z before the lift
 
   struct Config {
     // The bin's arrival: a move to `binArrival`, back-out eased or plain, with an optional
@@ -54,17 +56,24 @@ class dustbin_phase {
     float spin = 180;
     // The counter label pulses to `labelPulseScale` and back to `labelRestScale`.
     float labelPulseScale = 1.2f, labelPulseUp = 0.3f, labelPulseBack = 0.1f, labelRestScale = 1.0f;
-    // A miss: the piece moves home in `missTime`, then takes z `missZ`.
+    // A miss: the piece moves home in `missTime`, then takes z `missZ` (kZBeforeLift: the z it
+    // had before it was lifted).
     float missTime = 0.2f;
     int missZ = 1;
-    // Rooms that bin differently (all additive; the defaults keep the behaviour above):
-    // a drop lands when the piece's box meets this rectangle (the room's space) instead of the
-    // bin's box, while it is not empty;
+    // Rooms whose litter is dropped onto a fixed area of the room rather than onto the bin, or that
+    // handle their pieces differently; the defaults keep the rules above.
+    // The drop target: this rectangle of the room's space when it has a size, else the bin's box.
     qb::Rect dropArea;
-    // a miss puts the piece home and back at the z it had before the lift at once;
+    // A miss puts the piece home and at z `missZ` at once instead of flying home.
     bool missAtOnce = false;
-    // a binned piece takes this opacity, and shrinks to `landScale` during its jump when positive.
-    uint8_t thrownOpacity = kThrownOpacity;
+    // Liftable by tag alone (any piece not tagged thrown), whatever its opacity. A binned piece is
+    // never lifted again either way.
+    bool liftByTag = false;
+    // A binned piece's opacity (-1 leaves it as it is).
+    int thrownOpacity = kThrownOpacity;
+    // A binned piece keeps the actions it runs (a pulse goes on inside the bin).
+    bool keepActionsInBin = false;
+    // A binned piece also shrinks to this uniform scale during its jump (0 keeps its scale).
     float landScale = 0;
   };
 
@@ -87,16 +96,18 @@ class dustbin_phase {
   void binIn();
   void binOut();
 
-  // The lowest-numbered piece at opacity 255, not binned, whose box meets `probeBox` (the room's
-  // space); 0 when none, or when the bin is busy and the room lifts only while it is idle.
+  // The lowest-numbered piece at opacity 255 (or, lifting by tag, not thrown) whose box meets
+  // `probeBox` (the room's space); 0 when none, or when the bin is busy and the room lifts only
+  // while it is idle.
   int pieceUnder(const qb::Rect& probeBox) const;
   // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
   void lift(int n);
   int held() const { return held_; }
   // Keeps the held piece at the finger plus the drag offset.
   void drag(qb::Vec2 finger);
-  // The drop rule for the held piece: into the bin when its box meets the bin's box and it is not
-  // binned yet, else home. Nothing is held afterwards. None when nothing was held.
+  // The drop rule for the held piece: into the bin when its box meets the bin's box (or the drop
+  // area) and it is not binned yet, else home. Nothing is held afterwards. None when nothing was
+  // held.
   Drop drop();
   // Moves piece n into the bin at the drop point (kept alive across the move; its actions stop).
   void moveIntoBin(int n);

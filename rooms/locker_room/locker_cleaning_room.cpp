@@ -287,6 +287,7 @@ bool locker_cleaning_room::init() {
   config.heldZ = 1000;
   config.dropArea = Rect(d.at(kBinMouth.origin), Size(kBinMouth.size.width * d.fx, kBinMouth.size.height * d.fy));
   config.missAtOnce = true;
+  config.missZ = dustbin_phase::kZBeforeLift;
   config.dropPoint = Vec2(63, 134);
   config.binZ = -1;
   config.landX = 60;

@@ -278,6 +278,7 @@ TEST_F(DustbinPhaseTest, ARoomCanRefuseLiftsWhileTheBinMoves) {
 TEST_F(DustbinPhaseTest, ARoomCanBinOnAFixedMouthMissAtOnceAndKeepThePiecesOpacity) {
   config.dropArea = Rect(913, 162, 100, 80);
   config.missAtOnce = true;
+  config.missZ = dustbin_phase::kZBeforeLift;
   config.thrownOpacity = 255;
   config.landScale = 0.4f;
   phase.setUp(config, bin, label);
@@ -326,6 +327,47 @@ TEST_F(DustbinPhaseTest, AFixedDropZoneTakesTheBinsPlaceAndAThrowCanShrink) {
     }
   }
   EXPECT_EQ(phase.binned(), 2);
+}
+
+TEST_F(DustbinPhaseTest, ARoomCanTakeLitterOnAFixedAreaAndSendAMissHomeAtOnce) {
+  // The area lies far from the bin, which has not come yet: dropping onto it bins the piece.
+  config.dropArea = Rect(380, 480, 40, 40);
+  config.missAtOnce = true;
+  config.missZ = 5;
+  phase.setUp(config, bin, label);
+  phase.lift(1);
+  phase.drag(Vec2(776, -10));
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed) << "the bin no longer counts";
+  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(200, 300))) << "home at once";
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 5);
+  phase.lift(1);
+  phase.drag(Vec2(350, 400));  // the 64-point piece at (350, 470) just meets the area
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[0]->getParent(), bin);
+  EXPECT_EQ(label->getString(), "2");
+}
+
+TEST_F(DustbinPhaseTest, LiftingByTagKeepingThePulseOpacityAndAShrinkInTheBin) {
+  config.liftByTag = true;
+  config.thrownOpacity = -1;
+  config.keepActionsInBin = true;
+  config.landScale = 0.5f;
+  config.jumpTime = 0.3f;
+  phase.setUp(config, bin, label);
+  arrive();
+  pieces[0]->setOpacity(120);
+  pieces[1]->setTag(dustbin_phase::kThrownTag);  // not armed: never lifted
+  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 1) << "opacity does not matter";
+  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(260, 300))), 1);
+  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(290, 300))), 0) << "piece 2 is tagged";
+  pieces[0]->runAction(RepeatForever::create(RotateBy::create(1.0f, 10)));
+  phase.lift(1);
+  phase.drag(Vec2(776, 20));
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[0]->getOpacity(), 120);
+  advance(0.35);
+  EXPECT_NEAR(pieces[0]->getScaleX(), 0.5f, 0.01);
+  EXPECT_GE(pieces[0]->getNumberOfRunningActions(), 1u) << "its own action went on in the bin";
 }
 
 // --- the room ----------------------------------------------------------------------------------

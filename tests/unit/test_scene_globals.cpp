@@ -9,6 +9,12 @@
 #include "common/setting_panel.h"
 #include "game_test_support.h"
 #include "qb/layer.h"
+#include "rooms/canteen/canteen_cleaning.h"
+#include "rooms/canteen/canteen_fridge_clean.h"
+#include "rooms/canteen/canteen_glass_break.h"
+#include "rooms/canteen/canteen_lamp_repair.h"
+#include "rooms/canteen/canteen_ovan_minigame.h"
+#include "rooms/canteen/ovan_wire_repair.h"
 #include "rooms/classroom/classroom_earth_glob.h"
 #include "rooms/locker_room/locker_cleaning_room.h"
 #include "rooms/locker_room/locker_room_door_minigame.h"
@@ -54,6 +60,18 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{gitar_Crack_setting, gitar_crack_hint}; }},
     {"gitar_tar_popup", [] { return gitar_tar_popup::createScene(); },
      [] { return std::vector<Node*>{gitar_tar_setting, gitar_tar_hint}; }},
+    {"canteen_cleaning", [] { return canteen_cleaning::createScene(); },
+     [] { return std::vector<Node*>{setting_canteen_cleaning, hand_canteen_cleaning}; }},
+    {"canteen_glass_break", [] { return canteen_glass_break::createScene(); },
+     [] { return std::vector<Node*>{setting_glass_break, hand_glass_break}; }},
+    {"canteen_lamp_repair", [] { return canteen_lamp_repair::createScene(); },
+     [] { return std::vector<Node*>{setting_lamp_repair, hand_lamp_repair}; }},
+    {"canteen_fridge_clean", [] { return canteen_fridge_clean::createScene(); },
+     [] { return std::vector<Node*>{setting_canteen_fridge, canteen_fridge_hand}; }},
+    {"canteen_ovan_minigame", [] { return canteen_ovan_minigame::createScene(); },
+     [] { return std::vector<Node*>{setting_canteen_ovan, hand_canteen_ovan}; }},
+    {"ovan_wire_repair", [] { return ovan_wire_repair::createScene(); },
+     [] { return std::vector<Node*>{setting_ovan_wire_repair, hand_ovan_wire_repair}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
