@@ -51,7 +51,7 @@ int dustbin_phase::pieceUnder(const Rect& probeBox) const {
   if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
   for (int n = 1; n <= pieces(); ++n) {
     Sprite* p = piece(n);
-    if (p->getOpacity() == kLiftable && p->getBoundingBox().intersectsRect(probeBox)) return n;
+    if (p->getOpacity() == kLiftable && p->getTag() != kThrownTag && p->getBoundingBox().intersectsRect(probeBox)) return n;
   }
   return 0;
 }
@@ -73,10 +73,18 @@ dustbin_phase::Drop dustbin_phase::drop() {
   held_ = 0;
   if (!p) return Drop::None;
   // A binned piece lives in the bin's space, so only a piece still on the floor can meet the bin.
+  const Rect target = config_.dropArea.size.width > 0 && config_.dropArea.size.height > 0
+                          ? config_.dropArea
+                          : (bin_ ? bin_->getBoundingBox() : Rect());
   const bool hit = bin_ && p->getTag() != kThrownTag && p->getParent() != bin_ &&
-                   p->getBoundingBox().intersectsRect(bin_->getBoundingBox());
+                   p->getBoundingBox().intersectsRect(target);
   if (!hit) {
     const int missZ = config_.missZ;
+    if (config_.missSnaps) {
+      p->setPosition(home(n));
+      p->setLocalZOrder(missZ);
+      return Drop::Missed;
+    }
     p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
                                   CallFuncN::create([missZ](Node* node) { node->setLocalZOrder(missZ); }), nullptr));
     return Drop::Missed;
@@ -98,7 +106,7 @@ dustbin_phase::Drop dustbin_phase::drop() {
   }
 
   p->setTag(kThrownTag);
-  p->setOpacity(kThrownOpacity);
+  p->setOpacity(config_.thrownOpacity);
   p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
                              RotateBy::create(config_.jumpTime, config_.spin), nullptr));
   ++binned_;

@@ -57,6 +57,12 @@ class dustbin_phase {
     // A miss: the piece moves home in `missTime`, then takes z `missZ`.
     float missTime = 0.2f;
     int missZ = 1;
+    // A miss puts the piece home and at `missZ` at once instead of moving it there.
+    bool missSnaps = false;
+    // The drop target: this rectangle (the room's space) when it has a size, else the bin's box.
+    qb::Rect dropArea;
+    // The opacity a binned piece takes (a piece below 255 can't be lifted again).
+    uint8_t thrownOpacity = kThrownOpacity;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -78,7 +84,7 @@ class dustbin_phase {
   void binIn();
   void binOut();
 
-  // The lowest-numbered piece at opacity 255 whose box meets `probeBox` (the room's space); 0
+  // The lowest-numbered piece at opacity 255, not tagged as binned, whose box meets `probeBox` (the room's space); 0
   // when none, or when the bin is busy and the room lifts only while it is idle.
   int pieceUnder(const qb::Rect& probeBox) const;
   // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
@@ -86,7 +92,8 @@ class dustbin_phase {
   int held() const { return held_; }
   // Keeps the held piece at the finger plus the drag offset.
   void drag(qb::Vec2 finger);
-  // The drop rule for the held piece: into the bin when its box meets the bin's box and it is not
+  // The drop rule for the held piece: into the bin when its box meets the drop area (the bin's box
+  // unless the room gives one) and it is not
   // binned yet, else home. Nothing is held afterwards. None when nothing was held.
   Drop drop();
   // Moves piece n into the bin at the drop point (kept alive across the move; its actions stop).

@@ -1,0 +1,130 @@
+#include "rooms/art_craft/art_craft_drawing_select.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/design.h"
+#include "common/globals.h"
+#include "common/praise.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+#include "rooms/art_craft/art_craft_drawing_view.h"
+
+using namespace qb;
+
+Hand_Indication* hand_art_craft_drawing = nullptr;
+setting_panel* setting_art_craft_drawing = nullptr;
+
+namespace {
+
+void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+std::string numbered(const char* format, int n) {
+  char name[80];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+const Vec2 kFrameAt[art_craft_drawing_select::kFrames + 1] = {{}, {305, 509}, {505, 508}, {705, 505}, {405, 277},
+                                                              {605, 282}};
+
+}  // namespace
+
+Scene* art_craft_drawing_select::createScene() {
+  Scene* scene = Scene::create();
+  if (auto* layer = createAndInit<art_craft_drawing_select>()) scene->addChild(layer);
+  return scene;
+}
+
+art_craft_drawing_select::~art_craft_drawing_select() {
+  if (hand_art_craft_drawing && hand_art_craft_drawing->getParent() == this) hand_art_craft_drawing = nullptr;
+  if (setting_art_craft_drawing && setting_art_craft_drawing->getParent() == this) setting_art_craft_drawing = nullptr;
+}
+
+bool art_craft_drawing_select::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+  isFullAdShouldShow = false;
+  how_open = 1;
+  if ((hand_art_craft_drawing = Hand_Indication::create())) addChild(hand_art_craft_drawing, 100);
+  if ((setting_art_craft_drawing = setting_panel::create())) addChild(setting_art_craft_drawing, 101);
+
+  background = Sprite::create("art_craft_bg.png");
+  background->setPosition(d.at(512, 384));
+  addChild(background, 0);
+  dim = Sprite::create("black_image.png");
+  dim->setPosition(d.at(512, 384));
+  addChild(dim, 0);
+
+  panel_layer = Layer::create();
+  addChild(panel_layer, 0);
+  panel_layer->setScale(0);
+  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0f, 1.0f)),
+                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  panel = Sprite::create("paint_popup_panal.png");
+  panel->setPosition(d.at(512, 384));
+  panel_layer->addChild(panel);
+  for (int n = 1; n <= kFrames; ++n) {
+    frames[n] = Sprite::create("thumb_frame_blue.png");
+    panel_layer->addChild(frames[n]);
+    pictures[n] = Sprite::create(numbered("art_craft_panal_picture_%d.png", n));
+    const Size frame = frames[n]->getContentSize();
+    pictures[n]->setPosition(frame.width / 2, frame.height / 2);
+    frames[n]->addChild(pictures[n]);
+  }
+  for (int n = 1; n <= kFrames; ++n) frames[n]->setPosition(d.at(kFrameAt[n]));
+
+  scheduleOnce(&art_craft_drawing_select::KeyBackOn, 2.0f);
+  setAnchorPoint(Vec2(0.5f, 1.0f));
+  schedule(&art_craft_drawing_select::viewScale);
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(false);
+  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
+  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
+  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  if (isIphon5) setScaleX(0.8f);
+  return true;
+}
+
+bool art_craft_drawing_select::onTouchesBegan(Touch* touch, Event*) {
+  const Vec2 inPanel = panel_layer->convertTouchToNodeSpace(touch);
+  touch_point = convertTouchToNodeSpace(touch);
+  if (dim->getTag() == kBoardOpenTag) return true;
+  const Design d;
+  for (int n = 1; n <= kFrames; ++n) {
+    Sprite* frame = frames[n];
+    if (picked || frame->getNumberOfRunningActions() > 0 || !frame->getBoundingBox().containsPoint(inPanel)) continue;
+    play("tap button.ogg");
+    which_paint = n;
+    picked = true;
+    frame->setTexture("thumb_frame_pink.png");
+    if (hand_art_craft_drawing) hand_art_craft_drawing->Particle(frame->getPosition(), 0, false);
+    frame->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
+                                      CallFunc::create([this] { change_scene(); }), nullptr));
+  }
+  return true;
+}
+
+void art_craft_drawing_select::onTouchesMoved(Touch* touch, Event*) { touch_point = convertTouchToNodeSpace(touch); }
+
+void art_craft_drawing_select::onTouchesEnded(Touch* touch, Event*) { touch_point = convertTouchToNodeSpace(touch); }
+
+void art_craft_drawing_select::change_scene() {
+  dim->setTag(kBoardOpenTag);
+  if (auto* board = createAndInit<art_craft_drawing_view>()) addChild(board, 1000);
+}
+
+void art_craft_drawing_select::onKeyReleased(KeyCode, Event*) {}
+void art_craft_drawing_select::KeyBackOn(float) { setKeypadEnabled(true); }
+void art_craft_drawing_select::viewScale(float) {}
+void art_craft_drawing_select::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void art_craft_drawing_select::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void art_craft_drawing_select::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_drawing_select::appriciation() { play_random_appriciation(); }
+void art_craft_drawing_select::wrong_appriciation() { play_random_wrong_appriciation(); }
