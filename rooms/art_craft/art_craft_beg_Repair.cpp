@@ -5,6 +5,8 @@
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
@@ -22,38 +24,28 @@ setting_panel* setting_art_craft_beg = nullptr;
 
 namespace {
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 const Vec2 kThumbHomes[art_craft_beg_Repair::kPatches + 1] = {{}, {413, 191}, {522, 231}, {639, 203}};
 const Vec2 kPatchSpots[art_craft_beg_Repair::kPatches + 1] = {{}, {509, 484}, {436, 406}, {621, 431}};
 constexpr float kLandingSide = 40;
 
 }  // namespace
 
-Scene* art_craft_beg_Repair::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<art_craft_beg_Repair>()) scene->addChild(layer);
-  return scene;
-}
+Scene* art_craft_beg_Repair::createScene() { return scene_frame::create_scene<art_craft_beg_Repair>(); }
 
 art_craft_beg_Repair::~art_craft_beg_Repair() {
-  if (hand_art_craft_beg && hand_art_craft_beg->getParent() == this) hand_art_craft_beg = nullptr;
-  if (setting_art_craft_beg && setting_art_craft_beg->getParent() == this) setting_art_craft_beg = nullptr;
+  scene_frame::release_globals(this, hand_art_craft_beg, setting_art_craft_beg);
 }
 
 bool art_craft_beg_Repair::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 0;
-  if ((hand_art_craft_beg = Hand_Indication::create())) addChild(hand_art_craft_beg, 100);
-  if ((setting_art_craft_beg = setting_panel::create())) addChild(setting_art_craft_beg, 101);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_art_craft_beg, hand_art_craft_beg);
 
   Sprite* background = Sprite::create("art_craft_bg.png");
   background->setPosition(512, 384);
@@ -88,18 +80,11 @@ bool art_craft_beg_Repair::init() {
     addChild(patches[i], 0);
   }
 
-  scheduleOnce(&art_craft_beg_Repair::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&art_craft_beg_Repair::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);
+  scene_frame::bind_touches(this);
 
   if (hand_art_craft_beg) hand_art_craft_beg->OneWayMove(thumb_homes[1], patch_spots[1], 0, 2.0f, 0.4f, -1);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
   return true;
 }
 
@@ -113,7 +98,7 @@ bool art_craft_beg_Repair::onTouchesBegan(Touch* touch, Event*) {
       continue;
     if (setting_art_craft_beg) setting_art_craft_beg->Hide_Panal();
     if (hand_art_craft_beg) hand_art_craft_beg->HideHand();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     is_dragging = true;
     drag_index = i;
     thumb->setLocalZOrder(100);
@@ -134,7 +119,7 @@ void art_craft_beg_Repair::onTouchesEnded(Touch* touch, Event*) {
   Sprite* patch = patches[drag_index];
   is_dragging = false;
   if (rubbing::touches(rubbing::contactSquare(thumb, kLandingSide), patch, kLandingSide) && !patch->isVisible()) {
-    play("Puzzle Put.ogg");
+    play_effect("Puzzle Put.ogg");
     patch->setVisible(true);
     thumb->setVisible(false);
     if (hand_art_craft_beg) hand_art_craft_beg->Particle(patch_spots[drag_index], 0.1f, false);
@@ -152,6 +137,6 @@ void art_craft_beg_Repair::KeyBackOn(float) { setKeypadEnabled(true); }
 void art_craft_beg_Repair::viewScale(float) {}
 void art_craft_beg_Repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void art_craft_beg_Repair::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void art_craft_beg_Repair::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_beg_Repair::Tap_Sound() { play_effect("tap button.ogg"); }
 void art_craft_beg_Repair::appriciation() { play_random_appriciation(); }
 void art_craft_beg_Repair::wrong_appriciation() { play_random_wrong_appriciation(); }

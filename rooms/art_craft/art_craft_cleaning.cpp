@@ -4,6 +4,8 @@
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
@@ -33,22 +35,8 @@ const Vec2 art_craft_cleaning::kParking(1e8f, 1e8f);
 
 namespace {
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
-// A design-scaled sprite at a design position, added to `parent` at `z`.
 Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, int z = 0) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(d.fx, d.fy);
-  parent->addChild(s, z);
-  return s;
+  return add_sprite(parent, file, pos, ::Place().atZ(z));
 }
 
 constexpr int kEndless = -1;
@@ -128,26 +116,22 @@ const Vec2 kBinParked(1500, 174), kBinArrival(561, 203);
 
 }  // namespace
 
-Scene* art_craft_cleaning::createScene() {
-  Scene* scene = Scene::create();
-  if (art_craft_cleaning* layer = createAndInit<art_craft_cleaning>()) scene->addChild(layer);
-  return scene;
-}
+Scene* art_craft_cleaning::createScene() { return scene_frame::create_scene<art_craft_cleaning>(); }
 
 art_craft_cleaning::~art_craft_cleaning() {
-  if (hand_art_craft_cleaning && hand_art_craft_cleaning->getParent() == this) hand_art_craft_cleaning = nullptr;
-  if (setting_art_craft_cleaning && setting_art_craft_cleaning->getParent() == this)
-    setting_art_craft_cleaning = nullptr;
+  scene_frame::release_globals(this, hand_art_craft_cleaning, setting_art_craft_cleaning);
 }
 
 bool art_craft_cleaning::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = true;
-  how_open = 2;
-
-  if ((hand_art_craft_cleaning = Hand_Indication::create())) addChild(hand_art_craft_cleaning, 99);
-  if ((setting_art_craft_cleaning = setting_panel::create())) addChild(setting_art_craft_cleaning, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 2;
+  overlay.hand_first = true;
+  overlay.hand_z = 99;
+  overlay.overlay_z = 100;
+  scene_frame::attach_overlay(this, overlay, setting_art_craft_cleaning, hand_art_craft_cleaning);
 
   background = addSprite(this, "art_craft_bg.png", Vec2(512, 384));
   window_dirt = addSprite(this, "art_craft_glass_dirt.png", Vec2(1023, 597));
@@ -257,19 +241,10 @@ bool art_craft_cleaning::init() {
   addChild(dust_particle, 0);
   dust_particle->stopSystem();
 
-  scheduleOnce(&art_craft_cleaning::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&art_craft_cleaning::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCanceled(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this, &art_craft_cleaning::onTouchesCanceled);
   scheduleOnce(&art_craft_cleaning::dustbin_in, 1.0f);
+  scene_frame::start_frame(this);
 
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -308,7 +283,7 @@ void art_craft_cleaning::dustbin_out(float) { dustbin->runAction(MoveTo::create(
 void art_craft_cleaning::pickLitter(int k) {
   if (setting_art_craft_cleaning) setting_art_craft_cleaning->Hide_Panal();
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideHand();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   trash_index = k;
   saved_z = litter.piece(k)->getLocalZOrder();
   litter.lift(k);
@@ -325,7 +300,7 @@ void art_craft_cleaning::dropLitter() {
     return;
   }
   trash_left = litter.left();
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->Particle(Design().at(kBinSparkle), 0.2f, false);
   ++step_count;
   checkIndication();
@@ -368,7 +343,7 @@ void art_craft_cleaning::pickTool(int t) {
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideHand();
   is_dragging = true;
   tool_index = t;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   saved_z = tools[t]->getLocalZOrder();
   tools[t]->setLocalZOrder(100);
   checkIndication();
@@ -450,7 +425,7 @@ void art_craft_cleaning::endToolStep(int t) {
 void art_craft_cleaning::pickObject(int k) {
   if (setting_art_craft_cleaning) setting_art_craft_cleaning->Hide_Panal();
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideHand();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   objects[k]->setLocalZOrder(1000);
   object_index = k;
   is_dragging = true;
@@ -467,7 +442,7 @@ void art_craft_cleaning::dropObject() {
   Sprite* object = objects[k];
   Sprite* place = places[k];
   if (rubbing::touches(rubbing::contactSquare(object, kObjectSide), place, kObjectSide) && object->getTag() == kArmed) {
-    play("Put_Sound.ogg");
+    play_effect("Put_Sound.ogg");
     object->setTag(kPlaced);
     object->setVisible(false);
     place->stopAllActions();
@@ -496,7 +471,7 @@ void art_craft_cleaning::dropObject() {
 
 void art_craft_cleaning::straightenPainting(int k) {
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideArrow();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   paintings[k]->setTag(kOpened);
   paintings[k]->runAction(RotateTo::create(0.3f, 0));
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->Particle(painting_spots[k], 0.3f, false);
@@ -513,7 +488,7 @@ void art_craft_cleaning::straightenPainting(int k) {
 // --- the popups --------------------------------------------------------------------------------
 
 void art_craft_cleaning::openWindow() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideArrow();
   window_dirt->setTag(kWindowOpened);
   Director::getInstance()->pushScene(art_craft_window_clean::createScene());
@@ -529,7 +504,7 @@ void art_craft_cleaning::windowReport() {
 }
 
 void art_craft_cleaning::openBag() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideArrow();
   // Marked at the tap: a second tap before the popup covers the room must not push it again.
   objects[1]->setTag(kBagPushed);
@@ -546,7 +521,7 @@ void art_craft_cleaning::bagReport() {
 }
 
 void art_craft_cleaning::openOrigami() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideArrow();
   paper_plane->setTag(kOpened);
   Director::getInstance()->pushScene(art_craft_oregami_select::createScene());
@@ -563,7 +538,7 @@ void art_craft_cleaning::origamiReport() {
 }
 
 void art_craft_cleaning::openDrawing() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_art_craft_cleaning) hand_art_craft_cleaning->HideArrow();
   drawing_board->setTag(kOpened);
   Director::getInstance()->pushScene(art_craft_drawing_select::createScene());
@@ -708,7 +683,7 @@ void art_craft_cleaning::Touch_Enable(float) { setInput(true); }
 
 void art_craft_cleaning::Touch_Disable(float) { setInput(false); }
 
-void art_craft_cleaning::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_cleaning::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void art_craft_cleaning::appriciation() { play_random_appriciation(); }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "common/SoundAction.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/masked_picture.h"
@@ -24,14 +26,6 @@ using namespace qb;
 setting_panel* art_craft_drawing_setting = nullptr;
 
 namespace {
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 const Color3B kPalette[art_craft_drawing_view::kColours + 1] = {
     {},          {255, 158, 158}, {0, 255, 0}, {255, 251, 128}, {149, 184, 255}, {236, 149, 255},
@@ -79,22 +73,20 @@ Vec2 art_craft_drawing_view::partPosition(int picture, int k) {
   return validPicture(picture) && k >= 1 && k <= kCounts[picture] ? kParts[picture][k].at : Vec2::ZERO;
 }
 
-Scene* art_craft_drawing_view::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<art_craft_drawing_view>()) scene->addChild(layer);
-  return scene;
-}
+Scene* art_craft_drawing_view::createScene() { return scene_frame::create_scene<art_craft_drawing_view>(); }
 
 art_craft_drawing_view::~art_craft_drawing_view() {
-  if (art_craft_drawing_setting && art_craft_drawing_setting->getParent() == this) art_craft_drawing_setting = nullptr;
+  scene_frame::release_globals(this, art_craft_drawing_setting);
 }
 
 bool art_craft_drawing_view::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 0;
-  if ((art_craft_drawing_setting = setting_panel::create())) addChild(art_craft_drawing_setting, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  scene_frame::attach_overlay(this, overlay, art_craft_drawing_setting);
 
   for (int k = 1; k <= kColours; ++k) palette[k] = kPalette[k];
   for (int p = 1; p <= kPictures; ++p) counts[p] = kCounts[p];
@@ -183,15 +175,8 @@ bool art_craft_drawing_view::init() {
   addChild(done_button, 10);
   done_button->setOpacity(kDoneUnlit);
 
-  scheduleOnce(&art_craft_drawing_view::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&art_craft_drawing_view::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);  // squeezed with the chooser, its parent
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -223,7 +208,7 @@ void art_craft_drawing_view::onButtonClick(Ref* sender, ui::Widget::TouchEventTy
   auto* node = dynamic_cast<Node*>(sender);
   if (!node) return;
   last_tag = node->getTag();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (last_tag > kPencilTags && last_tag <= kPencilTags + kColours) colour = last_tag - kPencilTags;
   else if (last_tag > kPaintTags && last_tag <= kPaintTags + kColours) colour = last_tag - kPaintTags;
 }
@@ -232,7 +217,7 @@ void art_craft_drawing_view::chooseMode(int m) {
   const Design d;
   Director::getInstance()->getEventDispatcher()->setEnabled(false);
   scheduleOnce(&art_craft_drawing_view::Touch_Enable, 2.0f);
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   mode = m;
   palette_layer->setPositionX(1500);
   for (ui::ScrollView* list : {pencil_list, paint_list}) {
@@ -282,7 +267,7 @@ bool art_craft_drawing_view::onTouchesBegan(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
 
   if (done_button->getOpacity() == kDoneLit && done_button->getBoundingBox().containsPoint(touch_point)) {
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     done_button->stopAllActions();
     done_button->setOpacity(kDoneTapped);
     click_photo();
@@ -300,7 +285,7 @@ bool art_craft_drawing_view::onTouchesBegan(Touch* touch, Event*) {
     for (int k = counts[which_paint]; k >= 1; --k) {
       if (!parts[k] || !parts[k]->getBoundingBox().containsPoint(touch_point)) continue;
       last_filled = k;
-      play("tap button.ogg");
+      play_effect("tap button.ogg");
       filled = true;
       apply_color_on_tap();
       return true;
@@ -400,6 +385,6 @@ void art_craft_drawing_view::Touch_Enable(float) { Director::getInstance()->getE
 void art_craft_drawing_view::KeyBackOn(float) { setKeypadEnabled(true); }
 void art_craft_drawing_view::viewScale(float) {}
 void art_craft_drawing_view::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void art_craft_drawing_view::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_drawing_view::Tap_Sound() { play_effect("tap button.ogg"); }
 void art_craft_drawing_view::appriciation() { play_random_appriciation(); }
 void art_craft_drawing_view::wrong_appriciation() { play_random_wrong_appriciation(); }

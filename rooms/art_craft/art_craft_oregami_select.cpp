@@ -5,6 +5,8 @@
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
@@ -22,37 +24,27 @@ setting_panel* setting_art_craft_oregami = nullptr;
 
 namespace {
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 const Vec2 kFrameAt[art_craft_oregami_select::kFrames + 1] = {{}, {305, 509}, {505, 508}, {705, 505}, {405, 277},
                                                               {605, 282}};
 
 }  // namespace
 
-Scene* art_craft_oregami_select::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<art_craft_oregami_select>()) scene->addChild(layer);
-  return scene;
-}
+Scene* art_craft_oregami_select::createScene() { return scene_frame::create_scene<art_craft_oregami_select>(); }
 
 art_craft_oregami_select::~art_craft_oregami_select() {
-  if (hand_art_craft_oregami && hand_art_craft_oregami->getParent() == this) hand_art_craft_oregami = nullptr;
-  if (setting_art_craft_oregami && setting_art_craft_oregami->getParent() == this) setting_art_craft_oregami = nullptr;
+  scene_frame::release_globals(this, hand_art_craft_oregami, setting_art_craft_oregami);
 }
 
 bool art_craft_oregami_select::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 1;
-  if ((hand_art_craft_oregami = Hand_Indication::create())) addChild(hand_art_craft_oregami, 100);
-  if ((setting_art_craft_oregami = setting_panel::create())) addChild(setting_art_craft_oregami, 101);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_art_craft_oregami, hand_art_craft_oregami);
 
   Sprite* background = Sprite::create("art_craft_bg.png");
   background->setPosition(512, 384);
@@ -79,16 +71,8 @@ bool art_craft_oregami_select::init() {
   }
   for (int n = 1; n <= kFrames; ++n) frames[n]->setPosition(d.at(kFrameAt[n]));
 
-  scheduleOnce(&art_craft_oregami_select::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&art_craft_oregami_select::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -100,7 +84,7 @@ bool art_craft_oregami_select::onTouchesBegan(Touch* touch, Event*) {
   for (int n = 1; n <= kFrames; ++n) {
     Sprite* frame = frames[n];
     if (picked || frame->getNumberOfRunningActions() > 0 || !frame->getBoundingBox().containsPoint(inPanel)) continue;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     which_oregami = n;
     picked = true;
     frame->setTexture("thumb_frame_pink.png");
@@ -125,6 +109,6 @@ void art_craft_oregami_select::KeyBackOn(float) { setKeypadEnabled(true); }
 void art_craft_oregami_select::viewScale(float) {}
 void art_craft_oregami_select::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void art_craft_oregami_select::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void art_craft_oregami_select::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_oregami_select::Tap_Sound() { play_effect("tap button.ogg"); }
 void art_craft_oregami_select::appriciation() { play_random_appriciation(); }
 void art_craft_oregami_select::wrong_appriciation() { play_random_wrong_appriciation(); }

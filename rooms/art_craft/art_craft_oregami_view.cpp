@@ -8,6 +8,8 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -21,14 +23,6 @@ Hand_Indication* hand_art_craft_oregami_view = nullptr;
 setting_panel* setting_art_craft_oregami_view = nullptr;
 
 namespace {
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 constexpr int A = 0, B = 1;
 enum class Hint { Show, Hide, Keep };
@@ -203,26 +197,21 @@ float art_craft_oregami_view::completionDelay(int model) {
   return table.empty() ? 0 : table.back().complete;
 }
 
-Scene* art_craft_oregami_view::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<art_craft_oregami_view>()) scene->addChild(layer);
-  return scene;
-}
+Scene* art_craft_oregami_view::createScene() { return scene_frame::create_scene<art_craft_oregami_view>(); }
 
 art_craft_oregami_view::~art_craft_oregami_view() {
-  if (hand_art_craft_oregami_view && hand_art_craft_oregami_view->getParent() == this)
-    hand_art_craft_oregami_view = nullptr;
-  if (setting_art_craft_oregami_view && setting_art_craft_oregami_view->getParent() == this)
-    setting_art_craft_oregami_view = nullptr;
+  scene_frame::release_globals(this, hand_art_craft_oregami_view, setting_art_craft_oregami_view);
 }
 
 bool art_craft_oregami_view::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 0;
-  if ((setting_art_craft_oregami_view = setting_panel::create())) addChild(setting_art_craft_oregami_view, 101);
-  if ((hand_art_craft_oregami_view = Hand_Indication::create())) addChild(hand_art_craft_oregami_view, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_art_craft_oregami_view, hand_art_craft_oregami_view);
 
   background = Sprite::create("bg_oregami.png");
   background->setPosition(d.at(512, 384));
@@ -260,15 +249,8 @@ bool art_craft_oregami_view::init() {
       hand_art_craft_oregami_view->OneWayMove(d.at(s.hintFrom), d.at(s.hintTo), 0, 3.0f, 0.4f, -1);
   }
 
-  scheduleOnce(&art_craft_oregami_view::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&art_craft_oregami_view::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this, false);  // squeezed with the chooser, its parent
+  scene_frame::bind_touches(this);
 
   done_button = Sprite::create("setting_done.png");
   done_button->setScale(0);
@@ -284,7 +266,7 @@ bool art_craft_oregami_view::init() {
 bool art_craft_oregami_view::onTouchesBegan(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (done_button->getOpacity() == kDoneLit && done_button->getBoundingBox().containsPoint(touch_point)) {
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     done_button->stopAllActions();
     done_button->setOpacity(kDoneUnlit);
     scheduleOnce(&art_craft_oregami_view::change_scene, 1.0f);
@@ -308,7 +290,7 @@ bool art_craft_oregami_view::fold(int spot) {
   Sprite* other = spots[1 - spot];
   for (const Fold& f : foldTable(which_oregami)) {
     if (f.spot != spot || f.from != tapped->getTag()) continue;
-    if (which_oregami == 5) play("paper_fold.ogg");
+    if (which_oregami == 5) play_effect("paper_fold.ogg");
     for (size_t i = 0; i < f.steps.size(); ++i) skeleton->addAnimation(0, step(f.steps[i]), i + 1 == f.steps.size(), 0);
     const Vec2 sparkleAt = f.sparkleAt ? d.at(f.sparklePoint) : tapped->getPosition();
     if (f.picture) tapped->setTexture(f.picture);
@@ -323,7 +305,7 @@ bool art_craft_oregami_view::fold(int spot) {
       if (f.sparkle >= 0) hand->Particle(sparkleAt, f.sparkle, false);
     }
     if (f.complete > 0) scheduleOnce(&art_craft_oregami_view::view_complete, f.complete);
-    if (which_oregami != 5) play("paper_fold.ogg");
+    if (which_oregami != 5) play_effect("paper_fold.ogg");
     ++folds;
     return true;
   }
@@ -346,6 +328,6 @@ void art_craft_oregami_view::KeyBackOn(float) { setKeypadEnabled(true); }
 void art_craft_oregami_view::viewScale(float) {}
 void art_craft_oregami_view::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void art_craft_oregami_view::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void art_craft_oregami_view::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_oregami_view::Tap_Sound() { play_effect("tap button.ogg"); }
 void art_craft_oregami_view::appriciation() { play_random_appriciation(); }
 void art_craft_oregami_view::wrong_appriciation() { play_random_wrong_appriciation(); }

@@ -5,6 +5,8 @@
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
@@ -25,14 +27,6 @@ setting_panel* art_craft_window_setting = nullptr;
 
 namespace {
 
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
 const Vec2 kDirt[art_craft_window_clean::kLayers + 1] = {{}, {414, 412}, {599, 411}, {511, 238}};
 const Vec2 kDropAt[art_craft_window_clean::kDrops + 1] = {
     {},         {360, 579}, {404, 524}, {457, 573}, {496, 533}, {564, 522}, {638, 565}, {642, 448}, {585, 447},
@@ -45,23 +39,21 @@ constexpr int kTowelClear = 9;
 
 }  // namespace
 
-Scene* art_craft_window_clean::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<art_craft_window_clean>()) scene->addChild(layer);
-  return scene;
-}
+Scene* art_craft_window_clean::createScene() { return scene_frame::create_scene<art_craft_window_clean>(); }
 
 art_craft_window_clean::~art_craft_window_clean() {
-  if (art_craft_window_hand && art_craft_window_hand->getParent() == this) art_craft_window_hand = nullptr;
-  if (art_craft_window_setting && art_craft_window_setting->getParent() == this) art_craft_window_setting = nullptr;
+  scene_frame::release_globals(this, art_craft_window_hand, art_craft_window_setting);
 }
 
 bool art_craft_window_clean::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  if ((art_craft_window_hand = Hand_Indication::create())) addChild(art_craft_window_hand, 100);
-  if ((art_craft_window_setting = setting_panel::create())) addChild(art_craft_window_setting, 101);
+  scene_frame::OverlayConfig overlay;  // the layout the room set
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, art_craft_window_setting, art_craft_window_hand);
 
   auto add = [this, &d](const std::string& file, Vec2 pos) {
     Sprite* s = Sprite::create(file);
@@ -105,16 +97,8 @@ bool art_craft_window_clean::init() {
                                     nullptr));
   if (art_craft_window_hand) art_craft_window_hand->OneWayMove(spray_home, d.at(kHintEnd), 0, 1.0f, 0.4f, -1);
 
-  scheduleOnce(&art_craft_window_clean::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&art_craft_window_clean::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -128,7 +112,7 @@ bool art_craft_window_clean::onTouchesBegan(Touch* touch, Event*) {
   if (!picked) return true;
 
   const Design d;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (art_craft_window_setting) art_craft_window_setting->Hide_Panal();
   tool = picked;
   holding = true;
@@ -291,6 +275,6 @@ void art_craft_window_clean::KeyBackOn(float) { setKeypadEnabled(true); }
 void art_craft_window_clean::viewScale(float) {}
 void art_craft_window_clean::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void art_craft_window_clean::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void art_craft_window_clean::Tap_Sound() { play("tap button.ogg"); }
+void art_craft_window_clean::Tap_Sound() { play_effect("tap button.ogg"); }
 void art_craft_window_clean::appriciation() { play_random_appriciation(); }
 void art_craft_window_clean::wrong_appriciation() { play_random_wrong_appriciation(); }
