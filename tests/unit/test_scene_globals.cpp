@@ -9,6 +9,13 @@
 #include "common/setting_panel.h"
 #include "game_test_support.h"
 #include "qb/layer.h"
+#include "rooms/art_craft/art_craft_beg_Repair.h"
+#include "rooms/art_craft/art_craft_cleaning.h"
+#include "rooms/art_craft/art_craft_drawing_select.h"
+#include "rooms/art_craft/art_craft_drawing_view.h"
+#include "rooms/art_craft/art_craft_oregami_select.h"
+#include "rooms/art_craft/art_craft_oregami_view.h"
+#include "rooms/art_craft/art_craft_window_clean.h"
 #include "rooms/classroom/classroom_earth_glob.h"
 
 using namespace qb;
@@ -24,6 +31,20 @@ struct Case {
 const Case kCases[] = {
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
      [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+    {"art_craft_cleaning", [] { return art_craft_cleaning::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_cleaning, hand_art_craft_cleaning}; }},
+    {"art_craft_beg_Repair", [] { return art_craft_beg_Repair::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_beg, hand_art_craft_beg}; }},
+    {"art_craft_window_clean", [] { return art_craft_window_clean::createScene(); },
+     [] { return std::vector<Node*>{art_craft_window_setting, art_craft_window_hand}; }},
+    {"art_craft_drawing_select", [] { return art_craft_drawing_select::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_drawing, hand_art_craft_drawing}; }},
+    {"art_craft_drawing_view", [] { return art_craft_drawing_view::createScene(); },
+     [] { return std::vector<Node*>{art_craft_drawing_setting}; }},
+    {"art_craft_oregami_select", [] { return art_craft_oregami_select::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_oregami, hand_art_craft_oregami}; }},
+    {"art_craft_oregami_view", [] { return art_craft_oregami_view::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_oregami_view, hand_art_craft_oregami_view}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
