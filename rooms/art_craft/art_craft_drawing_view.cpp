@@ -370,10 +370,16 @@ Sprite* art_craft_drawing_view::maskedSpriteWithSprite(Sprite* picture, Sprite* 
 }
 
 void art_craft_drawing_view::set_photo(float) {
-  const std::string path = FileUtils::getInstance()->getWritablePath() + kSavedPicture;
-  if (!FileUtils::getInstance()->isFileExist(path)) return;
+  // The capture dropped the cached entry, so an entry now is the new picture (an engine that writes
+  // its files later serves it from memory); otherwise the file is read.
+  TextureCache* cache = TextureCache::getInstance();
+  Texture2D* picture = cache->getTextureForKey(kSavedPicture);
+  if (!picture) {
+    const std::string path = FileUtils::getInstance()->getWritablePath() + kSavedPicture;
+    if (!FileUtils::getInstance()->isFileExist(path)) return;
+    picture = cache->addImage(path);
+  }
   // A picture that does not load keeps the white picture as it was.
-  Texture2D* picture = TextureCache::getInstance()->addImage(path);
   if (!picture || picture->isPlaceholder()) return;
   white_picture->setTexture(picture);
 }
