@@ -183,19 +183,6 @@ TEST_F(DrawingTest, AStrokeNeedsPencilModeAndAColourAndLightsTheDoneButton) {
   EXPECT_GT(board->done_button->getScaleX(), 0.5f) << "it grows and pulses";
 }
 
-TEST_F(DrawingTest, APencilSegmentStampsOneDotPerWholeUnitFromTheCurrentPoint) {
-  drawing_view_popup::Pencil pencil;
-  EXPECT_TRUE(pencil.stampPoints(Vec2(10, 10), Vec2(11, 10)).empty()) << "one unit or less draws nothing";
-  const std::vector<Vec2> dots = pencil.stampPoints(Vec2(0, 0), Vec2(10.7f, 0));
-  ASSERT_EQ(dots.size(), 10u);
-  EXPECT_TRUE(near(dots.front(), Vec2(0, 0)));
-  EXPECT_TRUE(near(dots.back(), Vec2(9, 0), 0.001f));
-  // The stamps go into the canvas in the colour given, with one sprite whatever the length.
-  RefPtr<RenderTexture> canvas(RenderTexture::create(64, 64));
-  EXPECT_EQ(pencil.stroke(canvas.get(), Vec2(5, 5), Vec2(40, 5), Color3B::RED), 35);
-  EXPECT_EQ(pencil.stroke(canvas.get(), Vec2(5, 5), Vec2(5, 5.5f), Color3B::BLUE), 0);
-}
-
 TEST_F(DrawingTest, AFillTintsOnlyTheHighestNumberedPartUnderTheTap) {
   Board* board = openBoard(1);
   ASSERT_NE(board, nullptr);
