@@ -2214,7 +2214,7 @@ tap 940.8 617
 wait 1
 drag 422.4 420 598.4 430 0.3333
 expect sound pencil_color.ogg
-# Fill mode: the switch saves the pictures; the second paint chip fills part 1.
+# Fill mode: the switch saves the pictures; the second paint chip fills the first piece of the picture.
 tap 63.2 348
 wait 2.2
 expect file ScreenShot187.png

@@ -191,7 +191,7 @@ TEST_F(DrawingTest, AFillTintsOnlyTheHighestNumberedPartUnderTheTap) {
   EXPECT_FALSE(board->filled);
   chooseChip(board, 25);
   EXPECT_EQ(board->colour, 5);
-  // Part 12 moved under part 13 (693, 190): a tap on both fills only 13.
+  // Piece 12 moved under piece 13 (693, 190): a tap on both fills only 13.
   board->parts[12]->setPosition(680, 207);
   tapAt(Vec2(690, 200));
   EXPECT_TRUE(board->filled);
