@@ -335,29 +335,35 @@ class DrawingPixelsTest : public DrawingTest {
 
 TEST_F(DrawingPixelsTest, TheSavedPictureIsUprightAndCutToTheShapeAndTheMaskedOneMirrored) {
   if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
-  // The shape: 200 x 120, its upper half opaque; the board under it opaque red.
+  // The shape: 200 x 120, its upper half opaque; the board under it opaque red; a white dot.
   writeAsset("art_craft_picture_white_1.png", maskPng(200, 120, 60));
   writeAsset("art_craft_color_bg.png", solidPng(1024, 768, Color4B(255, 0, 0, 255)));
+  writeAsset("dummy_dot.png", solidPng(4, 4, Color4B(255, 255, 255, 255)));
   Board* board = openBoard(1);
   ASSERT_NE(board, nullptr);
-  chooseMode(board, Board::kFillMode);
-  chooseChip(board, 21);
-  tapAt(Vec2(252, 402));
-  tapAt(centre(board->pencil_button));
+  // A pencil stroke in colour 3 along y 414, inside the opaque half; then the switch captures.
+  chooseMode(board, Board::kPencilMode);
+  chooseChip(board, 13);
+  advance(1.0);
+  stroke(Vec2(430, 414), Vec2(600, 414));
+  tapAt(centre(board->fill_button));
 
   Image upright;
   ASSERT_TRUE(upright.initWithFile(writableDir() + "ScreenShot187.png"));
-  auto alphaAt = [](const Image& img, int x, int yFromTop) {
-    return int(img.pixels()[(size_t(yFromTop) * img.width() + x) * 4 + 3]);
+  auto at = [](const Image& img, int x, int yFromTop) {
+    const uint8_t* p = &img.pixels()[(size_t(yFromTop) * img.width() + x) * 4];
+    return Color4B(p[0], p[1], p[2], p[3]);
   };
-  // Window (512, 384 + 30) is in the opaque upper half; (512, 384 - 30) in the clear lower half.
-  EXPECT_EQ(alphaAt(upright, 512, 767 - 414), 255);
-  EXPECT_EQ(alphaAt(upright, 512, 767 - 354), 0);
-  EXPECT_EQ(alphaAt(upright, 100, 100), 0) << "outside the shape";
+  // Board (512, 384 + 30) is in the opaque upper half; (512, 384 - 30) in the clear lower half.
+  EXPECT_EQ(at(upright, 512, 767 - 414).a, 255);
+  EXPECT_EQ(at(upright, 512, 767 - 354).a, 0);
+  EXPECT_EQ(at(upright, 100, 100).a, 0) << "outside the shape";
+  EXPECT_TRUE(near(at(upright, 470, 767 - 414), Color4B(255, 251, 128, 255))) << "the stroke, in colour 3";
+  EXPECT_TRUE(near(at(upright, 470, 767 - 430), Color4B(255, 255, 255, 255))) << "the white picture beside it";
   Image mirrored;
   ASSERT_TRUE(mirrored.initWithFile(writableDir() + "ScreenSort189.png"));
-  EXPECT_EQ(alphaAt(mirrored, 100, 10), 0) << "upside down: the clear half on top";
-  EXPECT_EQ(alphaAt(mirrored, 100, 110), 255);
+  EXPECT_EQ(at(mirrored, 100, 10).a, 0) << "upside down: the clear half on top";
+  EXPECT_EQ(at(mirrored, 100, 110).a, 255);
 }
 
 }  // namespace
