@@ -99,13 +99,19 @@ constexpr float kSqueeze = 0.8f;      // the wide-screen squeeze across
 // Applies the wide-screen squeeze when isIphon5 is on (otherwise leaves the scale alone).
 void squeeze(qb::Node* layer);
 
+// The anchor (0.5, 1.0) and viewScale every frame, for a scene that switches its keypad on itself.
+template <class T>
+void start_view(T* layer) {
+  layer->setAnchorPoint(qb::Vec2(0.5f, 1.0f));
+  layer->schedule(&T::viewScale);
+}
+
 // KeyBackOn once after 2 s, anchor (0.5, 1.0), viewScale every frame, then the squeeze (unless
 // `squeezed` is false, for a screen that is drawn inside a squeezed one).
 template <class T>
 void start_frame(T* layer, bool squeezed = true) {
   layer->scheduleOnce(&T::KeyBackOn, kKeypadDelay);
-  layer->setAnchorPoint(qb::Vec2(0.5f, 1.0f));
-  layer->schedule(&T::viewScale);
+  start_view(layer);
   if (squeezed) squeeze(layer);
 }
 

@@ -20,7 +20,7 @@ class Node;
 class Sprite;
 }  // namespace qb
 
-// Where and how a sprite sits. Build it by name: Place().atZ(3).scaled(0.6f).
+// Where and how a sprite sits. Build it by name: Placement().atZ(3).scaled(0.6f).
 struct Place {
   int z = 0;
   float scale_x = 1, scale_y = 1;  // times the design factors, unless `design_scale` is off
@@ -35,6 +35,10 @@ struct Place {
   // The position is already in window points; the scale is left at 1 (or the scale given).
   Place& windowPoint() { design_point = false; design_scale = false; return *this; }
 };
+
+// The same struct under a name that does not meet the engine's Place action where a file says
+// `using namespace qb`: write Placement().atZ(3) there.
+using Placement = Place;
 
 // A sprite of `file` at design point `at` (see Place), added to `parent` at the placement's z.
 qb::Sprite* add_sprite(qb::Node* parent, const std::string& file, qb::Vec2 at, const Place& place = Place());
