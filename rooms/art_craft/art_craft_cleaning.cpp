@@ -36,7 +36,7 @@ const Vec2 art_craft_cleaning::kParking(1e8f, 1e8f);
 namespace {
 
 Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, int z = 0) {
-  return add_sprite(parent, file, pos, ::Place().atZ(z));
+  return add_sprite(parent, file, pos, Placement().atZ(z));
 }
 
 constexpr int kEndless = -1;

@@ -9,6 +9,7 @@
 #include "common/scene_helpers.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
@@ -46,18 +47,13 @@ bool art_craft_oregami_select::init() {
   overlay.overlay_z = 101;
   scene_frame::attach_overlay(this, overlay, setting_art_craft_oregami, hand_art_craft_oregami);
 
-  Sprite* background = Sprite::create("art_craft_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dim = Sprite::create("black_image.png");
-  dim->setPosition(512, 384);
-  addChild(dim, 0);
-
-  panel_layer = Layer::create();
-  addChild(panel_layer, 0);
-  panel_layer->setScale(0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "art_craft_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.design_points = false;  // both at the window centre, unmapped
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim = opened.dim;
+  panel_layer = opened.panel;
   panel = Sprite::create("paint_popup_panal.png");
   panel->setPosition(512, 384);
   panel_layer->addChild(panel);
