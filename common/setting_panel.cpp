@@ -1,5 +1,8 @@
 #include "common/setting_panel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/Promova.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
 #include "common/design.h"
@@ -391,8 +394,35 @@ void setting_panel::replace_level() {
   director->replaceScene(TransitionFade::create(1.0f, next));
 }
 
+namespace {
+
+// The overlays under `node` in the order they are drawn (children by z, then by arrival; the
+// negative ones before their parent).
+void overlaysInDrawOrder(const Node* node, std::vector<const setting_panel*>& out) {
+  std::vector<Node*> children(node->getChildren());
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Node* a, const Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) overlaysInDrawOrder(children[i], out);
+  if (auto* overlay = dynamic_cast<const setting_panel*>(node)) out.push_back(overlay);
+  for (; i < children.size(); ++i) overlaysInDrawOrder(children[i], out);
+}
+
+}  // namespace
+
+bool setting_panel::isTopmostOverlay() const {
+  const Node* root = this;
+  while (root->getParent()) root = root->getParent();
+  std::vector<const setting_panel*> overlays;
+  overlaysInDrawOrder(root, overlays);
+  return overlays.empty() || overlays.back() == this;
+}
+
 void setting_panel::onKeyReleased(KeyCode key, Event*) {
   if (key != KeyCode::KEY_BACK) return;
+  // A layer added over a scene with an overlay of its own (a chooser's board) covers the overlay
+  // beneath: only the topmost one serves the key, so one press opens one exit popup.
+  if (!isTopmostOverlay()) return;
   // The level-complete popup serves the key itself and leaves the scene.
   if (Level_ComplatePopUp::isOpen()) return;
   if (is_rate_open) {

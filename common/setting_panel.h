@@ -41,8 +41,12 @@ class setting_panel : public qb::Layer {
   setting_panel();
   ~setting_panel() override;
   bool init() override;
-  // Acts on the back key only (see the header comment).
+  // Acts on the back key only (see the header comment), and only in the topmost overlay of its
+  // scene: an overlay covered by a later layer with its own overlay (a chooser's board) leaves the
+  // key to that one.
   void onKeyReleased(qb::KeyCode key, qb::Event* event) override;
+  // True when no overlay in the same tree is drawn after this one.
+  bool isTopmostOverlay() const;
   virtual bool onTouchesBegan(qb::Touch* touch, qb::Event* event);
   virtual void onTouchesMoved(qb::Touch* touch, qb::Event* event);
   virtual void onTouchesEnded(qb::Touch* touch, qb::Event* event);

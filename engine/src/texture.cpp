@@ -380,6 +380,19 @@ void TextureCache::removeUnusedTextures() {
   }
 }
 
+void TextureCache::removeTextureForKey(const std::string& nameOrPath) {
+  if (nameOrPath.empty()) return;
+  const std::string full = FileUtils::getInstance()->fullPathForFilename(nameOrPath);
+  for (const std::string& key : {nameOrPath, full}) {
+    if (key.empty()) continue;
+    auto it = cache_.find(key);
+    if (it == cache_.end()) continue;
+    Texture2D* tex = it->second;
+    cache_.erase(it);
+    tex->release();
+  }
+}
+
 void TextureCache::removeAllTextures() {
   // Swap first: releasing a texture may run code that looks at the cache.
   undecodable_.clear();

@@ -212,6 +212,26 @@ TEST_F(TextureFiles, RemoveAllKeepsHeldTexturesAndRereadsTheFile) {
   EXPECT_EQ(board->getContentSize(), Size(4, 3));
 }
 
+TEST_F(TextureFiles, RemoveOneKeyDropsOnlyThatPictureUnderItsNameAndPath) {
+  // A drawing board's saved picture: one entry goes, the others stay cached.
+  const std::string path = writable("ScreenShot187.png");
+  writePng(path, 2, 2, Color4B(255, 0, 0, 255));
+  RefPtr<Sprite> photo(Sprite::create(path));
+  Texture2D* first = photo->getTexture();
+  Texture2D* other = cache()->addImage("rgba.png");
+  writePng(path, 4, 3, Color4B(0, 255, 0, 255));
+  cache()->removeTextureForKey("ScreenShot187.png");  // the bare name finds the path's entry
+  EXPECT_EQ(cache()->getTextureForKey(path), nullptr);
+  EXPECT_EQ(cache()->getTextureForKey("rgba.png"), other) << "other pictures stay";
+  EXPECT_EQ(photo->getTexture()->getPixelsWide(), 2) << "a held texture stays valid";
+  Texture2D* second = cache()->addImage(path);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->getPixelsWide(), 4);
+  cache()->removeTextureForKey("");
+  cache()->removeTextureForKey("never_loaded.png");
+  EXPECT_EQ(cache()->size(), 2u);
+}
+
 TEST_F(TextureFiles, MissingBrokenAndRefusedNamesGivePlaceholdersLoggedOnce) {
   for (const char* name : {"dummy_dot.png", "truncated.png", "../outside.png"}) {
     SCOPED_TRACE(name);

@@ -228,6 +228,33 @@ TEST_F(DustbinPhaseTest, ADropOnTheBinCountsThePieceAndSeatsItInTheBin) {
   EXPECT_EQ(phase.pieceUnder(probeAt(bin->convertToWorldSpace(spot))), 0);
 }
 
+TEST_F(DustbinPhaseTest, ARoomsDropAreaSnapAndThrownOpacity) {
+  // The art room: a drop area of its own instead of the bin's box, a miss snaps home at once, a
+  // binned piece keeps opacity 255 and is kept from a second lift by its tag.
+  config.dropArea = Rect(522, 222, 70, 150);
+  config.missAtOnce = true;
+  config.missZ = 0;
+  config.thrownOpacity = 255;
+  phase.setUp(config, bin, label);
+  arrive();
+  phase.lift(1);
+  phase.drag(Vec2(776, 20));  // on the bin, off the drop area
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(200, 300))) << "home at once";
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 0);
+  phase.lift(1);
+  phase.drag(Vec2(624, 334));  // the piece sits at (624, 404): its box only touches the corner
+  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[0]->getOpacity(), 255);
+  // Moved back onto the floor beside a probe, the binned piece is still not lifted.
+  pieces[0]->retain();
+  pieces[0]->removeFromParent();
+  room->addChild(pieces[0]);
+  pieces[0]->release();
+  pieces[0]->setPosition(200, 300);
+  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 2);
+}
+
 TEST_F(DustbinPhaseTest, AMissFliesHomeAndLiesAtZOne) {
   arrive();
   phase.lift(3);

@@ -15,6 +15,13 @@
 #include "rooms/canteen/canteen_lamp_repair.h"
 #include "rooms/canteen/canteen_ovan_minigame.h"
 #include "rooms/canteen/ovan_wire_repair.h"
+#include "rooms/art_craft/art_craft_beg_Repair.h"
+#include "rooms/art_craft/art_craft_cleaning.h"
+#include "rooms/art_craft/art_craft_drawing_select.h"
+#include "rooms/art_craft/art_craft_drawing_view.h"
+#include "rooms/art_craft/art_craft_oregami_select.h"
+#include "rooms/art_craft/art_craft_oregami_view.h"
+#include "rooms/art_craft/art_craft_window_clean.h"
 #include "rooms/classroom/classroom_earth_glob.h"
 #include "rooms/locker_room/locker_cleaning_room.h"
 #include "rooms/locker_room/locker_room_door_minigame.h"
@@ -72,6 +79,20 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{setting_canteen_ovan, hand_canteen_ovan}; }},
     {"ovan_wire_repair", [] { return ovan_wire_repair::createScene(); },
      [] { return std::vector<Node*>{setting_ovan_wire_repair, hand_ovan_wire_repair}; }},
+    {"art_craft_cleaning", [] { return art_craft_cleaning::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_cleaning, hand_art_craft_cleaning}; }},
+    {"art_craft_beg_Repair", [] { return art_craft_beg_Repair::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_beg, hand_art_craft_beg}; }},
+    {"art_craft_window_clean", [] { return art_craft_window_clean::createScene(); },
+     [] { return std::vector<Node*>{art_craft_window_setting, art_craft_window_hand}; }},
+    {"art_craft_drawing_select", [] { return art_craft_drawing_select::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_drawing, hand_art_craft_drawing}; }},
+    {"art_craft_drawing_view", [] { return art_craft_drawing_view::createScene(); },
+     [] { return std::vector<Node*>{art_craft_drawing_setting}; }},
+    {"art_craft_oregami_select", [] { return art_craft_oregami_select::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_oregami, hand_art_craft_oregami}; }},
+    {"art_craft_oregami_view", [] { return art_craft_oregami_view::createScene(); },
+     [] { return std::vector<Node*>{setting_art_craft_oregami_view, hand_art_craft_oregami_view}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {

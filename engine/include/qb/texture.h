@@ -91,6 +91,9 @@ class TextureCache {
   // Both purges forget which files failed to decode.
   void removeUnusedTextures();  // drops entries nothing else holds
   void removeAllTextures();     // drops every entry; held textures stay valid
+  // Drops the entry of one name (and of its full path); a texture still held stays valid, and the
+  // next load of that name reads the file again.
+  void removeTextureForKey(const std::string& nameOrPath);
   size_t size() const { return cache_.size(); }
   // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
   static Texture2D* makePlaceholder(const std::string& name);

@@ -1,0 +1,110 @@
+#include "rooms/art_craft/art_craft_oregami_select.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/Hand_Indication.h"
+#include "common/SoundAction.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
+#include "common/design.h"
+#include "common/globals.h"
+#include "common/popup_opening.h"
+#include "common/praise.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/director.h"
+#include "qb/sprite.h"
+#include "rooms/art_craft/art_craft_oregami_view.h"
+
+using namespace qb;
+
+Hand_Indication* hand_art_craft_oregami = nullptr;
+setting_panel* setting_art_craft_oregami = nullptr;
+
+namespace {
+
+const Vec2 kFrameAt[art_craft_oregami_select::kFrames + 1] = {{}, {305, 509}, {505, 508}, {705, 505}, {405, 277},
+                                                              {605, 282}};
+
+}  // namespace
+
+Scene* art_craft_oregami_select::createScene() { return scene_frame::create_scene<art_craft_oregami_select>(); }
+
+art_craft_oregami_select::~art_craft_oregami_select() {
+  scene_frame::release_globals(this, hand_art_craft_oregami, setting_art_craft_oregami);
+}
+
+bool art_craft_oregami_select::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+  isFullAdShouldShow = false;
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_art_craft_oregami, hand_art_craft_oregami);
+
+  popup_opening::Config opening;
+  opening.background = "art_craft_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.design_points = false;  // both at the window centre, unmapped
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim = opened.dim;
+  panel_layer = opened.panel;
+  panel = Sprite::create("paint_popup_panal.png");
+  panel->setPosition(512, 384);
+  panel_layer->addChild(panel);
+  for (int n = 1; n <= kFrames; ++n) {
+    frames[n] = Sprite::create("thumb_frame_blue.png");
+    panel_layer->addChild(frames[n]);
+    thumbs[n] = Sprite::create(numbered("oragami_thumb_%d.png", n));
+    const Size frame = frames[n]->getContentSize();
+    thumbs[n]->setPosition(frame.width / 2, frame.height / 2);
+    frames[n]->addChild(thumbs[n]);
+  }
+  for (int n = 1; n <= kFrames; ++n) frames[n]->setPosition(d.at(kFrameAt[n]));
+
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
+  return true;
+}
+
+bool art_craft_oregami_select::onTouchesBegan(Touch* touch, Event*) {
+  const Vec2 inPanel = panel_layer->convertTouchToNodeSpace(touch);
+  touch_point = convertTouchToNodeSpace(touch);
+  if (dim->getTag() == kBoardOpenTag) return true;
+  const Design d;
+  for (int n = 1; n <= kFrames; ++n) {
+    Sprite* frame = frames[n];
+    if (picked || frame->getNumberOfRunningActions() > 0 || !frame->getBoundingBox().containsPoint(inPanel)) continue;
+    play_effect("tap button.ogg");
+    which_oregami = n;
+    picked = true;
+    frame->setTexture("thumb_frame_pink.png");
+    if (hand_art_craft_oregami) hand_art_craft_oregami->Particle(frame->getPosition(), 0, false);
+    frame->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
+                                      CallFunc::create([this] { change_scene(); }), nullptr));
+  }
+  return true;
+}
+
+void art_craft_oregami_select::onTouchesMoved(Touch* touch, Event*) { touch_point = convertTouchToNodeSpace(touch); }
+
+void art_craft_oregami_select::onTouchesEnded(Touch* touch, Event*) { touch_point = convertTouchToNodeSpace(touch); }
+
+void art_craft_oregami_select::change_scene() {
+  dim->setTag(kBoardOpenTag);
+  if (auto* board = createAndInit<art_craft_oregami_view>()) addChild(board, 1000);
+}
+
+void art_craft_oregami_select::onKeyReleased(KeyCode, Event*) {}
+void art_craft_oregami_select::KeyBackOn(float) { setKeypadEnabled(true); }
+void art_craft_oregami_select::viewScale(float) {}
+void art_craft_oregami_select::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void art_craft_oregami_select::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void art_craft_oregami_select::Tap_Sound() { play_effect("tap button.ogg"); }
+void art_craft_oregami_select::appriciation() { play_random_appriciation(); }
+void art_craft_oregami_select::wrong_appriciation() { play_random_wrong_appriciation(); }
