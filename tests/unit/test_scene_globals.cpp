@@ -10,6 +10,10 @@
 #include "game_test_support.h"
 #include "qb/layer.h"
 #include "rooms/classroom/classroom_earth_glob.h"
+#include "rooms/library/Library_board_clean.h"
+#include "rooms/library/Library_chair_repair.h"
+#include "rooms/library/Library_cleaning.h"
+#include "rooms/library/Library_jigsaw.h"
 
 using namespace qb;
 
@@ -24,6 +28,14 @@ struct Case {
 const Case kCases[] = {
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
      [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+    {"Library_cleaning", [] { return Library_cleaning::createScene(); },
+     [] { return std::vector<Node*>{Library_cleaning_setting, Library_cleaning_hand}; }},
+    {"Library_chair_repair", [] { return Library_chair_repair::createScene(); },
+     [] { return std::vector<Node*>{Library_chair_setting, Library_chair_hand}; }},
+    {"Library_jigsaw", [] { return Library_jigsaw::createScene(); },
+     [] { return std::vector<Node*>{Library_jigsaw_setting, Library_jigsaw_hand}; }},
+    {"Library_board_clean", [] { return Library_board_clean::createScene(); },
+     [] { return std::vector<Node*>{Library_board_setting, Library_board_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
