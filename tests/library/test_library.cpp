@@ -174,6 +174,7 @@ TEST_F(LibraryTest, AThrownPieceCannotBePickedAgain) {
 TEST_F(LibraryTest, SixteenthThrowEndsThePhaseAndBringsTheTowel) {
   for (int i = 1; i < Room::kTrash; ++i) throwTrash(i);
   EXPECT_FALSE(room->trash_done);
+  EXPECT_TRUE(near(Library_cleaning_hand->hand_sprite->getPosition(), room->trash_home[16]));  // the hint moved on
   throwTrash(16);
   EXPECT_TRUE(room->trash_done);
   EXPECT_EQ(room->trash_label->getString(), "0");

@@ -190,6 +190,16 @@ TEST_F(JigsawTest, SetUpValuesQueueAndNames) {
   for (int s = 1; s <= 3; ++s) EXPECT_TRUE(near(popup->part_thumb[s]->getPosition(), popup->panel_slot[s]));
 }
 
+TEST_F(JigsawTest, TwoPopupsOpenedInTheSameSecondGetTheSameQueue) {
+  Scene* second = Library_jigsaw::createScene();
+  auto* other = dynamic_cast<Library_jigsaw*>(second->getChildren()[0]);
+  ASSERT_NE(other, nullptr);
+  Scene* third = Library_jigsaw::createScene();
+  auto* another = dynamic_cast<Library_jigsaw*>(third->getChildren()[0]);
+  ASSERT_NE(another, nullptr);
+  for (int i = 0; i < Library_jigsaw::kPieces; ++i) EXPECT_EQ(other->random_order[i], another->random_order[i]) << i;
+}
+
 TEST_F(JigsawTest, DropRuleEdgeAndWrongPiece) {
   const float side = 60 * Design().fx;
   const int k = pieceOf(1);
