@@ -259,7 +259,7 @@ c.expect("scene Library_chair_repair")
 c.expect("global how_open 2")
 c.expect("global isFullAdShouldShow false")
 c.wait(2.1)
-c.drag_steps((663, 181), sub((525, 514), (0, 60)), 12)  # part 3 on part 1's place
+c.drag_steps((663, 181), sub((525, 514), (0, 60)), 12)  # the third chair piece on the first one's place
 c.expect("sound Put_Sound.ogg")
 c.wait(0.4)
 chair_play(c)
