@@ -33,6 +33,10 @@
 #include "rooms/music_room/gitar_tar_popup.h"
 #include "rooms/music_room/music_room_clean.h"
 #include "rooms/music_room/piano_popup.h"
+#include "rooms/library/Library_board_clean.h"
+#include "rooms/library/Library_chair_repair.h"
+#include "rooms/library/Library_cleaning.h"
+#include "rooms/library/Library_jigsaw.h"
 
 using namespace qb;
 
@@ -93,6 +97,14 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{setting_art_craft_oregami, hand_art_craft_oregami}; }},
     {"art_craft_oregami_view", [] { return art_craft_oregami_view::createScene(); },
      [] { return std::vector<Node*>{setting_art_craft_oregami_view, hand_art_craft_oregami_view}; }},
+    {"Library_cleaning", [] { return Library_cleaning::createScene(); },
+     [] { return std::vector<Node*>{Library_cleaning_setting, Library_cleaning_hand}; }},
+    {"Library_chair_repair", [] { return Library_chair_repair::createScene(); },
+     [] { return std::vector<Node*>{Library_chair_setting, Library_chair_hand}; }},
+    {"Library_jigsaw", [] { return Library_jigsaw::createScene(); },
+     [] { return std::vector<Node*>{Library_jigsaw_setting, Library_jigsaw_hand}; }},
+    {"Library_board_clean", [] { return Library_board_clean::createScene(); },
+     [] { return std::vector<Node*>{Library_board_setting, Library_board_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
