@@ -401,15 +401,14 @@ TEST_F(WireTest, EachWireJoinsAtItsOtherEndOnlyAndACutWireAloneCanBeTaken) {
 TEST_F(WireTest, AfterTheThirdJoinTwoTouchEndsCloseThePopupOnce) {
   join(1);
   join(2);
-  // Two fingers: one joins wire 3, the other rests elsewhere; both lift in the same frame.
-  down(Vec2(100, 100), 1);
+  // The finger that joins wire 3 lifts, and a quick second tap ends in the same frame.
   down(wires->wire_end_a_pos[3], 0);
-  tick();
   for (int i = 1; i <= 6; ++i)
     move(wires->wire_end_a_pos[3] + (wires->wire_end_b_pos[3] - wires->wire_end_a_pos[3]) * (i / 6.0f), 0);
   for (int k = 1; k <= ovan_wire_repair::kWires; ++k) ASSERT_EQ(wires->wire_part[k]->getOpacity(), wire_join::kJoined);
   director()->queueTouch(TouchPhase::Ended, 0, win(wires->wire_end_b_pos[3]));
-  director()->queueTouch(TouchPhase::Ended, 1, win(Vec2(100, 100)));
+  director()->queueTouch(TouchPhase::Began, 0, win(Vec2(100, 100)));
+  director()->queueTouch(TouchPhase::Ended, 0, win(Vec2(100, 100)));
   tick();
   // One pop only: the scene beneath the popup stays.
   advance(0.6);
