@@ -9,6 +9,8 @@
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -42,17 +44,11 @@ constexpr float kLift = 90;
 const char* const kMissSound = "Put_Sound.ogg";
 constexpr float kMissSeconds = 0.29f;
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 char letterOf(int i) { return static_cast<char>('a' + i - 1); }
 
 }  // namespace
 
-Scene* classroom_abcd_matching::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_abcd_matching* layer = createAndInit<classroom_abcd_matching>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_abcd_matching::createScene() { return scene_frame::create_scene<classroom_abcd_matching>(); }
 
 classroom_abcd_matching::~classroom_abcd_matching() = default;
 
@@ -134,23 +130,11 @@ bool classroom_abcd_matching::init() {
     log("%d", i);
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 99);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 99);
 
-  scheduleOnce(&classroom_abcd_matching::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_abcd_matching::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   show_one_way_hint(Vec2(390, 145), target_positions[thumb_order[0]] + Vec2(25, -22), 6.0f);
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -169,7 +153,7 @@ bool classroom_abcd_matching::onTouchesBegan(Touch* touch, Event*) {
   hint_skeleton->stopAllActions();
   hint_skeleton->setVisible(false);
   hint_skeleton->clearTracks();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   picked_thumb = i;
   is_dragging = true;
   saved_z = thumb->getLocalZOrder();
@@ -196,7 +180,7 @@ void classroom_abcd_matching::onTouchesEnded(Touch* touch, Event*) {
   if (k == 0) return;
   is_dragging = false;
   letter->setOpacity(0);
-  play("Puzzle Put.ogg");
+  play_effect("Puzzle Put.ogg");
   char name[64];
   std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(k));
   Sprite* shadowSprite = target_pieces[k];
@@ -238,7 +222,7 @@ void classroom_abcd_matching::KeyBackOn(float) { setKeypadEnabled(true); }
 void classroom_abcd_matching::viewScale(float) {}
 void classroom_abcd_matching::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void classroom_abcd_matching::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void classroom_abcd_matching::Tap_Sound() { play("tap button.ogg"); }
+void classroom_abcd_matching::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_abcd_matching::appriciation() { play_random_appriciation(); }
 

@@ -6,6 +6,8 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -23,8 +25,6 @@ namespace {
 
 const char* const kFont = "FRAMDCN.TTF";
 constexpr float kTopY = 1500;  // where rising balloons end, off the screen
-
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 Sprite* designSprite(const char* file, const Design& d, float x, float y) {
   Sprite* s = Sprite::create(file);
@@ -51,11 +51,7 @@ Sequence* pulse(const Design& d) {
 
 }  // namespace
 
-Scene* classroom_ballon_mini_game::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_ballon_mini_game* layer = createAndInit<classroom_ballon_mini_game>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_ballon_mini_game::createScene() { return scene_frame::create_scene<classroom_ballon_mini_game>(); }
 
 classroom_ballon_mini_game::~classroom_ballon_mini_game() = default;
 
@@ -86,7 +82,7 @@ bool classroom_ballon_mini_game::init() {
     clouds[c]->setPosition(cloud_starts[c]);
     addChild(clouds[c]);
     clouds[c]->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(p.seconds, d.at(1500, p.start.y)), Place::create(d.at(p.restart.x, p.restart.y)), nullptr)));
+        MoveTo::create(p.seconds, d.at(1500, p.start.y)), qb::Place::create(d.at(p.restart.x, p.restart.y)), nullptr)));
   }
 
   const Vec2 spawns[3] = {{1174, 610}, {1224, 645}, {1274, 680}};
@@ -182,16 +178,8 @@ bool classroom_ballon_mini_game::init() {
   burst_colours[3][0] = Color4F(0.8447f, 0.5146f, 1, 1);
   burst_colours[3][1] = Color4F(0.5819f, 0.2157f, 1, 1);
 
-  scheduleOnce(&classroom_ballon_mini_game::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_ballon_mini_game::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
 
   schedule(&classroom_ballon_mini_game::create_ballon, 1.5f);
   return true;
@@ -326,7 +314,7 @@ void classroom_ballon_mini_game::coin_add() {
   coin->setPosition(balloon->getPositionX(), balloon->getPositionY() + 10);
   coin->setVisible(false);
   addChild(coin, 22);
-  coin->runAction(Sequence::create(CallFunc::create([] { play("Coin collect.ogg"); }), Show::create(),
+  coin->runAction(Sequence::create(CallFunc::create([] { play_effect("Coin collect.ogg"); }), Show::create(),
                                    MoveTo::create(0.8, d.at(800, 737)), CallFunc::create([this, d] {
                                      coins += kCoinsPerRightPop;
                                      char text[32];
@@ -344,7 +332,7 @@ void classroom_ballon_mini_game::KeyBackOn(float) { setKeypadEnabled(true); }
 void classroom_ballon_mini_game::viewScale(float) {}
 void classroom_ballon_mini_game::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void classroom_ballon_mini_game::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void classroom_ballon_mini_game::Tap_Sound() { play("tap button.ogg"); }
+void classroom_ballon_mini_game::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_ballon_mini_game::appriciation() { play_random_appriciation(); }
 

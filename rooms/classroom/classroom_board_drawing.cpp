@@ -8,6 +8,7 @@
 #include "common/hint_hand.h"
 #include "common/masked_picture.h"
 #include "common/rubbing.h"
+#include "common/scene_frame.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -164,10 +165,7 @@ bool classroom_board_drawing::init() {
     chalks_[k] = chalk;
   }
 
-  hint_ = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_->setScale(0.25f * fx_, 0.25f * fy_);
-  hint_->setVisible(false);
-  addChild(hint_, 99);
+  hint_ = scene_frame::add_hint_skeleton(this, 99);
 
   done_ = Sprite::create("setting_done.png");
   done_->setPosition(design(kDonePos.x, kDonePos.y));
@@ -196,20 +194,9 @@ bool classroom_board_drawing::init() {
 
   show_one_way_hint(design(kDusterHome.x, kDusterHome.y), design(489, 418), 2.6f);
 
-  scheduleOnce(&classroom_board_drawing::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_board_drawing::viewScale);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  scene_frame::start_frame(this);
   // A cancelled touch lets go of the tool like a lifted finger.
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::bind_touches(this, &classroom_board_drawing::onTouchesEnded);
   return true;
 }
 
@@ -400,7 +387,7 @@ void classroom_board_drawing::click_photo() {
   // The capture is unsqueezed.
   setScaleX(1);
   RenderTexture* capture = masked_picture::capture(this, "Selvane_1.png");
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
   if (!capture) return;
 
   Sprite* mask = Sprite::create("board_green_part.png");

@@ -9,6 +9,8 @@
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -34,15 +36,9 @@ constexpr float kLift = 80;
 const char* const kMissSound = "Put_Sound.ogg";
 constexpr float kMissSeconds = 0.29f;
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
 
-Scene* classroom_painting::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_painting* layer = createAndInit<classroom_painting>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_painting::createScene() { return scene_frame::create_scene<classroom_painting>(); }
 
 classroom_painting::~classroom_painting() = default;
 
@@ -131,23 +127,11 @@ bool classroom_painting::init() {
     log("%d", thumb->getTag());
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 100);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 100);
 
-  scheduleOnce(&classroom_painting::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_painting::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   show_one_way_hint(slot_positions[1], target_positions[thumb_order[0]] + Vec2(25, -22), 3.0f);
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -161,7 +145,7 @@ bool classroom_painting::onTouchesBegan(Touch* touch, Event*) {
   log("Tag is %d", thumb->getTag());
   log("Name is %s", thumb->getName().c_str());
   if (classroom_painting_setting) classroom_painting_setting->Hide_Panal();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   picked_thumb = i;
   is_dragging = true;
   hint_skeleton->stopAllActions();
@@ -200,7 +184,7 @@ void classroom_painting::place(int piece) {
   target->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy),
                                      nullptr));
   if (classroom_painting_hand) classroom_painting_hand->Particle(target->getPosition(), 0, false);
-  play("Puzzle Put.ogg");
+  play_effect("Puzzle Put.ogg");
   ++placed_count;
   change_position();
   if (placed_count == kPieces) complete();
@@ -246,7 +230,7 @@ void classroom_painting::KeyBackOn(float) { setKeypadEnabled(true); }
 void classroom_painting::viewScale(float) {}
 void classroom_painting::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void classroom_painting::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void classroom_painting::Tap_Sound() { play("tap button.ogg"); }
+void classroom_painting::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_painting::appriciation() { play_random_appriciation(); }
 

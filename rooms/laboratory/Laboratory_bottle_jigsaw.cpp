@@ -9,6 +9,8 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -32,15 +34,9 @@ const Vec2 kSlots[N + 1] = {{}, {513, 489}, {508, 441}, {504, 333}, {509, 291}, 
 const Vec2 kHomesHeads[N + 1] = {{}, {365, 500}, {659, 217}, {364, 274}, {639, 530}, {661, 380}};
 const Vec2 kHomesTails[N + 1] = {{}, {364, 274}, {639, 530}, {365, 500}, {659, 217}, {661, 380}};
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
 
-Scene* Laboratory_bottle_jigsaw::createScene() {
-  Scene* scene = Scene::create();
-  if (Laboratory_bottle_jigsaw* layer = createAndInit<Laboratory_bottle_jigsaw>()) scene->addChild(layer);
-  return scene;
-}
+Scene* Laboratory_bottle_jigsaw::createScene() { return scene_frame::create_scene<Laboratory_bottle_jigsaw>(); }
 
 Laboratory_bottle_jigsaw::~Laboratory_bottle_jigsaw() = default;
 
@@ -107,23 +103,11 @@ bool Laboratory_bottle_jigsaw::init() {
                                           ScaleTo::create(0.2, d.fx, d.fy), nullptr));
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 99);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 99);
   show_one_way_hint(home_points[1], slot_points[1], 2.0f);
 
-  if (isIphon5) setScaleX(0.8f);
-  scheduleOnce(&Laboratory_bottle_jigsaw::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Laboratory_bottle_jigsaw::viewScale);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -132,7 +116,7 @@ bool Laboratory_bottle_jigsaw::onTouchesBegan(Touch* touch, Event*) {
   const int i = fixed_jigsaw::pick(pieces, N, touch_point, fixed_jigsaw::PickOrder::Lowest);
   if (i == 0) return true;
   if (Laboratory_bottle_setting) Laboratory_bottle_setting->Hide_Panal();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   picked_piece = i;
   is_holding = true;
   hide_hint();
@@ -156,7 +140,7 @@ void Laboratory_bottle_jigsaw::onTouchesEnded(Touch* touch, Event*) {
     piece->setTag(kPlacedTag);
     fixed_jigsaw::place(piece, slot, 0.2f, d.fx, d.fy);
     if (Laboratory_bottle_hand) Laboratory_bottle_hand->Particle(slot->getPosition(), 0, false);
-    play("Puzzle Put.ogg");
+    play_effect("Puzzle Put.ogg");
     is_holding = false;
     if (++step_count == N) finish();
   } else {
@@ -192,7 +176,7 @@ void Laboratory_bottle_jigsaw::KeyBackOn(float) { setKeypadEnabled(true); }
 void Laboratory_bottle_jigsaw::viewScale(float) {}
 void Laboratory_bottle_jigsaw::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void Laboratory_bottle_jigsaw::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void Laboratory_bottle_jigsaw::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_bottle_jigsaw::Tap_Sound() { play_effect("tap button.ogg"); }
 void Laboratory_bottle_jigsaw::appriciation() {}
 
 void Laboratory_bottle_jigsaw::wrong_appriciation() { play_random_wrong_appriciation(); }

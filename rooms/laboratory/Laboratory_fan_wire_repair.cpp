@@ -10,6 +10,8 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/screw_driver_animation.h"
 #include "common/setting_panel.h"
 #include "common/wire_join.h"
@@ -63,8 +65,6 @@ const Vec2 kOffPanel(-512, 384);
 const char* const kDriverFrame1 = "screw_driver_1.png";
 const char* const kDriverFrame2 = "screw_driver_2.png";
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 FiniteTimeAction* panelEntry() { return SoundAction::create("Panel Entry.ogg", 0.5f); }
 
 // The bolt's underside turning: two pictures, 0.2 s each, three times.
@@ -88,11 +88,7 @@ wire_join::Board board(const Popup* p) {
 
 }  // namespace
 
-Scene* Laboratory_fan_wire_repair::createScene() {
-  Scene* scene = Scene::create();
-  if (Laboratory_fan_wire_repair* layer = createAndInit<Laboratory_fan_wire_repair>()) scene->addChild(layer);
-  return scene;
-}
+Scene* Laboratory_fan_wire_repair::createScene() { return scene_frame::create_scene<Laboratory_fan_wire_repair>(); }
 
 // Leaving through the exit popup while a finger still holds a wire would leave the crackle
 // looping on the next screen for good; the held wire's loop ends with the popup.
@@ -215,23 +211,11 @@ bool Laboratory_fan_wire_repair::init() {
     tray_screws[i]->setVisible(false);
     addChild(tray_screws[i], 0);
   }
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
-  scheduleOnce(&Laboratory_fan_wire_repair::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Laboratory_fan_wire_repair::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   if (Laboratory_fan_wire) Laboratory_fan_wire->OneWayMove(d.at(kHandStart), hint_points[1], 0, 2.0f, 0.4f, -1);
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -258,7 +242,7 @@ bool Laboratory_fan_wire_repair::onTouchesBegan(Touch* touch, Event*) {
     if (setting_Laboratory_fan_wire) setting_Laboratory_fan_wire->Hide_Panal();
     driver_mode = 1;
     is_dragging = true;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     if (Laboratory_fan_wire) Laboratory_fan_wire->HideHand();
     check_indication();
   } else if (panelBox(up_part_1).containsPoint(touch_point) && up_part_1->getTag() == kArmedTag) {
@@ -338,8 +322,8 @@ void Laboratory_fan_wire_repair::open_screw(int i) {
   bolt->runAction(Spawn::create(RotateBy::create(1.0, 180), MoveBy::create(1.0, Vec2(0, 20)), nullptr));
   bolt_downs[i]->runAction(boltDownTurn());
   bolt_downs[i]->runAction(Sequence::create(MoveBy::create(1.0, Vec2(0, 20)), Hide::create(), nullptr));
-  play("Pluck.ogg");
-  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play("Screw.ogg"); }), nullptr));
+  play_effect("Pluck.ogg");
+  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play_effect("Screw.ogg"); }), nullptr));
   if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(bolt->getPosition(), 1.0f, false);
   ++step_count;
 
@@ -379,8 +363,8 @@ void Laboratory_fan_wire_repair::close_screw(int i) {
   bolt->runAction(Spawn::create(RotateBy::create(1.0, 180), MoveBy::create(1.0, Vec2(0, -20)), nullptr));
   bolt_downs[i]->runAction(boltDownTurn());
   bolt_downs[i]->runAction(Sequence::create(MoveBy::create(1.0, Vec2(0, -20)), Hide::create(), nullptr));
-  play("Pluck.ogg");
-  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play("Screw.ogg"); }), nullptr));
+  play_effect("Pluck.ogg");
+  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play_effect("Screw.ogg"); }), nullptr));
   if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(bolt->getPosition(), 1.0f, false);
   ++step_count;
 
@@ -435,7 +419,7 @@ void Laboratory_fan_wire_repair::plate_out(float) {
 
 void Laboratory_fan_wire_repair::tap_cover() {
   const Design d;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   hide_hint();
   up_part_1->setTag(kDoneTag);
   up_part_1->runAction(Spawn::create(MoveTo::create(0.5, d.at(kOffPanel)), panelEntry(), nullptr));
@@ -463,7 +447,7 @@ void Laboratory_fan_wire_repair::scale_wire_popup() {
 void Laboratory_fan_wire_repair::tap_fan() {
   const Design d;
   hide_hint();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   fan->setTag(kDoneTag);
   fan->runAction(Spawn::create(MoveTo::create(0.5, d.at(kOffPanel)), panelEntry(), nullptr));
   if (Laboratory_fan_wire) {
@@ -479,7 +463,7 @@ void Laboratory_fan_wire_repair::tap_fan() {
 void Laboratory_fan_wire_repair::pick_wire(int k) {
   if (Laboratory_fan_wire) Laboratory_fan_wire->HideHand();
   if (setting_Laboratory_fan_wire) setting_Laboratory_fan_wire->Hide_Panal();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   held_wire = k;
   is_dragging = true;
   hide_hint();
@@ -530,7 +514,7 @@ void Laboratory_fan_wire_repair::apply_blot() {
     bolt->runAction(Sequence::create(DelayTime::create(delay), Show::create(),
                                      MoveTo::create(0.5, screw_points[i] + Vec2(0, 20)), CallFunc::create([this, bolt] {
                                        bolt->setTexture("Laboratory_wire_bolt.png");
-                                       play("Pluck.ogg");
+                                       play_effect("Pluck.ogg");
                                        driver_locked = false;
                                        screw_back_phase = true;
                                      }),
@@ -564,7 +548,7 @@ void Laboratory_fan_wire_repair::KeyBackOn(float) { setKeypadEnabled(true); }
 void Laboratory_fan_wire_repair::viewScale(float) {}
 void Laboratory_fan_wire_repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void Laboratory_fan_wire_repair::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void Laboratory_fan_wire_repair::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_fan_wire_repair::Tap_Sound() { play_effect("tap button.ogg"); }
 void Laboratory_fan_wire_repair::appriciation() {}
 
 void Laboratory_fan_wire_repair::wrong_appriciation() { play_random_wrong_appriciation(); }
