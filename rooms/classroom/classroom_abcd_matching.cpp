@@ -1,6 +1,5 @@
 #include "rooms/classroom/classroom_abcd_matching.h"
 
-#include <cstdio>
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -8,6 +7,7 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -45,58 +45,49 @@ const char* const kMissSound = "Put_Sound.ogg";
 constexpr float kMissSeconds = 0.29f;
 
 char letterOf(int i) { return static_cast<char>('a' + i - 1); }
+// `prefix`, the letter of piece i, ".png".
+std::string letterFile(const char* prefix, int i) { return prefix + std::string(1, letterOf(i)) + ".png"; }
 
 }  // namespace
 
 Scene* classroom_abcd_matching::createScene() { return scene_frame::create_scene<classroom_abcd_matching>(); }
 
-classroom_abcd_matching::~classroom_abcd_matching() = default;
+// The globals name this popup's overlay and hand only while it lives.
+classroom_abcd_matching::~classroom_abcd_matching() {
+  scene_frame::release_globals(this, classroom_abcd_setting, classroom_abcd_hand);
+}
 
 bool classroom_abcd_matching::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 0;
-  classroom_abcd_setting = setting_panel::create();
-  if (classroom_abcd_setting) addChild(classroom_abcd_setting, 100);
-  classroom_abcd_hand = Hand_Indication::create();
-  if (classroom_abcd_hand) addChild(classroom_abcd_hand, 10);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, classroom_abcd_setting, classroom_abcd_hand);
 
-  Sprite* background = Sprite::create("classroom_back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  Sprite* backdrop = Sprite::create("black_image.png");
-  backdrop->setPosition(513, 382);
-  addChild(backdrop, 0);
-
-  popup_layer = Layer::create();
-  popup_layer->setScale(0);
-  addChild(popup_layer, 0);
-  popup_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
-  board = Sprite::create("CR_abcd_popup.png");
-  board->setScale(d.fx, d.fy);
-  board->setPosition(d.at(Vec2(512, 384)));
-  popup_layer->addChild(board);
+  popup_opening::Config opening;
+  opening.background = "classroom_back_bg.png";
+  opening.design_points = false;
+  popup_layer = popup_opening::open(this, opening).panel;
+  board = add_sprite(popup_layer, "CR_abcd_popup.png", Vec2(512, 384));
 
   generate_random(kLetters);
   for (int i = 1; i <= kLetters; ++i) target_positions[i] = d.at(kShadows[i]);
   for (int s = 1; s <= kSlots; ++s) slot_positions[s] = d.at(kSlotTable[s]);
 
-  char name[64];
   for (int i = 1; i <= kLetters; ++i) {
-    std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(i));
+    const std::string name = letterFile(kPrefix, i);
     letter_images[0][i] = name;
     letter_images[1][i] = name;
-    log("image is %s", name);
+    log("image is %s", name.c_str());
   }
 
   for (int i = 1; i <= kLetters; ++i) {
-    std::snprintf(name, sizeof name, "classroom_letter_shadow_%c.png", letterOf(i));
-    Sprite* shadowSprite = Sprite::create(name);
+    Sprite* shadowSprite = Sprite::create(letterFile("classroom_letter_shadow_", i));
     target_pieces[i] = shadowSprite;
-    std::snprintf(name, sizeof name, "%c.png", letterOf(i));
-    shadowSprite->setName(name);
+    shadowSprite->setName(letterFile("", i));
     shadowSprite->setScale(0);
     shadowSprite->setPosition(target_positions[i]);
     popup_layer->addChild(shadowSprite);
@@ -181,10 +172,8 @@ void classroom_abcd_matching::onTouchesEnded(Touch* touch, Event*) {
   is_dragging = false;
   letter->setOpacity(0);
   play_effect("Puzzle Put.ogg");
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(k));
   Sprite* shadowSprite = target_pieces[k];
-  shadowSprite->setTexture(name);
+  shadowSprite->setTexture(letterFile(kPrefix, k));
   shadowSprite->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy),
                                            ScaleTo::create(0.2, d.fx, d.fy), nullptr));
   if (classroom_abcd_hand) classroom_abcd_hand->Particle(letter->getPosition(), 0.1f, false);

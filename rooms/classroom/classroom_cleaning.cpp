@@ -85,18 +85,18 @@ Scene* classroom_cleaning::createScene() { return scene_frame::create_scene<clas
 
 classroom_cleaning* classroom_cleaning::create() { return createAndInit<classroom_cleaning>(); }
 
-classroom_cleaning::~classroom_cleaning() = default;
+// The globals name this room's overlay and hand only while it lives.
+classroom_cleaning::~classroom_cleaning() { scene_frame::release_globals(this, classroom_setting, classroom_hand); }
 
 bool classroom_cleaning::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = true;
-  how_open = 1;
-
-  classroom_setting = setting_panel::create();
-  if (classroom_setting) addChild(classroom_setting, 101);
-  classroom_hand = Hand_Indication::create();
-  if (classroom_hand) addChild(classroom_hand, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.overlay_z = 101;
+  overlay.hand_z = 100;
+  scene_frame::attach_overlay(this, overlay, classroom_setting, classroom_hand);
 
   // Scenery and pieces at z 0; at equal z the later ones draw on top.
   background = add_sprite(this, "CR_cleaning_bg.png", Vec2(512, 384));

@@ -1,6 +1,5 @@
 #include "rooms/classroom/classroom_painting.h"
 
-#include <cstdio>
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -8,6 +7,7 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -40,36 +40,29 @@ constexpr float kMissSeconds = 0.29f;
 
 Scene* classroom_painting::createScene() { return scene_frame::create_scene<classroom_painting>(); }
 
-classroom_painting::~classroom_painting() = default;
+// The globals name this popup's overlay and hand only while it lives.
+classroom_painting::~classroom_painting() {
+  scene_frame::release_globals(this, classroom_painting_setting, classroom_painting_hand);
+}
 
 bool classroom_painting::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 2;
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 2;
+  overlay.overlay_z = 101;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, classroom_painting_setting, classroom_painting_hand);
 
-  classroom_painting_setting = setting_panel::create();
-  if (classroom_painting_setting) addChild(classroom_painting_setting, 101);
-  classroom_painting_hand = Hand_Indication::create();
-  if (classroom_painting_hand) addChild(classroom_painting_hand, 10);
+  popup_opening::Config opening;
+  opening.background = "classroom_back_bg.png";
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  backdrop = opened.dim;
+  popup_layer = opened.panel;
 
-  Sprite* background = Sprite::create("classroom_back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  backdrop = Sprite::create("black_image.png");
-  backdrop->setPosition(513, 382);
-  addChild(backdrop, 0);
-
-  popup_layer = Layer::create();
-  popup_layer->setScale(0);
-  addChild(popup_layer, 0);
-  popup_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
-
-  board = Sprite::create("CR_paintaing_panal.png");
-  board->setScale(d.fx, d.fy);
-  board->setPosition(d.at(512, 384));
-  popup_layer->addChild(board);
+  board = add_sprite(popup_layer, "CR_paintaing_panal.png", Vec2(512, 384));
 
   thumb_panel = Sprite::create("CR_Panel.png");
   thumb_panel->setScale(d.fx, d.fy);
@@ -92,20 +85,13 @@ bool classroom_painting::init() {
   for (int k = 1; k <= kPieces; ++k) target_positions[k] = d.at(kTargetTable[k].x, kTargetTable[k].y);
   for (int s = 1; s <= kSlots; ++s) slot_positions[s] = d.at(kSlotTable[s].x, kSlotTable[s].y);
 
-  char name[64];
   for (int i = 1; i <= kPieces; ++i) {
-    std::snprintf(name, sizeof name, "classroom_painting_part_use_%d.png", i);
-    target_pieces[i] = Sprite::create(name);
-    target_pieces[i]->setScale(d.fx, d.fy);
-    target_pieces[i]->setPosition(target_positions[i]);
+    target_pieces[i] = add_sprite(this, numbered("classroom_painting_part_use_%d.png", i), kTargetTable[i]);
     target_pieces[i]->setVisible(false);
-    std::snprintf(name, sizeof name, "Jigsaw_%d", i);
-    target_pieces[i]->setName(name);
-    addChild(target_pieces[i], 0);
-    log("SetPart name %s", name);
+    target_pieces[i]->setName(numbered("Jigsaw_%d", i));
+    log("SetPart name %s", target_pieces[i]->getName().c_str());
 
-    std::snprintf(name, sizeof name, "classroom_painting_part_thumb_%d.png", thumb_order[i - 1]);
-    Sprite* thumb = Sprite::create(name);
+    Sprite* thumb = Sprite::create(numbered("classroom_painting_part_thumb_%d.png", thumb_order[i - 1]));
     thumbs[i] = thumb;
     thumb->setVisible(false);
     thumb->setTag(i);
@@ -121,9 +107,8 @@ bool classroom_painting::init() {
     } else {
       thumb->setScale(d.fx, d.fy);
     }
-    std::snprintf(name, sizeof name, "Jigsaw_%d", thumb_order[i - 1]);
-    thumb->setName(name);
-    log("ThumbPart name %s", name);
+    thumb->setName(numbered("Jigsaw_%d", thumb_order[i - 1]));
+    log("ThumbPart name %s", thumb->getName().c_str());
     log("%d", thumb->getTag());
   }
 

@@ -1,6 +1,5 @@
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 
-#include <cstdio>
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
@@ -8,6 +7,7 @@
 #include "common/fixed_jigsaw.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -38,34 +38,30 @@ const Vec2 kHomesTails[N + 1] = {{}, {364, 274}, {639, 530}, {365, 500}, {659, 2
 
 Scene* Laboratory_bottle_jigsaw::createScene() { return scene_frame::create_scene<Laboratory_bottle_jigsaw>(); }
 
-Laboratory_bottle_jigsaw::~Laboratory_bottle_jigsaw() = default;
+// The globals name this popup's overlay and hand only while it lives.
+Laboratory_bottle_jigsaw::~Laboratory_bottle_jigsaw() {
+  scene_frame::release_globals(this, Laboratory_bottle_hand, Laboratory_bottle_setting);
+}
 
 bool Laboratory_bottle_jigsaw::init() {
   if (!Layer::init()) return false;
   const Design d;
 
   isFullAdShouldShow = false;
-  Laboratory_bottle_hand = Hand_Indication::create();
-  if (Laboratory_bottle_hand) addChild(Laboratory_bottle_hand, 10);
-  how_open = 0;
-  Laboratory_bottle_setting = setting_panel::create();
-  if (Laboratory_bottle_setting) addChild(Laboratory_bottle_setting, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, Laboratory_bottle_setting, Laboratory_bottle_hand);
 
-  Sprite* background = Sprite::create("Laboratory_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dim = Sprite::create("black_image.png");
-  dim->setPosition(513, 382);
-  addChild(dim, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel = Sprite::create("Laboratory_panal.png");
-  panel->setPosition(513, 382);
-  panel_layer->addChild(panel, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "Laboratory_bg.png";
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim = opened.dim;
+  panel_layer = opened.panel;
+  panel = add_sprite(panel_layer, "Laboratory_panal.png", Vec2(513, 382), Placement().windowPoint());
 
   bottle_shadow = Sprite::create("Laboratory_back_shadow.png");
   bottle_shadow->setPosition(d.at(512, 384));
@@ -84,20 +80,12 @@ bool Laboratory_bottle_jigsaw::init() {
     home_points[i] = d.at(homes[i]);
   }
 
-  char name[64];
   for (int i = 1; i <= N; ++i) {
-    std::snprintf(name, sizeof name, "Laboratory_bottle_use_%d.png", i);
-    slot_pieces[i] = Sprite::create(name);
-    slot_pieces[i]->setPosition(slot_points[i]);
-    slot_pieces[i]->setScale(d.fx, d.fy);
+    slot_pieces[i] = add_sprite(this, numbered("Laboratory_bottle_use_%d.png", i), kSlots[i]);
     slot_pieces[i]->setVisible(false);
-    addChild(slot_pieces[i], 0);
 
-    std::snprintf(name, sizeof name, "Laboratory_bottle_thumb_%d.png", i);
-    pieces[i] = Sprite::create(name);
-    pieces[i]->setPosition(home_points[i]);
+    pieces[i] = add_sprite(this, numbered("Laboratory_bottle_thumb_%d.png", i), homes[i]);
     pieces[i]->setScale(0);
-    addChild(pieces[i], 0);
     // They pop in one after another: piece i grows from 1.0 + 0.2 i s, for 0.2 s.
     pieces[i]->runAction(Sequence::create(DelayTime::create(1.0), DelayTime::create(0.2 * i),
                                           ScaleTo::create(0.2, d.fx, d.fy), nullptr));

@@ -124,9 +124,7 @@ Laboratory_cleaning* Laboratory_cleaning::create() { return createAndInit<Labora
 
 Laboratory_cleaning::~Laboratory_cleaning() {
   // The globals point at this room's children: they go with it.
-  if (hand_Laboratory_cleaning && hand_Laboratory_cleaning->getParent() == this) hand_Laboratory_cleaning = nullptr;
-  if (setting_Laboratory_cleaning && setting_Laboratory_cleaning->getParent() == this)
-    setting_Laboratory_cleaning = nullptr;
+  scene_frame::release_globals(this, hand_Laboratory_cleaning, setting_Laboratory_cleaning);
 }
 
 bool Laboratory_cleaning::init() {
@@ -134,11 +132,12 @@ bool Laboratory_cleaning::init() {
   const Design d;
   isFullAdShouldShow = true;
 
-  hand_Laboratory_cleaning = Hand_Indication::create();
-  if (hand_Laboratory_cleaning) addChild(hand_Laboratory_cleaning, 10);
-  how_open = 1;
-  setting_Laboratory_cleaning = setting_panel::create();
-  if (setting_Laboratory_cleaning) addChild(setting_Laboratory_cleaning, 500);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.overlay_z = 500;
+  overlay.hand_z = 10;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, setting_Laboratory_cleaning, hand_Laboratory_cleaning);
 
   background = add_sprite(this, "Laboratory_bg.png", Vec2(512, 384));
   dust_picture = add_sprite(this, "laboratory_bg_dust.png", Vec2(512, 514));

@@ -9,6 +9,7 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -94,6 +95,8 @@ Scene* Laboratory_fan_wire_repair::createScene() { return scene_frame::create_sc
 // looping on the next screen for good; the held wire's loop ends with the popup.
 Laboratory_fan_wire_repair::~Laboratory_fan_wire_repair() {
   if (held_wire > 0) AudioEngine::getInstance()->stopEffect(sound_id);
+  // The globals name this popup's overlay and hand only while it lives.
+  scene_frame::release_globals(this, Laboratory_fan_wire, setting_Laboratory_fan_wire);
 }
 
 bool Laboratory_fan_wire_repair::init() {
@@ -101,42 +104,28 @@ bool Laboratory_fan_wire_repair::init() {
   const Design d;
   isFullAdShouldShow = false;
 
-  Laboratory_fan_wire = Hand_Indication::create();
-  if (Laboratory_fan_wire) addChild(Laboratory_fan_wire, 10);
-  how_open = 0;
-  setting_Laboratory_fan_wire = setting_panel::create();
-  if (setting_Laboratory_fan_wire) addChild(setting_Laboratory_fan_wire, 101);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 101;
+  overlay.hand_z = 10;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, setting_Laboratory_fan_wire, Laboratory_fan_wire);
 
-  Sprite* background = Sprite::create("Laboratory_bg.png");
-  background->setPosition(d.at(512, 384));
-  addChild(background, 0);
-  dim_sprite = Sprite::create("black_image.png");
-  dim_sprite->setPosition(d.at(512, 384));
-  addChild(dim_sprite, 0);
+  popup_opening::Config opening;
+  opening.background = "Laboratory_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.panelAt = Vec2(0, 70);
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
 
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  panel_layer->setPosition(d.at(0, 70));
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)), panelEntry(), nullptr));
+  panel_frame = add_sprite(panel_layer, "Laboratory_fan_panal.png", Vec2(512, 384), Placement().ownScale());
+  black_part = add_sprite(panel_layer, "Laboratory_black_part_2.png", Vec2(512, 384), Placement().ownScale().scaled(0.7f));
 
-  panel_frame = Sprite::create("Laboratory_fan_panal.png");
-  panel_frame->setPosition(d.at(512, 384));
-  panel_layer->addChild(panel_frame, 0);
-  black_part = Sprite::create("Laboratory_black_part_2.png");
-  black_part->setPosition(d.at(512, 384));
-  black_part->setScale(0.7f);
-  panel_layer->addChild(black_part, 0);
-
-  char name[64];
   for (int k = 1; k <= W; ++k) {
-    std::snprintf(name, sizeof name, "Laboratory_wire_cut_Part_%d.png", k);
-    wire_parts[k] = Sprite::create(name);
-    wire_parts[k]->setPosition(d.at(512, 384));
-    wire_parts[k]->setPosition(d.at(kWireTable[k]));
-    wire_parts[k]->setScale(0.7f);
+    wire_parts[k] = add_sprite(panel_layer, numbered("Laboratory_wire_cut_Part_%d.png", k), kWireTable[k],
+                               Placement().ownScale().scaled(0.7f));
     wire_parts[k]->setOpacity(wire_join::kCut);
-    panel_layer->addChild(wire_parts[k], 0);
 
     // The end markers only serve as boxes: under the background, where nothing shows them.
     end_a_points[k] = d.at(kEndATable[k]);
@@ -474,10 +463,8 @@ void Laboratory_fan_wire_repair::spark_drag() {
   const wire_join::Board b = board(this);
   if (!wire_join::follow(b, held_wire, touch_point)) return;
   const int k = held_wire;
-  char name[64];
-  std::snprintf(name, sizeof name, "Laboratory_wire_full_Part_%d.png", k);
   // The join clip's id replaces the loop's, so the next touch end stops it too.
-  sound_id = wire_join::join(b, k, name, sound_id);
+  sound_id = wire_join::join(b, k, numbered("Laboratory_wire_full_Part_%d.png", k), sound_id);
   if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(wire_parts[k]->getPosition(), 0.1f, false);
   is_dragging = false;
   held_wire = 0;
