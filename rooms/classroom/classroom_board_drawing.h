@@ -81,9 +81,6 @@ class classroom_board_drawing : public qb::Layer {
   static qb::Color3B chalkColour(int k);
   static qb::Vec2 cellPosition(int column, int row);
 
- protected:
-  classroom_board_drawing() = default;
-
  private:
   void hideHint();
   void wipeEnd();
