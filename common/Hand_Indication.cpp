@@ -4,6 +4,7 @@
 
 #include "common/design.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -29,11 +30,7 @@ void playOnce(const char* file) { AudioEngine::getInstance()->playEffect(file, f
 
 }  // namespace
 
-Scene* Hand_Indication::createScene() {
-  Scene* scene = Scene::create();
-  if (Hand_Indication* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* Hand_Indication::createScene() { return scene_frame::create_scene<Hand_Indication>(); }
 
 Hand_Indication* Hand_Indication::create() { return createAndInit<Hand_Indication>(); }
 
@@ -79,12 +76,7 @@ bool Hand_Indication::init() {
   arrow_sprite->setPosition(kParking);
   addChild(arrow_sprite);
 
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
   return true;
 }
 

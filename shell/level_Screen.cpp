@@ -7,6 +7,8 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/room_numbers.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -55,11 +57,7 @@ Action* hopForever(double wait, double height) {
 
 }  // namespace
 
-Scene* level_Screen::createScene() {
-  Scene* scene = Scene::create();
-  if (level_Screen* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* level_Screen::createScene() { return scene_frame::create_scene<level_Screen>(); }
 
 level_Screen* level_Screen::create() { return createAndInit<level_Screen>(); }
 
@@ -108,20 +106,12 @@ bool level_Screen::init() {
 
   addDecorations();
 
-  if (isIphon5) setScaleX(0.8f);
-  scheduleOnce(&level_Screen::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&level_Screen::viewScale);
+  scene_frame::start_frame(this);
 
   Promova::hideRectangleBanner();
   scheduleOnce(&level_Screen::Hide_RectangleAd, 2.0f);
 
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   action_start(0);
   return true;
@@ -263,7 +253,7 @@ void level_Screen::walk(SkeletonAnimation* walker) {
   const Design d;
   walker->runAction(Sequence::create(
       Spawn::create(MoveTo::create(15, d.at(Vec2(713, 355))), ScaleTo::create(5, 0.6f), nullptr),
-      FadeTo::create(0.2, 0), Place::create(d.at(kWalkerHome)), FadeTo::create(0, 255), nullptr));
+      FadeTo::create(0.2, 0), qb::Place::create(d.at(kWalkerHome)), FadeTo::create(0, 255), nullptr));
 }
 
 bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
@@ -271,7 +261,7 @@ bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint_;
 
   if (home_->getBoundingBox().containsPoint(p)) {
-    AudioEngine::getInstance()->playEffect("tap button.ogg");
+    play_effect("tap button.ogg");
     Director::getInstance()->replaceScene(TransitionFade::create(1.0f, LevelSelection::createScene()));
   }
 
@@ -283,7 +273,7 @@ bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
     burst_->setPosition(area->getPosition());
     burst_->resetSystem();
     scheduleOnce(&level_Screen::ReplaceScene, 1.0f);
-    AudioEngine::getInstance()->playEffect("tool_particle.ogg");
+    play_effect("tool_particle.ogg");
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     break;
   }
