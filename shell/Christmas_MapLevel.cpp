@@ -5,7 +5,6 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
-#include "common/room_numbers.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
@@ -17,6 +16,7 @@
 #include "qb/sprite.h"
 #include "qb/texture.h"
 #include "shell/LevelSelection.h"
+#include "shell/room_numbers.h"
 
 using namespace qb;
 

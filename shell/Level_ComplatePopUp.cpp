@@ -5,7 +5,6 @@
 
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/room_numbers.h"
 #include "common/scene_frame.h"
 #include "qb/actions.h"
 #include "qb/director.h"
@@ -13,6 +12,7 @@
 #include "qb/log.h"
 #include "qb/menu.h"
 #include "qb/sprite.h"
+#include "shell/room_numbers.h"
 
 using namespace qb;
 

@@ -6,7 +6,6 @@
 #include "app/Promova.h"
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/room_numbers.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
@@ -18,6 +17,7 @@
 #include "qb/sprite.h"
 #include "qb/texture.h"
 #include "shell/LevelSelection.h"
+#include "shell/room_numbers.h"
 
 using namespace qb;
 
