@@ -18,13 +18,6 @@ namespace {
 constexpr uint8_t kDim = 150, kLit = 255;
 }
 
-std::vector<Vec2> cell_points(int columns, int rows, Vec2 origin, Vec2 step) {
-  std::vector<Vec2> points;
-  for (int i = 1; i <= columns; ++i)
-    for (int j = 1; j <= rows; ++j) points.push_back(Vec2(origin.x + step.x * float(i), origin.y + step.y * float(j)));
-  return points;
-}
-
 erase_layer::Brush duster_brush() { return erase_layer::Brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40), erase_layer::kErase); }
 
 erase_layer::Brush chalk_brush(Vec2 offset) {

@@ -3,8 +3,7 @@
 // tinted paint brush); Done and Delete light up once the drawing has passed a few cells, and Done
 // saves the board pictures. Each popup keeps its own pictures, places, counts and files and passes
 // them in a Config; these functions only apply the shared steps:
-// - cell_points: the hidden cells, column by column (x = origin.x + step.x * i, y = origin.y +
-//   step.y * j for i = 1..columns, j = 1..rows), in the layer's own points, unmapped;
+// - the hidden cells are an erase_layer::ProbeDots grid in the layer's own points, unmapped;
 // - brushes: the duster's eraser (3 x 4 stamps, 40 above the finger) and the chalk's paint
 //   (1.2 x 1.2 stamps at the popup's own offset), both of "dummy_dot.png";
 // - light_buttons: a dim (opacity 150) Delete and Done go to 255, and Done starts pulsing to 1.1 of
@@ -48,8 +47,6 @@ struct Config {
   // Run around the capture (a popup that hides a part of itself in the picture); may be empty.
   std::function<void()> beforeCapture, afterCapture;
 };
-
-std::vector<qb::Vec2> cell_points(int columns, int rows, qb::Vec2 origin, qb::Vec2 step);
 
 erase_layer::Brush duster_brush();
 erase_layer::Brush chalk_brush(qb::Vec2 offset);

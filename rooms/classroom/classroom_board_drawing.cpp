@@ -140,7 +140,7 @@ bool classroom_board_drawing::init() {
   duster_->setScale(fx_, fy_);
   addChild(duster_, 1);
 
-  cells_.create(this, board_drawing::cell_points(kColumns, kRows, kCellOrigin, kCellStep), -100);
+  cells_.create(this, erase_layer::ProbeDots::grid(kColumns, kRows, kCellOrigin, kCellStep), -100);
 
   for (int k = 1; k <= kChalks; ++k) {
     Sprite* chalk = Sprite::create("chalk_thumb_1.png");
