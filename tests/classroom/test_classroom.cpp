@@ -30,56 +30,30 @@ using Room = classroom_cleaning;
 
 std::string textureName(const Sprite* s) { return s && s->getTexture() ? s->getTexture()->getName() : ""; }
 
-bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
-
 // --- the room ----------------------------------------------------------------------------------
 
-class ClassroomTest : public GameTest {
+class ClassroomTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();
     audio = installRecordingAudio();
     runScene(Room::createScene());
     room = dynamic_cast<Room*>(director()->getRunningScene()->getChildren()[0]);
     ASSERT_NE(room, nullptr);
+    layer = room;  // touches in room points, through the squeeze
   }
 
-  // Where a point of the room's layer shows in the window (the layer is squeezed about x 512).
-  Vec2 win(Vec2 p) const { return room->convertToWorldSpace(p); }
-  void down(Vec2 p) { touchDown(win(p).x, win(p).y); }
-  void move(Vec2 p) { touchMove(win(p).x, win(p).y); }
-  void up(Vec2 p) { touchUp(win(p).x, win(p).y); }
-  void tapAt(Vec2 p) { tap(win(p)); }
-  // A drag in room points: down at `from`, `steps` moves to `to`, up there.
-  void dragRoom(Vec2 from, Vec2 to, int steps = 6) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / float(steps)));
-    up(to);
-  }
-  bool played(const std::string& file) const {
-    for (const std::string& s : soundsPlayed())
-      if (s == file) return true;
-    return false;
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& s : soundsPlayed()) n += s == file;
-    return n;
-  }
   bool praised() const {
     for (const char* clip : {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg", "perfect.ogg",
                              "Vary_Good.ogg", "Well_Done.ogg"})
       if (played(clip)) return true;
     return false;
   }
-  bool inputOn() { return director()->getEventDispatcher()->isEnabled(); }
 
   // The finger that puts a dragged litter piece (held 70 above it) over the arrived bin.
   static Vec2 binFinger() { return Vec2(776, 20); }
-  void binLitter(int n) { dragRoom(room->litter.home(n), binFinger()); }
+  void binLitter(int n) { dragLayer(room->litter.home(n), binFinger()); }
   void binAllLitter() {
     advance(1.6);  // the bin is in
     for (int n = 1; n <= Room::kLitter; ++n) binLitter(n);
@@ -98,7 +72,7 @@ class ClassroomTest : public GameTest {
     towelOver(all);
     advance(0.5);
   }
-  void placeObject(int n) { dragRoom(room->object_homes[n], room->target_points[n] - Vec2(0, 60)); }
+  void placeObject(int n) { dragLayer(room->object_homes[n], room->target_points[n] - Vec2(0, 60)); }
   void placeAllObjects() {
     for (int n = 1; n <= Room::kObjects; ++n) placeObject(n);
     advance(1.2);
@@ -209,14 +183,14 @@ TEST_F(ClassroomTest, LitterDroppedOnTheBinIsCountedAndTheHintMovesOn) {
 TEST_F(ClassroomTest, ATouchOnTwoPiecesLiftsTheLowerNumberedOne) {
   advance(1.6);
   // Litter 2 lies 60 points right of litter 1: a touch on litter 2 lifts litter 1.
-  dragRoom(room->litter.home(2), binFinger());
+  dragLayer(room->litter.home(2), binFinger());
   EXPECT_EQ(room->litter.piece(1)->getParent(), room->dustbin);
   EXPECT_EQ(room->litter.piece(2)->getParent(), room);
 }
 
 TEST_F(ClassroomTest, LitterMissingTheBinGoesHomeAndTheBinIsFirstOffScreen) {
   // Before the bin has come, a drop where it will stand misses.
-  dragRoom(room->litter.home(4), binFinger());
+  dragLayer(room->litter.home(4), binFinger());
   EXPECT_EQ(room->litter.left(), 13);
   advance(0.3);
   EXPECT_TRUE(near(room->litter.piece(4)->getPosition(), room->litter.home(4)));
@@ -234,7 +208,7 @@ TEST_F(ClassroomTest, ACancelledTouchKeepsTheLitterInHandForTheNextTouch) {
   EXPECT_TRUE(near(room->litter.piece(9)->getPosition(), Vec2(500, 570)));
   EXPECT_EQ(room->litter.piece(9)->getLocalZOrder(), 1000);
   // A new touch on empty floor drags the same piece and drops it in the bin.
-  dragRoom(Vec2(600, 650), binFinger());
+  dragLayer(Vec2(600, 650), binFinger());
   EXPECT_EQ(room->litter.piece(9)->getParent(), room->dustbin);
 }
 
@@ -332,7 +306,7 @@ TEST_F(ClassroomTest, ObjectsGoBackOnlyOntoTheirOwnTarget) {
   EXPECT_EQ(room->targets[4]->getOpacity(), 0);
   EXPECT_EQ(room->targets[6]->getOpacity(), 0);
   // Object 3 dropped on target 2 goes home too: only the target numbered like the object counts.
-  dragRoom(room->object_homes[3], room->target_points[2] - Vec2(0, 60));
+  dragLayer(room->object_homes[3], room->target_points[2] - Vec2(0, 60));
   EXPECT_TRUE(near(room->objects[3]->getPosition(), room->object_homes[3]));
   EXPECT_EQ(room->targets[2]->getOpacity(), 0);
   EXPECT_EQ(room->step_counter, 0);
