@@ -18,7 +18,9 @@ namespace {
 constexpr uint8_t kDim = 150, kLit = 255;
 }
 
-erase_layer::Brush duster_brush() { return erase_layer::Brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40), erase_layer::kErase); }
+erase_layer::Brush duster_brush() {
+  return erase_layer::Brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40), erase_layer::kErase);
+}
 
 erase_layer::Brush chalk_brush(Vec2 offset) {
   return erase_layer::Brush("dummy_dot.png", Vec2(1.2f, 1.2f), offset, erase_layer::kPaint);
@@ -46,14 +48,14 @@ void chalks_enter(const Config& config, Sprite* duster, Sprite* const chalks[], 
   duster->runAction(MoveTo::create(0.2, d.at(config.dusterAway)));
   for (int k = 1; k <= n; ++k) {
     const Vec2 home = d.at(homes[k]);
-    chalks[k]->runAction(Sequence::create(
-        {DelayTime::create(0.2), DelayTime::create(0.2 * k), Show::create(),
-         Spawn::create(EaseBounceIn::create(MoveTo::create(0.3, home)),
-                       SoundAction::create(config.putSound, config.putSoundTime)),
-         DelayTime::create(0.1),
-         Spawn::create(EaseBounceIn::create(ScaleTo::create(0.5, 1.1f * d.fx, 1.1f * d.fy)),
-                       JumpTo::create(0.3, home, 40, 1)),
-         ScaleTo::create(0.5, d.fx, d.fy)}));
+    chalks[k]->runAction(
+        Sequence::create({DelayTime::create(0.2), DelayTime::create(0.2 * k), Show::create(),
+                          Spawn::create(EaseBounceIn::create(MoveTo::create(0.3, home)),
+                                        SoundAction::create(config.putSound, config.putSoundTime)),
+                          DelayTime::create(0.1),
+                          Spawn::create(EaseBounceIn::create(ScaleTo::create(0.5, 1.1f * d.fx, 1.1f * d.fy)),
+                                        JumpTo::create(0.3, home, 40, 1)),
+                          ScaleTo::create(0.5, d.fx, d.fy)}));
   }
 }
 

@@ -34,14 +34,14 @@ namespace board_drawing {
 
 struct Config {
   // Pictures and places of the tools (design points).
-  qb::Vec2 dusterAway;              // where the duster leaves to when the chalks come in
+  qb::Vec2 dusterAway;  // where the duster leaves to when the chalks come in
   std::string putSound = "Put_Sound.ogg";
   float putSoundTime = 0.29f;
   // The board pictures.
-  std::string captureFile;          // the whole popup
-  std::string maskFile;             // the board's shape
-  qb::Vec2 maskAt{512, 384};        // window points
-  float cutDx = 0, cutDy = 45;      // the mask's centre lies over picture point mask + (dx, -dy)
+  std::string captureFile;      // the whole popup
+  std::string maskFile;         // the board's shape
+  qb::Vec2 maskAt{512, 384};    // window points
+  float cutDx = 0, cutDy = 45;  // the mask's centre lies over picture point mask + (dx, -dy)
   std::string cutFile = "ScreenSort1.png";
   std::string boardFile = "ScreenShot2.png";
   // Run around the capture (a popup that hides a part of itself in the picture); may be empty.

@@ -55,7 +55,6 @@ Image readBack(RenderTexture* rt) {
   return img;
 }
 
-
 struct StrokeCase {
   const char* name;
   Vec2 current, previous;
@@ -126,11 +125,14 @@ TEST_F(ProbeCount, EachDotCountsOnceInItsOrder) {
   EXPECT_EQ(dots.dot(0)->getLocalZOrder(), -100);
   std::vector<size_t> seen;
   const Rect box(5, -5, 10, 10);
-  EXPECT_EQ(dots.count(box, [&] {
-    for (size_t i = 0; i < dots.size(); ++i)
-      if (dots.dot(i)->getOpacity() == 0 && std::find(seen.begin(), seen.end(), i) == seen.end()) seen.push_back(i);
-    return true;
-  }), 3);
+  EXPECT_EQ(dots.count(box,
+                       [&] {
+                         for (size_t i = 0; i < dots.size(); ++i)
+                           if (dots.dot(i)->getOpacity() == 0 && std::find(seen.begin(), seen.end(), i) == seen.end())
+                             seen.push_back(i);
+                         return true;
+                       }),
+            3);
   EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2})) << "each dot is at 0 before its callback";
   EXPECT_EQ(dots.remaining(), 1);
   EXPECT_EQ(dots.count(box), 0) << "a counted dot is not counted again";
@@ -143,10 +145,12 @@ TEST_F(ProbeCount, ACallbackCanStopThePass) {
   EXPECT_EQ(dots.count(Rect(5, -5, 10, 10), [&] { return ++calls < 2; }), 2);
   EXPECT_EQ(dots.dot(2)->getOpacity(), 255) << "the pass stopped before the third dot";
   // A step that ends inside the pass and gives every dot back leaves them all uncounted.
-  EXPECT_EQ(dots.count(Rect(5, -5, 10, 10), [&] {
-    dots.restoreAll();
-    return false;
-  }), 1);
+  EXPECT_EQ(dots.count(Rect(5, -5, 10, 10),
+                       [&] {
+                         dots.restoreAll();
+                         return false;
+                       }),
+            1);
   EXPECT_EQ(dots.remaining(), 4);
   EXPECT_EQ(dots.count(Rect::ZERO), 0) << "an empty probe box meets nothing";
 }

@@ -47,7 +47,8 @@ class MechanismTest : public GameTest {
 using FixedJigsawTest = MechanismTest;
 
 TEST_F(FixedJigsawTest, PickTakesAnOpaquePieceWithSizeLowestOrHighest) {
-  Sprite* pieces[4] = {nullptr, add("p.png", Vec2(100, 100)), add("p.png", Vec2(120, 100)), add("p.png", Vec2(140, 100))};
+  Sprite* pieces[4] = {nullptr, add("p.png", Vec2(100, 100)), add("p.png", Vec2(120, 100)),
+                       add("p.png", Vec2(140, 100))};
   const Vec2 under3(130, 100);  // inside the boxes of all three (64 wide)
   EXPECT_EQ(fixed_jigsaw::pick(pieces, 3, under3, fixed_jigsaw::PickOrder::Lowest), 1);
   EXPECT_EQ(fixed_jigsaw::pick(pieces, 3, under3, fixed_jigsaw::PickOrder::Highest), 3);
@@ -67,9 +68,8 @@ TEST_F(FixedJigsawTest, FitsWhenTheCentresLieWithinTheBoxSideOnEachAxis) {
   struct Case {
     Vec2 offset;
     bool fits;
-  } cases[] = {{{0, 0}, true},     {{39, 39}, true},   {{40, 40}, true},   {{-40, -40}, true},
-               {{41, 0}, false},   {{0, 41}, false},   {{-41, 0}, false},  {{0, -41}, false},
-               {{39, -41}, false}, {{-39, 39}, true}};
+  } cases[] = {{{0, 0}, true},   {{39, 39}, true},  {{40, 40}, true},  {{-40, -40}, true}, {{41, 0}, false},
+               {{0, 41}, false}, {{-41, 0}, false}, {{0, -41}, false}, {{39, -41}, false}, {{-39, 39}, true}};
   for (const Case& c : cases) {
     piece->setPosition(Vec2(300, 300) + c.offset);
     EXPECT_EQ(fixed_jigsaw::fits(piece, slot, 40, 40), c.fits) << c.offset.x << ", " << c.offset.y;

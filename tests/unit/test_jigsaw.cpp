@@ -100,8 +100,8 @@ TEST_F(JigsawRules, QueueShiftMovesOnlyTheLaterThumbsUp) {
     const char* name;
     int n;
     int picked;
-    std::vector<int> tags;     // tags after the shift, index 1..n
-    std::vector<bool> shown;   // visibility after the shift
+    std::vector<int> tags;    // tags after the shift, index 1..n
+    std::vector<bool> shown;  // visibility after the shift
   } cases[] = {
       {"middle slot of nine", 9, 2, {1, 2, 2, 3, 4, 5, 6, 7, 8}, {1, 1, 1, 1, 0, 0, 0, 0, 0}},
       {"first slot of nine", 9, 1, {1, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 1, 1, 1, 0, 0, 0, 0, 0}},
@@ -188,8 +188,8 @@ TEST_F(JigsawRules, DropToleranceIsInclusiveAndNeedsTheSameName) {
   const struct {
     Vec2 offset;
     int expected;
-  } cases[] = {{{0, 0}, 2},    {{50, 0}, 2},   {{-50, 0}, 2}, {{0, 50}, 2},  {{50, -50}, 2},
-               {{50.5f, 0}, 0}, {{0, -51}, 0}, {{51, 51}, 0}};
+  } cases[] = {{{0, 0}, 2},    {{50, 0}, 2},    {{-50, 0}, 2}, {{0, 50}, 2},
+               {{50, -50}, 2}, {{50.5f, 0}, 0}, {{0, -51}, 0}, {{51, 51}, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset.x);
     SCOPED_TRACE(c.offset.y);
@@ -219,7 +219,6 @@ TEST_F(JigsawRules, AMissedThumbFliesHomeWithItsSoundThenGetsItsZBack) {
   EXPECT_EQ(thumbs[1]->getNumberOfRunningActions(), 0u);
 }
 
-
 // --- the pick by probe box -----------------------------------------------------------------------
 
 class PickByBoxTest : public GameTest {
@@ -246,11 +245,11 @@ TEST_F(PickByBoxTest, TheFirstThumbWhoseBoxMeetsTheProbeIsPicked) {
     Rect probe;
     int picked;
   } cases[] = {
-      {Rect(60, 60, 10, 10), 1},      // inside thumb 1
-      {Rect(132, 90, 10, 10), 1},     // touching thumb 1's right edge (x 132)
-      {Rect(133, 90, 2, 10), 0},      // between the two boxes
-      {Rect(120, 90, 60, 10), 1},     // meets 1 and 2: the first wins
-      {Rect(300, 100, 0, 0), 0},      // an empty probe meets nothing
+      {Rect(60, 60, 10, 10), 1},   // inside thumb 1
+      {Rect(132, 90, 10, 10), 1},  // touching thumb 1's right edge (x 132)
+      {Rect(133, 90, 2, 10), 0},   // between the two boxes
+      {Rect(120, 90, 60, 10), 1},  // meets 1 and 2: the first wins
+      {Rect(300, 100, 0, 0), 0},   // an empty probe meets nothing
       {Rect(400, 100, 10, 10), 0},
   };
   for (const Case& c : cases)

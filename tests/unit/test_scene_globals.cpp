@@ -31,23 +31,41 @@ struct Case {
 
 const Case kCases[] = {
     {"classroom_cleaning", [] { return classroom_cleaning::createScene(); },
-     [] { return std::vector<Node*>{classroom_setting, classroom_hand}; }},
+     [] {
+       return std::vector<Node*>{classroom_setting, classroom_hand};
+     }},
     {"classroom_painting", [] { return classroom_painting::createScene(); },
-     [] { return std::vector<Node*>{classroom_painting_setting, classroom_painting_hand}; }},
+     [] {
+       return std::vector<Node*>{classroom_painting_setting, classroom_painting_hand};
+     }},
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
-     [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+     [] {
+       return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand};
+     }},
     {"classroom_abcd_matching", [] { return classroom_abcd_matching::createScene(); },
-     [] { return std::vector<Node*>{classroom_abcd_setting, classroom_abcd_hand}; }},
+     [] {
+       return std::vector<Node*>{classroom_abcd_setting, classroom_abcd_hand};
+     }},
     {"classroom_board_drawing", [] { return classroom_board_drawing::createScene(); },
-     [] { return std::vector<Node*>{classroom_board_setting, classroom_board_hand}; }},
+     [] {
+       return std::vector<Node*>{classroom_board_setting, classroom_board_hand};
+     }},
     {"Laboratory_cleaning", [] { return Laboratory_cleaning::createScene(); },
-     [] { return std::vector<Node*>{setting_Laboratory_cleaning, hand_Laboratory_cleaning}; }},
+     [] {
+       return std::vector<Node*>{setting_Laboratory_cleaning, hand_Laboratory_cleaning};
+     }},
     {"Laboratory_bottle_jigsaw", [] { return Laboratory_bottle_jigsaw::createScene(); },
-     [] { return std::vector<Node*>{Laboratory_bottle_setting, Laboratory_bottle_hand}; }},
+     [] {
+       return std::vector<Node*>{Laboratory_bottle_setting, Laboratory_bottle_hand};
+     }},
     {"Laboratory_fan_wire_repair", [] { return Laboratory_fan_wire_repair::createScene(); },
-     [] { return std::vector<Node*>{setting_Laboratory_fan_wire, Laboratory_fan_wire}; }},
+     [] {
+       return std::vector<Node*>{setting_Laboratory_fan_wire, Laboratory_fan_wire};
+     }},
     {"Laboratory_wall_repair", [] { return Laboratory_wall_repair::createScene(); },
-     [] { return std::vector<Node*>{Laboratory_wall_setting, Laboratory_wall_hand}; }},
+     [] {
+       return std::vector<Node*>{Laboratory_wall_setting, Laboratory_wall_hand};
+     }},
 };
 
 class SceneGlobalsTest : public RoomTest {
