@@ -22,13 +22,8 @@
 #include <vector>
 
 #include "common/erase_layer.h"
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Layer;
-class Node;
-class Sprite;
-}  // namespace qb
 
 namespace board_drawing {
 

@@ -13,12 +13,8 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class Sprite;
-}  // namespace qb
 
 // Where and how a sprite sits. Build it by name: Placement().atZ(3).scaled(0.6f).
 struct Place {

@@ -18,16 +18,10 @@
 // any overlay exists (the unit tests make overlays without an app).
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 #include "qb/ui_button.h"
-
-namespace qb {
-class Menu;
-class MenuItemImage;
-class ParticleSystem;
-class Sprite;
-}  // namespace qb
 
 class setting_panel : public qb::Layer {
  public:

@@ -12,15 +12,10 @@
 #include <string>
 
 #include "common/erase_layer.h"
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class ClippingNode;
-class RenderTexture;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 class Hand_Indication;
 class setting_panel;
 
