@@ -5,6 +5,7 @@
 #include "common/design.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -25,8 +26,6 @@ unsigned passes(int repeat) { return static_cast<unsigned>(repeat); }
 
 // The tail of every finite hint: invisible and parked at once.
 FiniteTimeAction* parkAtOnce() { return MoveTo::create(0, Hand_Indication::kParking); }
-
-void playOnce(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -218,10 +217,10 @@ void Hand_Indication::Particle(Vec2 position, float delay, bool final) {
   runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, final] {
                                if (final) {
                                  final_burst->resetSystem();
-                                 playOnce("ending particle.ogg");
+                                 play_effect("ending particle.ogg");
                                } else {
                                  step_burst->resetSystem();
-                                 playOnce("tool_particle.ogg");
+                                 play_effect("tool_particle.ogg");
                                  appriciation();
                                }
                              }),
@@ -232,7 +231,7 @@ void Hand_Indication::Web_Particle(Vec2 position, float delay) {
   web_burst = addBurst("web_dust_particles.plist", position);
   runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
                                web_burst->resetSystem();
-                               playOnce("tool_particle.ogg");
+                               play_effect("tool_particle.ogg");
                                appriciation();
                              }),
                              nullptr));
@@ -241,5 +240,5 @@ void Hand_Indication::Web_Particle(Vec2 position, float delay) {
 void Hand_Indication::appriciation() {
   if (praise_guard->getNumberOfRunningActions() > 0) return;
   praise_guard->runAction(DelayTime::create(2.0));
-  playOnce(appriciation_clips[Random::randInt(1, 7) - 1]);
+  play_effect(appriciation_clips[Random::randInt(1, 7) - 1]);
 }

@@ -1,6 +1,5 @@
 #include "shell/LevelSelection.h"
 
-#include <cstdio>
 #include <new>
 
 #include "common/design.h"
@@ -52,9 +51,7 @@ bool LevelSelection::init() {
   addChild(snow_, 0);
 
   for (int k = 1; k <= kCards; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Chrm_LevelSelect%d.png", k);
-    Sprite* card = Sprite::create(name);
+    Sprite* card = Sprite::create(numbered("Chrm_LevelSelect%d.png", k));
     card->setScale(g.u());
     card->setPosition(g.win.width / 2 + float(k - 1) * g.win.width, g.win.height / 2);
     strip_->addChild(card);

@@ -1,6 +1,5 @@
 #include "shell/level_Screen.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "app/Promova.h"
@@ -43,13 +42,6 @@ const Vec2 kWalkerHome(1300, 80);
 // A random fraction in [0, 1): a 32-bit random value divided by 2^32.
 float fraction32() { return float(double(Random::randU32()) / 4294967296.0); }
 
-Sprite* designSprite(const std::string& file, const Design& d, const Vec2& at) {
-  Sprite* s = Sprite::create(file);
-  s->setScale(d.fx, d.fy);
-  s->setPosition(d.at(at));
-  return s;
-}
-
 // Jumps twice in place over 3 s after `wait`, for ever.
 Action* hopForever(double wait, double height) {
   return RepeatForever::create(Sequence::create(DelayTime::create(wait), JumpBy::create(3, Vec2::ZERO, height, 2), nullptr));
@@ -75,15 +67,13 @@ bool level_Screen::init() {
   background_->setPosition(d.at(Vec2(512, 384)));
   addChild(background_);
 
-  home_ = designSprite("Btn_Menu.png", d, Vec2(56.f - float(i5Width), 701));
+  home_ = add_sprite(nullptr, "Btn_Menu.png", Vec2(56.f - float(i5Width), 701));
   addChild(home_, 10);
 
-  char name[64];
   for (int i = 1; i <= kRooms; ++i) {
-    hitAreas_[i] = designSprite("LevelOpenDumy.png", d, kHitAreaPos[i]);
+    hitAreas_[i] = add_sprite(nullptr, "LevelOpenDumy.png", kHitAreaPos[i]);
     addChild(hitAreas_[i], -100);  // below the background: only a hit box
-    std::snprintf(name, sizeof name, "level_use_item_%d.png", i);
-    pictures_[i] = designSprite(name, d, kPicturePos[i]);
+    pictures_[i] = add_sprite(nullptr, numbered("level_use_item_%d.png", i), kPicturePos[i]);
     addChild(pictures_[i]);
   }
   // Rooms 9 and 10 are hit on their own picture's box, the bus on a box of its own.
@@ -96,8 +86,7 @@ bool level_Screen::init() {
   for (int k = 1; k <= kCars; ++k) {
     carStart_[k] = d.at(starts[k]);
     carEnd_[k] = d.at(ends[k]);
-    std::snprintf(name, sizeof name, "car_use_%d.png", k);
-    cars_[k] = Sprite::create(name);
+    cars_[k] = Sprite::create(numbered("car_use_%d.png", k));
     cars_[k]->setScale(d.fx, d.fy);
     cars_[k]->setVisible(false);
     cars_[k]->setRotation(-10);
@@ -143,7 +132,7 @@ void level_Screen::addDecorations() {
     tree->setTimeScale(0.3f + 0.2f * Random::randFloat());
   }
 
-  secondBus_ = designSprite("level_use_item_11.png", d, Vec2(125, 189));
+  secondBus_ = add_sprite(nullptr, "level_use_item_11.png", Vec2(125, 189));
   addChild(secondBus_);
 
   boy_ = SkeletonAnimation::createWithJsonFile("Level_Boy.json", "Level_Boy.atlas", 1.0f);
@@ -159,28 +148,26 @@ void level_Screen::addDecorations() {
         Sequence::create(ScaleTo::create(0.2, 1.02f), ScaleTo::create(0.2, 1.0f), nullptr)));
   }
 
-  Sprite* object1 = designSprite("level_L1_obj1.png", d, Vec2(516, 388));
+  Sprite* object1 = add_sprite(nullptr, "level_L1_obj1.png", Vec2(516, 388));
   addChild(object1);
   object1->runAction(hopForever(1, 5));
-  Sprite* object2 = designSprite("level_L1_obj2.png", d, Vec2(473, 370));
+  Sprite* object2 = add_sprite(nullptr, "level_L1_obj2.png", Vec2(473, 370));
   addChild(object2);
   object2->runAction(hopForever(2, 5));
   for (const Vec2& p : {Vec2(445, 364), Vec2(501, 532)}) {
-    Sprite* ball = designSprite("level_L1_Ball.png", d, p);
+    Sprite* ball = add_sprite(nullptr, "level_L1_Ball.png", p);
     addChild(ball);
     ball->runAction(hopForever(0.3 + 0.1 * double(Random::randFloat()), 20));
   }
-  Sprite* brush = designSprite("Level_PaintBrush.png", d, Vec2(678, 534));
+  Sprite* brush = add_sprite(nullptr, "Level_PaintBrush.png", Vec2(678, 534));
   addChild(brush);
   brush->runAction(RepeatForever::create(Sequence::create(MoveTo::create(1, d.at(Vec2(669, 535))),
                                                           MoveTo::create(1, d.at(Vec2(676, 521))),
                                                           MoveTo::create(1, d.at(Vec2(678, 534))), nullptr)));
 
   const Vec2 playground[3] = {{330, 702}, {290, 656}, {392, 690}};
-  char name[64];
   for (int i = 0; i < 3; ++i) {
-    std::snprintf(name, sizeof name, "level_PlayGround_Obj%d.png", i + 1);
-    addChild(designSprite(name, d, playground[i]), 2);
+    addChild(add_sprite(nullptr, numbered("level_PlayGround_Obj%d.png", i + 1), playground[i]), 2);
   }
 
   // Two balls thrown to and fro; the second starts each pass 4 s later.
