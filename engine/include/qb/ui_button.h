@@ -36,7 +36,6 @@ class Widget : public Node {
   // A disabled widget takes no touches (and a press in progress ends as CANCELED).
   virtual void setEnabled(bool on);
   bool isEnabled() const { return enabled_; }
-  void setBright(bool) {}
   virtual void setTouchEnabled(bool on);
   bool isTouchEnabled() const { return listener_ != nullptr; }
   void setSwallowTouches(bool s);
