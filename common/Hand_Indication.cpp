@@ -1,13 +1,10 @@
 #include "common/Hand_Indication.h"
 
-#include <new>
-
 #include "common/design.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/particles.h"

@@ -1,14 +1,11 @@
 #include "shell/LevelSelection.h"
 
-#include <new>
-
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"

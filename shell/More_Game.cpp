@@ -1,14 +1,12 @@
 #include "shell/More_Game.h"
 
 #include <cmath>
-#include <new>
 
 #include "app/Promova.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/java_call.h"
 #include "qb/label.h"

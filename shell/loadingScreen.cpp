@@ -1,6 +1,5 @@
 #include "shell/loadingScreen.h"
 
-#include <new>
 #include <string>
 
 #include "app/BridgeClass.h"

@@ -1,7 +1,6 @@
 #include "shell/main_screen.h"
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "app/BridgeClass.h"

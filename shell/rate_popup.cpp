@@ -1,6 +1,5 @@
 #include "shell/rate_popup.h"
 
-#include <new>
 #include <string>
 
 #include "app/BridgeClass.h"
@@ -10,7 +9,6 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"

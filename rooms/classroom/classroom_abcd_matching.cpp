@@ -1,6 +1,5 @@
 #include "rooms/classroom/classroom_abcd_matching.h"
 
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -13,7 +12,6 @@
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/log.h"
 #include "qb/random.h"

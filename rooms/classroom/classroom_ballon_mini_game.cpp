@@ -9,7 +9,6 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/label.h"
 #include "qb/log.h"

@@ -1,7 +1,5 @@
 #include "rooms/classroom/classroom_cleaning.h"
 
-#include <cstdio>
-#include <new>
 #include <vector>
 
 #include "common/Hand_Indication.h"

@@ -1,8 +1,6 @@
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 
-
 #include "common/Hand_Indication.h"
-#include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/fixed_jigsaw.h"
 #include "common/globals.h"
@@ -13,7 +11,6 @@
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/random.h"
 #include "qb/skeleton.h"

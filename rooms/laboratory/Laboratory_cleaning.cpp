@@ -1,6 +1,5 @@
 #include "rooms/laboratory/Laboratory_cleaning.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "common/Hand_Indication.h"

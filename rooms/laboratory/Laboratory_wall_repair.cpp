@@ -1,7 +1,5 @@
 #include "rooms/laboratory/Laboratory_wall_repair.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
