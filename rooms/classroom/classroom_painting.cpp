@@ -70,14 +70,8 @@ bool classroom_painting::init() {
       DelayTime::create(1.0),
       Spawn::create(MoveTo::create(0.5, d.at(98, 380)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr), nullptr));
 
-  painting = Sprite::create("CR_paintaing.png");
-  painting->setScale(d.fx, d.fy);
-  painting->setPosition(d.at(513, 381));
-  popup_layer->addChild(painting);
-  shadow = Sprite::create("CR_paintaing_shadow.png");
-  shadow->setScale(d.fx, d.fy);
-  shadow->setPosition(d.at(513, 381));
-  popup_layer->addChild(shadow);
+  painting = add_sprite(popup_layer, "CR_paintaing.png", Vec2(513, 381));
+  shadow = add_sprite(popup_layer, "CR_paintaing_shadow.png", Vec2(513, 381));
 
   generate_random(kPieces);
   for (int k = 1; k <= kPieces; ++k) target_positions[k] = d.at(kTargetTable[k].x, kTargetTable[k].y);

@@ -142,14 +142,8 @@ bool Laboratory_fan_wire_repair::init() {
     addChild(wire_ends_b[k], -1);
   }
 
-  fan = Sprite::create("Laboratory_fan.png");
-  fan->setPosition(d.at(512, 384));
-  fan->setScale(d.fx, d.fy);
-  panel_layer->addChild(fan, 0);
-  up_part_1 = Sprite::create("Laboratory_up_part_1.png");
-  up_part_1->setPosition(d.at(512, 384));
-  up_part_1->setScale(d.fx, d.fy);
-  panel_layer->addChild(up_part_1, 0);
+  fan = add_sprite(panel_layer, "Laboratory_fan.png", Vec2(512, 384));
+  up_part_1 = add_sprite(panel_layer, "Laboratory_up_part_1.png", Vec2(512, 384));
 
   for (int i = 1; i <= B; ++i) {
     screw_points[i] = d.at(kScrewTable[i]);
@@ -164,10 +158,7 @@ bool Laboratory_fan_wire_repair::init() {
     bolts[i]->setScale(d.fx, d.fy);
     panel_layer->addChild(bolts[i], 0);
   }
-  up_part_2 = Sprite::create("Laboratory_up_part_2.png");
-  up_part_2->setPosition(d.at(512, 384));
-  up_part_2->setScale(d.fx, d.fy);
-  panel_layer->addChild(up_part_2, 0);
+  up_part_2 = add_sprite(panel_layer, "Laboratory_up_part_2.png", Vec2(512, 384));
 
   screw_driver_home = d.at(kDriverHome);
   screw_driver = Sprite::create(kDriverFrame1);
