@@ -1,4 +1,4 @@
-#include "BridgeClass.h"
+#include "app/BridgeClass.h"
 
 #include "app/Promova.h"
 #include "app/java_classes.h"

@@ -1,4 +1,4 @@
-#include "Promova.h"
+#include "app/Promova.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,11 +1,10 @@
 #include "common/Hand_Indication.h"
 
-#include <new>
-
 #include "common/design.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/particles.h"
@@ -25,15 +24,9 @@ unsigned passes(int repeat) { return static_cast<unsigned>(repeat); }
 // The tail of every finite hint: invisible and parked at once.
 FiniteTimeAction* parkAtOnce() { return MoveTo::create(0, Hand_Indication::kParking); }
 
-void playOnce(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
 
-Scene* Hand_Indication::createScene() {
-  Scene* scene = Scene::create();
-  if (Hand_Indication* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* Hand_Indication::createScene() { return scene_frame::create_scene<Hand_Indication>(); }
 
 Hand_Indication* Hand_Indication::create() { return createAndInit<Hand_Indication>(); }
 
@@ -79,12 +72,7 @@ bool Hand_Indication::init() {
   arrow_sprite->setPosition(kParking);
   addChild(arrow_sprite);
 
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -226,10 +214,10 @@ void Hand_Indication::Particle(Vec2 position, float delay, bool final) {
   runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, final] {
                                if (final) {
                                  final_burst->resetSystem();
-                                 playOnce("ending particle.ogg");
+                                 play_effect("ending particle.ogg");
                                } else {
                                  step_burst->resetSystem();
-                                 playOnce("tool_particle.ogg");
+                                 play_effect("tool_particle.ogg");
                                  appriciation();
                                }
                              }),
@@ -240,7 +228,7 @@ void Hand_Indication::Web_Particle(Vec2 position, float delay) {
   web_burst = addBurst("web_dust_particles.plist", position);
   runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
                                web_burst->resetSystem();
-                               playOnce("tool_particle.ogg");
+                               play_effect("tool_particle.ogg");
                                appriciation();
                              }),
                              nullptr));
@@ -249,5 +237,5 @@ void Hand_Indication::Web_Particle(Vec2 position, float delay) {
 void Hand_Indication::appriciation() {
   if (praise_guard->getNumberOfRunningActions() > 0) return;
   praise_guard->runAction(DelayTime::create(2.0));
-  playOnce(appriciation_clips[Random::randInt(1, 7) - 1]);
+  play_effect(appriciation_clips[Random::randInt(1, 7) - 1]);
 }

@@ -10,14 +10,9 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
-
-namespace qb {
-class ParticleSystem;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 
 class Hand_Indication : public qb::Layer {
  public:

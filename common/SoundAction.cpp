@@ -1,4 +1,4 @@
-#include "SoundAction.h"
+#include "common/SoundAction.h"
 
 #include <new>
 

@@ -13,13 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Label;
-class Node;
-class Sprite;
-}  // namespace qb
 
 class dustbin_phase {
  public:

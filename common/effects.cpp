@@ -1,4 +1,4 @@
-#include "effects.h"
+#include "common/effects.h"
 
 #include "qb/actions.h"
 #include "qb/audio.h"

@@ -5,12 +5,8 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class ParticleSystem;
-}  // namespace qb
 
 // Waits `delay`, then `times` passes of [scale to (sx + 0.1, sy - 0.1) in 0.5 s, back to (sx, sy)
 // in 0.5 s], then waits `delay` again; (sx, sy) is the node's scale at the call.

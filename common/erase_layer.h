@@ -17,14 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "qb/fwd.h"
 #include "qb/ref.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class RenderTexture;
-class Sprite;
-}  // namespace qb
 
 namespace erase_layer {
 

@@ -12,12 +12,8 @@
 // - finish: the outline and slot pictures hide after 0.1 s and the mended picture pulses twice.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class Sprite;
-}  // namespace qb
 
 namespace fixed_jigsaw {
 

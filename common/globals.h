@@ -6,9 +6,8 @@
 #include <map>
 #include <string>
 
-namespace qb {
-class SkeletonAnimation;
-}
+#include "qb/fwd.h"
+
 class rate_popup;
 
 extern int isMusic;               // 1 = sound on, 0 = off

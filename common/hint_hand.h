@@ -7,11 +7,8 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class SkeletonAnimation;
-}
 
 namespace hint_hand {
 

@@ -16,12 +16,8 @@
 #include <functional>
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class Sprite;
-}  // namespace qb
 
 namespace jigsaw {
 

@@ -14,13 +14,8 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class RenderTexture;
-class Sprite;
-}  // namespace qb
 
 namespace masked_picture {
 

@@ -9,13 +9,8 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Layer;
-class Node;
-class Sprite;
-}  // namespace qb
 
 class popup_opening {
  public:

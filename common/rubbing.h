@@ -10,11 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-}
 
 // Plays `clip` once when `guard` runs no action, then runs a delay of `seconds` on `guard`.
 // Returns the clip's id, or 0 when the guard withheld it (or there is no guard node).

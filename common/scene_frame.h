@@ -22,13 +22,11 @@
 #include "common/globals.h"
 #include "qb/director.h"
 #include "qb/event.h"
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/ref.h"
 #include "qb/types.h"
 
-namespace qb {
-class SkeletonAnimation;
-}  // namespace qb
 class Hand_Indication;
 class setting_panel;
 

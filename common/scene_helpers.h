@@ -13,12 +13,8 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class Sprite;
-}  // namespace qb
 
 // Where and how a sprite sits. Build it by name: Placement().atZ(3).scaled(0.6f).
 struct Place {
@@ -27,13 +23,30 @@ struct Place {
   bool design_scale = true;        // off: the sprite's scale is scale_x, scale_y as given
   bool design_point = true;        // off: the position is a window point, used as it is
 
-  Place& atZ(int value) { z = value; return *this; }
-  Place& scaled(float s) { scale_x = scale_y = s; return *this; }
-  Place& scaled(float sx, float sy) { scale_x = sx; scale_y = sy; return *this; }
+  Place& atZ(int value) {
+    z = value;
+    return *this;
+  }
+  Place& scaled(float s) {
+    scale_x = scale_y = s;
+    return *this;
+  }
+  Place& scaled(float sx, float sy) {
+    scale_x = sx;
+    scale_y = sy;
+    return *this;
+  }
   // The sprite keeps scale 1 (or the scale given) whatever the design factors.
-  Place& ownScale() { design_scale = false; return *this; }
+  Place& ownScale() {
+    design_scale = false;
+    return *this;
+  }
   // The position is already in window points; the scale is left at 1 (or the scale given).
-  Place& windowPoint() { design_point = false; design_scale = false; return *this; }
+  Place& windowPoint() {
+    design_point = false;
+    design_scale = false;
+    return *this;
+  }
 };
 
 // The same struct under a name that does not meet the engine's Place action where a file says

@@ -5,10 +5,7 @@
 
 #include <string>
 
-namespace qb {
-class Animate;
-class Sprite;
-}  // namespace qb
+#include "qb/fwd.h"
 
 namespace screwdriver {
 

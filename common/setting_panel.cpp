@@ -1,3 +1,5 @@
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ const Vec2 setting_panel::kParking(1e8f, 1e8f);
 
 namespace {
 
-void click() { AudioEngine::getInstance()->playEffect("tap button.ogg", false, 1.0f, 0.0f, 1.0f); }
+void click() { play_effect("tap button.ogg"); }
 
 void soundOn() {
   AudioEngine::getInstance()->setEffectsVolume(1.0f);
@@ -143,12 +145,7 @@ bool setting_panel::init() {
   promotionClose->addTouchEventListener(buttonClick);
   promotionImage->addChild(promotionClose, 1000);
 
-  auto* touches = EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(false);
-  touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+  scene_frame::bind_touches(this);
 
   // Confetti for the end of the level, in front of the level-complete popup.
   confetti = ParticleSystem::create("Fall_Particle.plist");
@@ -299,7 +296,7 @@ void setting_panel::Particle1(Vec2 pos, float delay, bool skip, int unused) {
   runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, unused] {
                                (void)unused;
                                if (lastBurst) lastBurst->resetSystem();
-                               AudioEngine::getInstance()->playEffect("tool_particle.mp3", false, 1.0f, 0.0f, 1.0f);
+                               play_effect("tool_particle.mp3");
                              }),
                              nullptr));
 }

@@ -9,20 +9,19 @@
 // `isFullAdShouldShow` makes the creation ask for an interstitial. Rooms only call Show_Panal,
 // Hide_Panal, change_sound_bnt, Particle1 and levelComplete_Setting.
 //
-// A room creates it in one line, after setting `how_open` and `isFullAdShouldShow`:
-//   if ((my_setting = setting_panel::create())) addChild(my_setting, 101);  // above the hand
+// A room creates it through scene_frame::attach_overlay (common/scene_frame.h), after setting
+// `isFullAdShouldShow`; the frame sets `how_open` first.
+//
+// The one exception to common/ staying below the shell: Yes leaves for the shell's maps (or the
+// tree-making chooser) and the end of a level opens the shell's level-complete popup, so this file
+// includes those screens directly rather than through a seam the app would have to fill before
+// any overlay exists (the unit tests make overlays without an app).
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 #include "qb/ui_button.h"
-
-namespace qb {
-class Menu;
-class MenuItemImage;
-class ParticleSystem;
-class Sprite;
-}  // namespace qb
 
 class setting_panel : public qb::Layer {
  public:

@@ -19,13 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/types.h"
-
-namespace qb {
-class Node;
-class ParticleSystem;
-class Sprite;
-}  // namespace qb
 
 namespace wire_join {
 

@@ -5,7 +5,8 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
-#include "common/room_numbers.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -15,6 +16,7 @@
 #include "qb/sprite.h"
 #include "qb/texture.h"
 #include "shell/LevelSelection.h"
+#include "shell/room_numbers.h"
 
 using namespace qb;
 
@@ -26,11 +28,7 @@ const Vec2 kSpotPos[Christmas_MapLevel::kSpots + 1] = {
 
 }  // namespace
 
-Scene* Christmas_MapLevel::createScene() {
-  Scene* scene = Scene::create();
-  if (Christmas_MapLevel* layer = createAndInit<Christmas_MapLevel>()) scene->addChild(layer);
-  return scene;
-}
+Scene* Christmas_MapLevel::createScene() { return scene_frame::create_scene<Christmas_MapLevel>(); }
 
 Christmas_MapLevel::~Christmas_MapLevel() = default;
 
@@ -76,25 +74,18 @@ bool Christmas_MapLevel::init() {
   addChild(snow_, 30);
   snow_->resetSystem();
 
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
 
   BridgeClass::showAd();
   isBannerHide = false;
   isFullAdShouldShow = true;  // the room opened from here asks for an interstitial
 
-  scheduleOnce(&Christmas_MapLevel::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Christmas_MapLevel::viewScale);
+  scene_frame::start_frame(this, false);
 
   Promova::hideRectangleBanner();
   scheduleOnce(&Christmas_MapLevel::Hide_RectangleAd, 2.0f);
 
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -127,7 +118,7 @@ bool Christmas_MapLevel::onTouchesBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint_;
 
   if (home_->getBoundingBox().containsPoint(p) && background_->getNumberOfRunningActions() == 0) {
-    AudioEngine::getInstance()->playEffect("tap button.ogg");
+    play_effect("tap button.ogg");
     Jelly_effect(home_, 0, 1);
     background_->runAction(DelayTime::create(2));
     isChristmasLevel = false;
@@ -143,7 +134,7 @@ bool Christmas_MapLevel::onTouchesBegan(Touch* touch, Event*) {
     burst_->setPosition(spotPos_[n]);
     burst_->resetSystem();
     scheduleOnce(&Christmas_MapLevel::ReplaceScene, 1.0f);
-    AudioEngine::getInstance()->playEffect("tool_particle.ogg");
+    play_effect("tool_particle.ogg");
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     break;
   }

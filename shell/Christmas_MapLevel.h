@@ -8,14 +8,9 @@
 // back key (live 2 s after creation, 0.5 s fade), which leaves the flag for the picker to clear.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
-
-namespace qb {
-class ParticleSystem;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 
 class Christmas_MapLevel : public qb::Layer {
  public:

@@ -1,12 +1,11 @@
 #include "shell/LevelSelection.h"
 
-#include <cstdio>
-#include <new>
-
+#include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"
@@ -18,45 +17,17 @@ using namespace qb;
 
 namespace {
 
-struct Grid {
-  float w = 1024, h = 768;
-  float fx = 1, fy = 1, u = 1;
-  Vec2 at(float x, float y) const { return Vec2(fx * x, fy * y); }
-};
-
-// The design grid: positions are written for 1024 x 768 and mapped to the window.
-Grid designGrid() {
-  Size s = Director::getInstance()->getWinSize();
-  Grid g;
-  g.w = s.width;
-  g.h = s.height;
-  g.fx = s.width / (s.width < s.height ? 768.0f : 1024.0f);
-  g.fy = s.height / (s.width > s.height ? 768.0f : 1024.0f);
-  g.u = (g.fx + g.fy) / 2;
-  return g;
-}
-
 bool hits(const Node* node, const Vec2& p) { return node && node->getBoundingBox().containsPoint(p); }
 
 }  // namespace
 
-Scene* LevelSelection::createScene() {
-  Scene* scene = Scene::create();
-  LevelSelection* layer = new (std::nothrow) LevelSelection();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    scene->addChild(layer);
-  } else {
-    delete layer;
-  }
-  return scene;
-}
+Scene* LevelSelection::createScene() { return scene_frame::create_scene<LevelSelection>(); }
 
 LevelSelection::~LevelSelection() = default;
 
 bool LevelSelection::init() {
   if (!Layer::init()) return false;
-  const Grid g = designGrid();
+  const Design g;
 
   isChristmasLevel = false;
   isBannerHide = false;
@@ -67,26 +38,24 @@ bool LevelSelection::init() {
   addChild(strip_, 1);
 
   background_ = Sprite::create("Chmr_Level_BG.png");
-  background_->setPosition(g.w / 2, g.h / 2);
+  background_->setPosition(g.win.width / 2, g.win.height / 2);
   addChild(background_, 0);
 
   snow_ = ParticleSystem::create("SnowBack.plist");
-  snow_->setPosition(g.w / 2, g.h);
+  snow_->setPosition(g.win.width / 2, g.win.height);
   snow_->setScale(g.fx, g.fy);
   snow_->resetSystem();
   addChild(snow_, 0);
 
   for (int k = 1; k <= kCards; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Chrm_LevelSelect%d.png", k);
-    Sprite* card = Sprite::create(name);
-    card->setScale(g.u);
-    card->setPosition(g.w / 2 + float(k - 1) * g.w, g.h / 2);
+    Sprite* card = Sprite::create(numbered("Chrm_LevelSelect%d.png", k));
+    card->setScale(g.u());
+    card->setPosition(g.win.width / 2 + float(k - 1) * g.win.width, g.win.height / 2);
     strip_->addChild(card);
     cards_[k - 1] = card;
     if (k >= 3) {
       Sprite* badge = Sprite::create("Chrm_ComingSoon.png");
-      badge->setScale(g.u);
+      badge->setScale(g.u());
       const Size cs = card->getContentSize();
       badge->setPosition(cs.width / 2, cs.height / 2 + 40);
       badge->setOpacity(200);
@@ -95,7 +64,7 @@ bool LevelSelection::init() {
     }
   }
 
-  arrowRestScale_ = g.u;
+  arrowRestScale_ = g.u();
   next_ = Sprite::create("Chrm_NextBtn.png");
   next_->setPosition(g.at(961, 402));
   next_->setScale(arrowRestScale_);
@@ -110,7 +79,7 @@ bool LevelSelection::init() {
 
   home_ = Sprite::create("Home_Btn.png");
   home_->setPosition(g.at(60.0f - float(i5Width), 701));
-  home_->setScale(g.u);
+  home_->setScale(g.u());
   addChild(home_, 2);
 
   burst_ = ParticleSystem::create("toolComplete.plist");
@@ -118,17 +87,9 @@ bool LevelSelection::init() {
   burst_->stopSystem();
   addChild(burst_, 5);
 
-  if (isIphon5) setScaleX(0.8f);
-  scheduleOnce(&LevelSelection::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&LevelSelection::viewScale);
+  scene_frame::start_frame(this);
 
-  listener_ = EventListenerTouchOneByOne::create();
-  listener_->setSwallowTouches(false);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = scene_frame::bind_touches(this);
   return true;
 }
 
@@ -150,7 +111,7 @@ void LevelSelection::slide(float dx) {
 }
 
 void LevelSelection::openWorld(int world, const Vec2& at) {
-  AudioEngine::getInstance()->playEffect("button_press.mp3");
+  play_effect("button_press.mp3");
   guard(3.0f);
   Sprite* card = cards_[world - 1];
   Scale_In_out(card, 0, 1);
@@ -165,31 +126,30 @@ bool LevelSelection::onTouchesBegan(Touch* touch, Event*) {
   const Vec2 s = strip_->convertTouchToNodeSpace(touch);
   touchPoint_ = p;
   if (busy()) return true;
-  const Grid g = designGrid();
-  AudioEngine* audio = AudioEngine::getInstance();
+  const Design g;
 
   if (hits(home_, p) && home_->getNumberOfRunningActions() == 0) {
-    audio->playEffect("general_click.mp3");
+    play_effect("general_click.mp3");
     Jelly_effect(home_, 0, 2);
     guard(3.0f);
     Director::getInstance()->replaceScene(TransitionFade::create(1.0f, main_screen::createScene()));
   } else if (hits(next_, p) && next_->getOpacity() == kEnabled && strip_->getNumberOfRunningActions() == 0) {
-    audio->playEffect("general_click.mp3");
+    play_effect("general_click.mp3");
     ++page_;
     pressArrow(next_);
     guard(1.0f);
-    slide(-g.w);
+    slide(-g.win.width);
     if (page_ >= kCards) {
       page_ = kCards;
       next_->setOpacity(kDisabled);
     }
     previous_->setOpacity(kEnabled);
   } else if (hits(previous_, p) && previous_->getOpacity() == kEnabled && strip_->getNumberOfRunningActions() == 0) {
-    audio->playEffect("general_click.mp3");
+    play_effect("general_click.mp3");
     pressArrow(previous_);
     guard(1.0f);
     --page_;
-    slide(g.w);
+    slide(g.win.width);
     if (page_ > 1) {
       previous_->setOpacity(kEnabled);
       next_->setOpacity(kEnabled);

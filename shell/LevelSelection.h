@@ -8,14 +8,9 @@
 // Building the picker marks the Christmas world inactive and lets the bottom banner show again.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
-
-namespace qb {
-class EventListenerTouchOneByOne;
-class ParticleSystem;
-class Sprite;
-}  // namespace qb
 
 class LevelSelection : public qb::Layer {
  public:

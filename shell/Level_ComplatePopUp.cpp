@@ -5,13 +5,14 @@
 
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/room_numbers.h"
+#include "common/scene_frame.h"
 #include "qb/actions.h"
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/log.h"
 #include "qb/menu.h"
 #include "qb/sprite.h"
+#include "shell/room_numbers.h"
 
 using namespace qb;
 
@@ -39,11 +40,7 @@ bool Level_ComplatePopUp::isOpen() {
   return std::any_of(popups.begin(), popups.end(), [](const Level_ComplatePopUp* p) { return p->isRunning(); });
 }
 
-Scene* Level_ComplatePopUp::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = createAndInit<Level_ComplatePopUp>()) scene->addChild(layer);
-  return scene;
-}
+Scene* Level_ComplatePopUp::createScene() { return scene_frame::create_scene<Level_ComplatePopUp>(); }
 
 bool Level_ComplatePopUp::init() {
   if (!Layer::init()) return false;
@@ -102,12 +99,8 @@ bool Level_ComplatePopUp::init() {
   }
 
   EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-  auto* touches = EventListenerTouchOneByOne::create();
-  touches->setSwallowTouches(false);
-  touches->onTouchBegan = [this](Touch* t, Event* e) { return OnTouchBegan(t, e); };
-  touches->onTouchMoved = [this](Touch* t, Event* e) { OnTouchMove(t, e); };
-  touches->onTouchEnded = [this](Touch* t, Event* e) { OnTouchEnd(t, e); };
-  dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+  scene_frame::bind_touches(this, &Level_ComplatePopUp::OnTouchBegan, &Level_ComplatePopUp::OnTouchMove,
+                            &Level_ComplatePopUp::OnTouchEnd);
 
   // Live at once: no keypad delay.
   auto* keys = EventListenerKeyboard::create();

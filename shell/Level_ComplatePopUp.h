@@ -9,15 +9,10 @@
 // fresh popup.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 #include "qb/ui_button.h"
-
-namespace qb {
-class Menu;
-class MenuItemImage;
-class Sprite;
-}  // namespace qb
 
 class Level_ComplatePopUp : public qb::Layer {
  public:

@@ -1,11 +1,12 @@
 #include "shell/More_Game.h"
 
 #include <cmath>
-#include <new>
 
 #include "app/Promova.h"
+#include "common/design.h"
 #include "common/globals.h"
-#include "qb/audio.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/director.h"
 #include "qb/java_call.h"
 #include "qb/label.h"
@@ -42,36 +43,9 @@ const OtherApp kApps[More_Game::kRows] = {
 const char* const kFont = "Arial_Rounded_MT_ExtraBold_1.ttf";
 const Color4B kTextColor(64, 18, 22, 255);
 
-// The design grid: positions are written for 1024 x 768 and mapped to the window.
-struct Grid {
-  float fx = 1, fy = 1, u = 1;
-  Vec2 at(float x, float y) const { return Vec2(fx * x, fy * y); }
-};
-
-Grid designGrid() {
-  Size w = Director::getInstance()->getWinSize();
-  Grid g;
-  g.fx = w.width / (w.width < w.height ? 768.0f : 1024.0f);
-  g.fy = w.height / (w.width > w.height ? 768.0f : 1024.0f);
-  g.u = (g.fx + g.fy) / 2;
-  return g;
-}
-
-void playEffect(const char* file) { AudioEngine::getInstance()->playEffect(file); }
-
 }  // namespace
 
-Scene* More_Game::createScene() {
-  Scene* scene = Scene::create();
-  More_Game* layer = new (std::nothrow) More_Game();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    scene->addChild(layer);
-  } else {
-    delete layer;
-  }
-  return scene;
-}
+Scene* More_Game::createScene() { return scene_frame::create_scene<More_Game>(); }
 
 More_Game::~More_Game() = default;
 
@@ -79,7 +53,7 @@ std::string More_Game::storeLink(int row) { return valid(row) ? kApps[row - 1].l
 
 bool More_Game::init() {
   if (!Layer::init()) return false;
-  const Grid g = designGrid();
+  const Design g;
   isPromotionOpen = false;
 
   content_ = Layer::create();
@@ -108,7 +82,7 @@ bool More_Game::init() {
 
   scrollView_ = ui::ScrollView::create();
   scrollView_->setDirection(ui::ScrollView::Direction::VERTICAL);
-  scrollView_->setScale(g.u);
+  scrollView_->setScale(g.u());
   scrollView_->setBounceEnabled(true);
   scrollView_->setTouchEnabled(true);
   scrollView_->setScrollBarOpacity(0);
@@ -121,16 +95,9 @@ bool More_Game::init() {
   }
   addRows(g.fy);
 
-  scheduleOnce(&More_Game::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&More_Game::viewScale);
+  scene_frame::start_frame(this, false);
 
-  listener_ = EventListenerTouchOneByOne::create();
-  listener_->setSwallowTouches(false);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = scene_frame::bind_touches(this);
   return true;
 }
 
@@ -225,7 +192,7 @@ void More_Game::KeyBackOn(float) { setKeypadEnabled(true); }
 
 void More_Game::viewScale(float) {}
 
-void More_Game::Tap_Sound() { playEffect("tap button.mp3"); }
+void More_Game::Tap_Sound() { play_effect("tap button.mp3"); }
 
 void More_Game::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 
@@ -234,10 +201,10 @@ void More_Game::Touch_Disable() { Director::getInstance()->getEventDispatcher()-
 void More_Game::appriciation() {
   static const char* const kClips[] = {"amzing.mp3", "Excellent.mp3", "GOOD_JOB.mp3", "owsome.mp3",
                                        "perfect.mp3", "Vary_Good.mp3", "Well_Done.mp3"};
-  playEffect(kClips[Random::randInt(1, 7) - 1]);
+  play_effect(kClips[Random::randInt(1, 7) - 1]);
 }
 
 void More_Game::wrong_appriciation() {
   static const char* const kClips[] = {"No.mp3", "ohono.mp3", "wrong_ans123.mp3", "girl-oops-try-again.mp3"};
-  playEffect(kClips[Random::randInt(1, 4) - 1]);
+  play_effect(kClips[Random::randInt(1, 4) - 1]);
 }

@@ -10,18 +10,10 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 #include "qb/ui_button.h"
-
-namespace qb {
-class EventListenerTouchOneByOne;
-class Label;
-class MenuItemImage;
-namespace ui {
-class ScrollView;
-}
-}  // namespace qb
 
 class More_Game : public qb::Layer {
  public:

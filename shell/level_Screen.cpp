@@ -1,12 +1,12 @@
 #include "shell/level_Screen.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "app/Promova.h"
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/room_numbers.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -16,6 +16,7 @@
 #include "qb/sprite.h"
 #include "qb/texture.h"
 #include "shell/LevelSelection.h"
+#include "shell/room_numbers.h"
 
 using namespace qb;
 
@@ -41,13 +42,6 @@ const Vec2 kWalkerHome(1300, 80);
 // A random fraction in [0, 1): a 32-bit random value divided by 2^32.
 float fraction32() { return float(double(Random::randU32()) / 4294967296.0); }
 
-Sprite* designSprite(const std::string& file, const Design& d, const Vec2& at) {
-  Sprite* s = Sprite::create(file);
-  s->setScale(d.fx, d.fy);
-  s->setPosition(d.at(at));
-  return s;
-}
-
 // Jumps twice in place over 3 s after `wait`, for ever.
 Action* hopForever(double wait, double height) {
   return RepeatForever::create(Sequence::create(DelayTime::create(wait), JumpBy::create(3, Vec2::ZERO, height, 2), nullptr));
@@ -55,11 +49,7 @@ Action* hopForever(double wait, double height) {
 
 }  // namespace
 
-Scene* level_Screen::createScene() {
-  Scene* scene = Scene::create();
-  if (level_Screen* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* level_Screen::createScene() { return scene_frame::create_scene<level_Screen>(); }
 
 level_Screen* level_Screen::create() { return createAndInit<level_Screen>(); }
 
@@ -77,15 +67,13 @@ bool level_Screen::init() {
   background_->setPosition(d.at(Vec2(512, 384)));
   addChild(background_);
 
-  home_ = designSprite("Btn_Menu.png", d, Vec2(56.f - float(i5Width), 701));
+  home_ = add_sprite(nullptr, "Btn_Menu.png", Vec2(56.f - float(i5Width), 701));
   addChild(home_, 10);
 
-  char name[64];
   for (int i = 1; i <= kRooms; ++i) {
-    hitAreas_[i] = designSprite("LevelOpenDumy.png", d, kHitAreaPos[i]);
+    hitAreas_[i] = add_sprite(nullptr, "LevelOpenDumy.png", kHitAreaPos[i]);
     addChild(hitAreas_[i], -100);  // below the background: only a hit box
-    std::snprintf(name, sizeof name, "level_use_item_%d.png", i);
-    pictures_[i] = designSprite(name, d, kPicturePos[i]);
+    pictures_[i] = add_sprite(nullptr, numbered("level_use_item_%d.png", i), kPicturePos[i]);
     addChild(pictures_[i]);
   }
   // Rooms 9 and 10 are hit on their own picture's box, the bus on a box of its own.
@@ -98,8 +86,7 @@ bool level_Screen::init() {
   for (int k = 1; k <= kCars; ++k) {
     carStart_[k] = d.at(starts[k]);
     carEnd_[k] = d.at(ends[k]);
-    std::snprintf(name, sizeof name, "car_use_%d.png", k);
-    cars_[k] = Sprite::create(name);
+    cars_[k] = Sprite::create(numbered("car_use_%d.png", k));
     cars_[k]->setScale(d.fx, d.fy);
     cars_[k]->setVisible(false);
     cars_[k]->setRotation(-10);
@@ -108,20 +95,12 @@ bool level_Screen::init() {
 
   addDecorations();
 
-  if (isIphon5) setScaleX(0.8f);
-  scheduleOnce(&level_Screen::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&level_Screen::viewScale);
+  scene_frame::start_frame(this);
 
   Promova::hideRectangleBanner();
   scheduleOnce(&level_Screen::Hide_RectangleAd, 2.0f);
 
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::bind_touches(this);
 
   action_start(0);
   return true;
@@ -153,7 +132,7 @@ void level_Screen::addDecorations() {
     tree->setTimeScale(0.3f + 0.2f * Random::randFloat());
   }
 
-  secondBus_ = designSprite("level_use_item_11.png", d, Vec2(125, 189));
+  secondBus_ = add_sprite(nullptr, "level_use_item_11.png", Vec2(125, 189));
   addChild(secondBus_);
 
   boy_ = SkeletonAnimation::createWithJsonFile("Level_Boy.json", "Level_Boy.atlas", 1.0f);
@@ -169,28 +148,26 @@ void level_Screen::addDecorations() {
         Sequence::create(ScaleTo::create(0.2, 1.02f), ScaleTo::create(0.2, 1.0f), nullptr)));
   }
 
-  Sprite* object1 = designSprite("level_L1_obj1.png", d, Vec2(516, 388));
+  Sprite* object1 = add_sprite(nullptr, "level_L1_obj1.png", Vec2(516, 388));
   addChild(object1);
   object1->runAction(hopForever(1, 5));
-  Sprite* object2 = designSprite("level_L1_obj2.png", d, Vec2(473, 370));
+  Sprite* object2 = add_sprite(nullptr, "level_L1_obj2.png", Vec2(473, 370));
   addChild(object2);
   object2->runAction(hopForever(2, 5));
   for (const Vec2& p : {Vec2(445, 364), Vec2(501, 532)}) {
-    Sprite* ball = designSprite("level_L1_Ball.png", d, p);
+    Sprite* ball = add_sprite(nullptr, "level_L1_Ball.png", p);
     addChild(ball);
     ball->runAction(hopForever(0.3 + 0.1 * double(Random::randFloat()), 20));
   }
-  Sprite* brush = designSprite("Level_PaintBrush.png", d, Vec2(678, 534));
+  Sprite* brush = add_sprite(nullptr, "Level_PaintBrush.png", Vec2(678, 534));
   addChild(brush);
   brush->runAction(RepeatForever::create(Sequence::create(MoveTo::create(1, d.at(Vec2(669, 535))),
                                                           MoveTo::create(1, d.at(Vec2(676, 521))),
                                                           MoveTo::create(1, d.at(Vec2(678, 534))), nullptr)));
 
   const Vec2 playground[3] = {{330, 702}, {290, 656}, {392, 690}};
-  char name[64];
   for (int i = 0; i < 3; ++i) {
-    std::snprintf(name, sizeof name, "level_PlayGround_Obj%d.png", i + 1);
-    addChild(designSprite(name, d, playground[i]), 2);
+    addChild(add_sprite(nullptr, numbered("level_PlayGround_Obj%d.png", i + 1), playground[i]), 2);
   }
 
   // Two balls thrown to and fro; the second starts each pass 4 s later.
@@ -263,7 +240,7 @@ void level_Screen::walk(SkeletonAnimation* walker) {
   const Design d;
   walker->runAction(Sequence::create(
       Spawn::create(MoveTo::create(15, d.at(Vec2(713, 355))), ScaleTo::create(5, 0.6f), nullptr),
-      FadeTo::create(0.2, 0), Place::create(d.at(kWalkerHome)), FadeTo::create(0, 255), nullptr));
+      FadeTo::create(0.2, 0), qb::Place::create(d.at(kWalkerHome)), FadeTo::create(0, 255), nullptr));
 }
 
 bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
@@ -271,7 +248,7 @@ bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint_;
 
   if (home_->getBoundingBox().containsPoint(p)) {
-    AudioEngine::getInstance()->playEffect("tap button.ogg");
+    play_effect("tap button.ogg");
     Director::getInstance()->replaceScene(TransitionFade::create(1.0f, LevelSelection::createScene()));
   }
 
@@ -283,7 +260,7 @@ bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
     burst_->setPosition(area->getPosition());
     burst_->resetSystem();
     scheduleOnce(&level_Screen::ReplaceScene, 1.0f);
-    AudioEngine::getInstance()->playEffect("tool_particle.ogg");
+    play_effect("tool_particle.ogg");
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     break;
   }

@@ -5,14 +5,9 @@
 // is built; it freezes input and the 0.5 s fade to the picker switches input back on.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
-
-namespace qb {
-class ParticleSystem;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 
 class level_Screen : public qb::Layer {
  public:

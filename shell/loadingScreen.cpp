@@ -1,10 +1,12 @@
 #include "shell/loadingScreen.h"
 
-#include <new>
 #include <string>
 
 #include "app/BridgeClass.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/label.h"
@@ -16,52 +18,20 @@ using namespace qb;
 
 namespace {
 
-// The design grid: positions are written for 1024 x 768 and mapped to the window.
-struct Grid {
-  float fx = 1, fy = 1;
-  Vec2 at(float x, float y) const { return Vec2(fx * x, fy * y); }
-};
-
-Grid designGrid() {
-  Size w = Director::getInstance()->getWinSize();
-  Grid g;
-  g.fx = w.width / (w.width < w.height ? 768.0f : 1024.0f);
-  g.fy = w.height / (w.width > w.height ? 768.0f : 1024.0f);
-  return g;
-}
-
-Sprite* addStretched(Node* parent, const char* file, Vec2 pos, const Grid& g) {
-  Sprite* s = Sprite::create(file);
-  s->setScale(g.fx, g.fy);
-  s->setPosition(pos);
-  parent->addChild(s);
-  return s;
-}
-
 }  // namespace
 
-Scene* loadingScreen::createScene() {
-  Scene* scene = Scene::create();
-  loadingScreen* layer = new (std::nothrow) loadingScreen();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    scene->addChild(layer);
-  } else {
-    delete layer;
-  }
-  return scene;
-}
+Scene* loadingScreen::createScene() { return scene_frame::create_scene<loadingScreen>(); }
 
 loadingScreen::~loadingScreen() = default;
 
 bool loadingScreen::init() {
   if (!Layer::init()) return false;
-  const Grid g = designGrid();
+  const Design g;
 
-  background_ = addStretched(this, "MainScreen_BG.png", g.at(512, 384), g);
-  title_ = addStretched(this, "MainScreen_Title.png", g.at(503, 620), g);
-  loadingText_ = addStretched(this, "loadingText.png", g.at(491, 207), g);
-  barFrame_ = addStretched(this, "loadingProgressBar.png", g.at(489, 164), g);
+  background_ = add_sprite(this, "MainScreen_BG.png", Vec2(512, 384));
+  title_ = add_sprite(this, "MainScreen_Title.png", Vec2(503, 620));
+  loadingText_ = add_sprite(this, "loadingText.png", Vec2(491, 207));
+  barFrame_ = add_sprite(this, "loadingProgressBar.png", Vec2(489, 164));
 
   // The bar grows from its left edge to the right over the load time.
   progressBar_ = ProgressTimer::create(Sprite::create("loadingPregress.png"));

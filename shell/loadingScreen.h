@@ -4,13 +4,8 @@
 // itself with the title screen at once, without a fade. It takes no touches and no keys.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
-
-namespace qb {
-class Label;
-class ProgressTimer;
-class Sprite;
-}  // namespace qb
 
 class loadingScreen : public qb::Layer {
  public:

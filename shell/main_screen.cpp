@@ -1,11 +1,13 @@
 #include "shell/main_screen.h"
 
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "app/BridgeClass.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -23,24 +25,7 @@ More_Game* MoreApp_Call = nullptr;
 
 namespace {
 
-// The design grid: positions are written for 1024 x 768 and mapped to the window.
-struct Grid {
-  float fx = 1, fy = 1, u = 1;
-  Vec2 at(float x, float y) const { return Vec2(fx * x, fy * y); }
-};
-
-Grid designGrid() {
-  Size w = Director::getInstance()->getWinSize();
-  Grid g;
-  g.fx = w.width / (w.width < w.height ? 768.0f : 1024.0f);
-  g.fy = w.height / (w.width > w.height ? 768.0f : 1024.0f);
-  g.u = (g.fx + g.fy) / 2;
-  return g;
-}
-
 void freezeInput(bool frozen) { Director::getInstance()->getEventDispatcher()->setEnabled(!frozen); }
-
-void playEffect(const char* file) { AudioEngine::getInstance()->playEffect(file); }
 
 bool hits(const Node* node, const Vec2& p) { return node && node->getBoundingBox().containsPoint(p); }
 
@@ -57,61 +42,33 @@ Action* wobbleLoop() {
 }
 
 // A press: to 1.1 and back to 1.0 (times the design factors) over 0.6 s, then `then` (may be null).
-Action* pulse(const Grid& g, FiniteTimeAction* then) {
+Action* pulse(const Design& g, FiniteTimeAction* then) {
   return Sequence::create(ScaleTo::create(0.3, 1.1f * g.fx, 1.1f * g.fy), ScaleTo::create(0.3, g.fx, g.fy), then,
                           nullptr);
 }
 
-Sprite* addSprite(Node* parent, const char* file, Vec2 pos, int z = 0) {
-  Sprite* s = Sprite::create(file);
-  s->setPosition(pos);
-  parent->addChild(s, z);
-  return s;
-}
-
 }  // namespace
 
-Scene* main_screen::createScene() {
-  Scene* scene = Scene::create();
-  main_screen* layer = new (std::nothrow) main_screen();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    scene->addChild(layer);
-  } else {
-    delete layer;
-  }
-  return scene;
-}
+Scene* main_screen::createScene() { return scene_frame::create_scene<main_screen>(); }
 
 main_screen::~main_screen() {
   // The globals point at this screen's children; don't leave them dangling.
-  if (r1 == ratePopup_) r1 = nullptr;
-  if (MoreApp_Call == moreGames_) MoreApp_Call = nullptr;
+  scene_frame::release_globals(this, r1, MoreApp_Call);
 }
 
 bool main_screen::init() {
   if (!Layer::init()) return false;
 
   // Neither is ever shown from here: the panel waits below the screen, the popup is parked at scale 0.
-  moreGames_ = new (std::nothrow) More_Game();
-  if (moreGames_ && moreGames_->init()) {
-    moreGames_->autorelease();
-    addChild(moreGames_, 1000);
-  } else {
-    delete moreGames_;
-    moreGames_ = nullptr;
-  }
+  moreGames_ = createAndInit<More_Game>();
+  if (moreGames_) addChild(moreGames_, 1000);
   MoreApp_Call = moreGames_;
 
-  ratePopup_ = new (std::nothrow) rate_popup();
-  if (ratePopup_ && ratePopup_->init()) {
-    ratePopup_->autorelease();
+  ratePopup_ = createAndInit<rate_popup>();
+  if (ratePopup_) {
     ratePopup_->setPosition(1e8f, 1e8f);
     ratePopup_->setScale(0);
     addChild(ratePopup_, 100);
-  } else {
-    delete ratePopup_;
-    ratePopup_ = nullptr;
   }
   r1 = ratePopup_;
 
@@ -119,14 +76,9 @@ bool main_screen::init() {
   addSkeletons();
   addButtons();
 
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
 
-  listener_ = EventListenerTouchOneByOne::create();
-  listener_->setSwallowTouches(false);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = scene_frame::bind_touches(this, &main_screen::onTouchBegan, &main_screen::onTouchesMoved, &main_screen::onTouchesEnded);
 
   scheduleOnce(&main_screen::Title_Sound, 1.5f);
   scheduleOnce(&main_screen::KeyBackOn, 2.0f);
@@ -136,10 +88,9 @@ bool main_screen::init() {
 }
 
 void main_screen::addBackdrop() {
-  const Grid g = designGrid();
+  const Design g;
 
-  sky_ = addSprite(this, "ground_garden_sky.png", g.at(512, 454));
-  sky_->setScale(g.fx, g.fy);
+  sky_ = add_sprite(this, "ground_garden_sky.png", Vec2(512, 454));
 
   // Clouds drift right and jump back to the left edge, for ever.
   const Vec2 cloudStarts[kClouds] = {{-136, 730}, {-336, 700}, {-636, 680}};
@@ -149,11 +100,11 @@ void main_screen::addBackdrop() {
   const Vec2 cloudReturns[kClouds] = {{-100, 730}, {-150, 700}, {-50, 680}};
   for (int i = 0; i < kClouds; ++i) {
     cloudStarts_[i] = g.at(cloudStarts[i].x, cloudStarts[i].y);
-    clouds_[i] = addSprite(this, "ballon_view_cloud.png", cloudStarts_[i]);
+    clouds_[i] = add_sprite(this, "ballon_view_cloud.png", cloudStarts_[i], Placement().windowPoint());
     clouds_[i]->setScale(cloudScales[i] * g.fx, cloudScales[i] * g.fy);
     clouds_[i]->runAction(RepeatForever::create(
         Sequence::create(MoveTo::create(cloudTimes[i], g.at(cloudEnds[i].x, cloudEnds[i].y)),
-                         Place::create(g.at(cloudReturns[i].x, cloudReturns[i].y)), nullptr)));
+                         qb::Place::create(g.at(cloudReturns[i].x, cloudReturns[i].y)), nullptr)));
   }
 
   // Birds fly left across the sky and come back at a start point; every draw is made once here.
@@ -174,26 +125,24 @@ void main_screen::addBackdrop() {
     const int restart = Random::randInt(1, 3);
     bird->runAction(RepeatForever::create(Sequence::create(DelayTime::create(wait),
                                                            MoveBy::create(seconds, Vec2(distance * g.fx, 0)),
-                                                           Place::create(birdStarts_[restart - 1]), nullptr)));
+                                                           qb::Place::create(birdStarts_[restart - 1]), nullptr)));
     bird->setAnimation(0, birdAnimations[i], true);
     birds_[i] = bird;
   }
 
-  basketballHouse_ = addSprite(this, "basketball_house.png", g.at(-95, 641));
-  basketballHouse_->setScale(-1.0f * g.fx, 1.0f * g.fy);
+  basketballHouse_ = add_sprite(this, "basketball_house.png", Vec2(-95, 641), Placement().scaled(-1.0f, 1.0f));
 
-  backGrass_ = addSprite(this, "ground_graden_Grass_Back.png", g.at(648, 490));
-  backGrass_->setScale(g.fx, g.fy);
+  backGrass_ = add_sprite(this, "ground_graden_Grass_Back.png", Vec2(648, 490));
 
   // Trees sway by their own drawn angles, from a base at their foot.
   const Vec2 treeSpots[kTrees] = {{-80, 420}, {132, 449}, {342, 435}, {643, 422}, {936, 411},
                                   {1002, 508}, {257, 402}, {83, 406},  {977, 442}, {875, 392}};
   for (int i = 0; i < kTrees; ++i) {
     treePositions_[i] = g.at(treeSpots[i].x, treeSpots[i].y);
-    Sprite* tree = addSprite(this, "ground_grass_Tree.png", treePositions_[i]);
+    Sprite* tree = add_sprite(this, "ground_grass_Tree.png", treePositions_[i], Placement().windowPoint());
     tree->setAnchorPoint(Vec2(0.5f, 0.0f));
     if (i == 1) {
-      tree->setScale(0.5f * g.u);
+      tree->setScale(0.5f * g.u());
     } else {
       tree->setScale(0.6f * g.fx, 0.6f * g.fy);
     }
@@ -206,16 +155,13 @@ void main_screen::addBackdrop() {
     trees_[i] = tree;
   }
 
-  railing_ = addSprite(this, "main_screen_reling.png", g.at(512, 465));
-  railing_->setScale(g.fx, g.fy);
-  frontGrass_ = addSprite(this, "grass_final.png", g.at(512, 186));
-  frontGrass_->setScale(g.fx, g.fy);
-  dirt_ = addSprite(this, "grass_dirt.png", g.at(898.48f, 315.6f));
-  dirt_->setScale(g.fx, g.fy);
+  railing_ = add_sprite(this, "main_screen_reling.png", Vec2(512, 465));
+  frontGrass_ = add_sprite(this, "grass_final.png", Vec2(512, 186));
+  dirt_ = add_sprite(this, "grass_dirt.png", Vec2(898.48f, 315.6f));
 }
 
 void main_screen::addSkeletons() {
-  const Grid g = designGrid();
+  const Design g;
 
   // The title can be tapped once it reaches opacity 255, 3.5 s in.
   title_ = SkeletonAnimation::createWithJsonFile("Tital.json", "Tital.atlas", 1.0f);
@@ -251,31 +197,30 @@ void main_screen::addSkeletons() {
 }
 
 void main_screen::addButtons() {
-  const Grid g = designGrid();
+  const Design g;
 
   // Play hops in place for ever and pops in at 3.0 s.
   const Vec2 playAt = g.at(448, 210) + Vec2(0, 100);
-  playButton_ = addSprite(this, "MainScreen_PlayBack.png", playAt);
+  playButton_ = add_sprite(this, "MainScreen_PlayBack.png", playAt, Placement().windowPoint());
   playButton_->setScale(0);
   const Size playSize = playButton_->getContentSize();
-  playLabel_ = addSprite(playButton_, "MainScreen_PlayBtn.png",
-                         Vec2(playSize.width / 2 + 10, playSize.height / 2 + 5));
+  playLabel_ = add_sprite(playButton_, "MainScreen_PlayBtn.png", Vec2(playSize.width / 2 + 10, playSize.height / 2 + 5), Placement().windowPoint());
   playButton_->runAction(RepeatForever::create(
       Sequence::create(DelayTime::create(Random::randInt(1, 2)), JumpBy::create(3, Vec2::ZERO, 20, 3),
                        JumpBy::create(3, Vec2::ZERO, -20, 3), MoveTo::create(0.2, playAt), nullptr)));
   playButton_->runAction(popIn(3.0f));
 
-  soundButton_ = addSprite(this, isMusic != 0 ? "Main_Sound.png" : "Main_Mute.png", g.at(578, 124) + Vec2(0, 80));
+  soundButton_ = add_sprite(this, isMusic != 0 ? "Main_Sound.png" : "Main_Mute.png", g.at(578, 124) + Vec2(0, 80), Placement().windowPoint());
   soundButton_->setScale(0);
   soundButton_->runAction(wobbleLoop());
   soundButton_->runAction(popIn(3.5f));
 
-  rateButton_ = addSprite(this, "rate_game.png", g.at(311, 124) + Vec2(0, 80));
+  rateButton_ = add_sprite(this, "rate_game.png", g.at(311, 124) + Vec2(0, 80), Placement().windowPoint());
   rateButton_->setScale(0);
   rateButton_->runAction(wobbleLoop());
   rateButton_->runAction(popIn(4.0f));
 
-  moreGamesButton_ = addSprite(this, "MS_more_game.png", g.at(950, 716) + Vec2(float(i5Width), 0));
+  moreGamesButton_ = add_sprite(this, "MS_more_game.png", g.at(950, 716) + Vec2(float(i5Width), 0), Placement().windowPoint());
   moreGamesButton_->setScale(0);
   moreGamesButton_->runAction(wobbleLoop());
   moreGamesButton_->runAction(popIn(4.0f));
@@ -290,17 +235,17 @@ void main_screen::addButtons() {
 bool main_screen::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = convertTouchToNodeSpace(touch);
   if (isPromotionOpen || is_rate_open) return true;
-  const Grid g = designGrid();
+  const Design g;
 
   if (hits(playButton_, p) && playButton_->getOpacity() == 255) {
     playButton_->setOpacity(254);  // pressed: later taps pass it by
-    playEffect("tool_particle.ogg");
+    play_effect("tool_particle.ogg");
     burst_->resetSystem();
     playLabel_->runAction(Sequence::create(ScaleTo::create(0.3, 0.95f * g.fx, 0.95f * g.fy),
                                            ScaleTo::create(0.3, g.fx, g.fy),
                                            CallFunc::create([this] { ReplaceScene(0); }), nullptr));
   } else if (hits(soundButton_, p)) {
-    playEffect("tap button.mp3");
+    play_effect("tap button.mp3");
     soundButton_->runAction(pulse(g, nullptr));
     AudioEngine* audio = AudioEngine::getInstance();
     if (isMusic == 1) {
@@ -316,7 +261,7 @@ bool main_screen::onTouchBegan(Touch* touch, Event*) {
     }
   } else if (hits(rateButton_, p) && !is_rate_open) {
     freezeInput(true);
-    playEffect("tap button.mp3");
+    play_effect("tap button.mp3");
     is_rate_open = true;
     rateButton_->runAction(pulse(g, CallFunc::create([] {
       freezeInput(false);
@@ -325,14 +270,14 @@ bool main_screen::onTouchBegan(Touch* touch, Event*) {
     })));
   } else if (hits(moreGamesButton_, p) && !isPromotionOpen) {
     freezeInput(true);
-    playEffect("tap button.mp3");
+    play_effect("tap button.mp3");
     moreGamesButton_->runAction(pulse(g, CallFunc::create([] {
       freezeInput(false);
       BridgeClass::MoreGame(1);
     })));
   } else if (hits(title_, p) && title_->getOpacity() == 255) {
     title_->setOpacity(250);  // wobbling: taps wait for the end
-    playEffect("title_sound.ogg");
+    play_effect("title_sound.ogg");
     SkeletonAnimation* title = title_;
     title_->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.5, 1.1f * g.fx, 1.0f * g.fy)),
                                        ScaleTo::create(0.5, 1.0f * g.fx, 1.1f * g.fy),
@@ -366,7 +311,7 @@ void main_screen::girl_RandomAnimation(float) {
   girl_->addAnimation(0, "Idle", true, 0);
 }
 
-void main_screen::Title_Sound(float) { playEffect("title_sound.ogg"); }
+void main_screen::Title_Sound(float) { play_effect("title_sound.ogg"); }
 
 void main_screen::KeyBackOn(float) { setKeypadEnabled(true); }
 

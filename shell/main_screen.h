@@ -7,15 +7,9 @@
 // and asks the host for its exit dialog (or closes the rating request / promotion when one is open).
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
-
-namespace qb {
-class EventListenerTouchOneByOne;
-class ParticleSystem;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 
 class More_Game;
 class rate_popup;

@@ -1,13 +1,14 @@
 #include "shell/rate_popup.h"
 
-#include <new>
 #include <string>
 
 #include "app/BridgeClass.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
 #include "common/globals.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"
@@ -18,21 +19,6 @@ using namespace qb;
 
 namespace {
 
-// The design grid: positions are written for 1024 x 768 and mapped to the window.
-struct Grid {
-  float fx = 1, fy = 1, u = 1;
-  Vec2 at(float x, float y) const { return Vec2(fx * x, fy * y); }
-};
-
-Grid designGrid() {
-  Size w = Director::getInstance()->getWinSize();
-  Grid g;
-  g.fx = w.width / (w.width < w.height ? 768.0f : 1024.0f);
-  g.fy = w.height / (w.width > w.height ? 768.0f : 1024.0f);
-  g.u = (g.fx + g.fy) / 2;
-  return g;
-}
-
 std::string plainPicture(int i) { return "rate_btn_" + std::to_string(i) + ".png"; }
 std::string litPicture(int i) { return "rate_btn_" + std::to_string(i) + "_" + std::to_string(i) + ".png"; }
 
@@ -40,17 +26,7 @@ const float kRatingX[rate_popup::kRatings] = {286, 400, 505, 612, 736};
 
 }  // namespace
 
-Scene* rate_popup::createScene() {
-  Scene* scene = Scene::create();
-  rate_popup* layer = new (std::nothrow) rate_popup();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    scene->addChild(layer);
-  } else {
-    delete layer;
-  }
-  return scene;
-}
+Scene* rate_popup::createScene() { return scene_frame::create_scene<rate_popup>(); }
 
 rate_popup::~rate_popup() {
   // Whoever keeps this popup in a global must not find it there once it is gone.
@@ -60,7 +36,7 @@ rate_popup::~rate_popup() {
 
 bool rate_popup::init() {
   if (!Layer::init()) return false;
-  const Grid g = designGrid();
+  const Design g;
 
   panel_ = Layer::create();
   addChild(panel_, 0);
@@ -82,7 +58,7 @@ bool rate_popup::init() {
     ui::Button* button = ui::Button::create(plainPicture(i));
     button->setEnabled(true);
     button->setTag(i);
-    button->setScale(g.u);
+    button->setScale(g.u());
     button->addTouchEventListener(onClick);
     panel_->addChild(button, 31);
     ratingButtons_[i - 1] = button;
@@ -98,7 +74,7 @@ bool rate_popup::init() {
   submit_ = ui::Button::create("yes_btn.png");
   submit_->setEnabled(false);  // until a rating is chosen
   submit_->setTag(kSubmitTag);
-  submit_->setScale(g.u);
+  submit_->setScale(g.u());
   submit_->addTouchEventListener(onClick);
   panel_->addChild(submit_, 31);
   submit_->setPosition(g.at(413, 264));
@@ -106,27 +82,20 @@ bool rate_popup::init() {
   cancel_ = ui::Button::create("cancle_btn.png");
   cancel_->setEnabled(true);
   cancel_->setTag(kCancelTag);
-  cancel_->setScale(g.u);
+  cancel_->setScale(g.u());
   cancel_->addTouchEventListener(onClick);
   panel_->addChild(cancel_, 31);
   cancel_->setPosition(g.at(614, 264));
 
   sparkle_ = ParticleSystem::create("rate_screen.plist");
-  sparkle_->setScale(g.u);
+  sparkle_->setScale(g.u());
   sparkle_->setPosition(g.at(614, 264));
   sparkle_->stopSystem();
   addChild(sparkle_, 0);
 
-  scheduleOnce(&rate_popup::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&rate_popup::viewScale);
+  scene_frame::start_frame(this, false);
 
-  listener_ = EventListenerTouchOneByOne::create();
-  listener_->setSwallowTouches(false);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+  listener_ = scene_frame::bind_touches(this);
   return true;
 }
 
@@ -145,14 +114,14 @@ void rate_popup::onButtonClick(Ref* sender, ui::Widget::TouchEventType type) {
   if (type != ui::Widget::TouchEventType::ENDED) return;
   const int tag = static_cast<Node*>(sender)->getTag();
   lastTag_ = tag;
-  AudioEngine::getInstance()->playEffect("tap button.ogg");
+  play_effect("tap button.ogg");
 
   if (tag < kSubmitTag) {
     if (tag < 1) return;
     for (int i = 1; i <= kRatings; ++i) ratingButtons_[i - 1]->loadTextureNormal(plainPicture(i));
     submit_->setEnabled(true);
     rating_ = tag;
-    AudioEngine::getInstance()->playEffect("tool_particle.ogg");
+    play_effect("tool_particle.ogg");
     ui::Button* chosen = ratingButtons_[tag - 1];
     const std::string lit = litPicture(tag);
     sparkle_->setTexture(TextureCache::getInstance()->addImage(lit));

@@ -8,15 +8,10 @@
 // overlay may keep one in r2; a popup that goes away clears whichever of the two points at it.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 #include "qb/ui_button.h"
-
-namespace qb {
-class EventListenerTouchOneByOne;
-class ParticleSystem;
-class Sprite;
-}  // namespace qb
 
 class rate_popup : public qb::Layer {
  public:

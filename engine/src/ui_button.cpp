@@ -81,11 +81,11 @@ void Widget::propagateTouchEvent(TouchEventType type, Touch* t) {
 void Widget::fire(TouchEventType type) {
   RefPtr<Widget> keep(this);  // a callback may remove the widget
   if (touchCallback_) {
-    ccWidgetTouchCallback cb = touchCallback_;
+    TouchCallback cb = touchCallback_;
     cb(this, type);
   }
   if (type == TouchEventType::ENDED && clickCallback_) {
-    ccWidgetClickCallback cb = clickCallback_;
+    ClickCallback cb = clickCallback_;
     cb(this);
   }
 }
@@ -155,7 +155,7 @@ Button* Button::create() {
 }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                       TextureResType type) {
+                       TextureSource type) {
   return widget::make(new (std::nothrow) Button(),
                       [&](Button* b) { return b->initWithFiles(normal, pressed, disabled, type); });
 }
@@ -167,7 +167,7 @@ bool Button::init() {
 }
 
 bool Button::initWithFiles(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                           TextureResType type) {
+                           TextureSource type) {
   if (!init()) return false;
   loadTextures(normal, pressed, disabled, type);
   return true;
@@ -181,20 +181,20 @@ RefPtr<Sprite> Button::load(const std::string& file) {
 }
 
 void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                          TextureResType type) {
+                          TextureSource type) {
   loadTextureNormal(normal, type);
   loadTexturePressed(pressed, type);
   loadTextureDisabled(disabled, type);
 }
 
-void Button::loadTextureNormal(const std::string& file, TextureResType) {
+void Button::loadTextureNormal(const std::string& file, TextureSource) {
   normalImg_ = load(file);
   setContentSize(normalImg_ ? normalImg_->getContentSize() : Size::ZERO);
 }
 
-void Button::loadTexturePressed(const std::string& file, TextureResType) { pressedImg_ = load(file); }
+void Button::loadTexturePressed(const std::string& file, TextureSource) { pressedImg_ = load(file); }
 
-void Button::loadTextureDisabled(const std::string& file, TextureResType) { disabledImg_ = load(file); }
+void Button::loadTextureDisabled(const std::string& file, TextureSource) { disabledImg_ = load(file); }
 
 void Button::draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) {
   Sprite* img = normalImg_.get();

@@ -2,6 +2,7 @@
 // and the system's behaviour on the stage (emission over a duration, stop and reset, position
 // types, motion, drawing, pausing under a pushed scene, replay with the seed, no per-frame heap use).
 
+#include "recording_renderer.h"
 #include "qb/particles.h"
 
 #include <zlib.h>
@@ -127,39 +128,7 @@ std::string base64(const std::vector<uint8_t>& in) {
   return out;
 }
 
-// A renderer that keeps every draw call (vertices copied) and accepts everything else.
-class RecordingRenderer : public Renderer {
- public:
-  struct Call {
-    const Texture2D* tex;
-    std::vector<Vertex> verts;
-    std::vector<uint16_t> indices;
-    BlendFunc blend;
-  };
-  bool drawsPixels() const override { return false; }
-  void uploadTexture(Texture2D&, const uint8_t*) override {}
-  void releaseTexture(Texture2D&) override {}
-  void setTextureFilter(Texture2D&, bool) override {}
-  void createRenderTarget(Texture2D&) override {}
-  void beginFrame(int, int, Color4F) override {}
-  void endFrame() override {}
-  void pushTarget(Texture2D&) override {}
-  void popTarget() override {}
-  void clearTarget(Color4F, bool) override {}
-  void drawTriangles(const Texture2D* tex, const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
-                     BlendFunc blend) override {
-    ++drawCalls;
-    vertexTotal += nv;
-    if (keep) calls.push_back({tex, std::vector<Vertex>(v, v + nv), std::vector<uint16_t>(idx, idx + ni), blend});
-  }
-  void flush() override {}
-  void setStencil(StencilMode, int, float) override {}
-  bool readPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
-
-  std::vector<Call> calls;
-  bool keep = true;  // off: only count (allocates nothing)
-  size_t drawCalls = 0, vertexTotal = 0;
-};
+using test::RecordingRenderer;
 
 Vec2 quadCentre(const Vertex* q) {
   return {(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4};
@@ -169,10 +138,10 @@ Vec2 quadCentre(const Vertex* q) {
 std::vector<Vec2> drawnCentres(Node* node, RecordingRenderer* out = nullptr) {
   RecordingRenderer local;
   RecordingRenderer& r = out ? *out : local;
-  r.calls.clear();
+  r.draws.clear();
   node->visit(r, node->getParent() ? node->getParent()->getNodeToWorldTransform() : Affine::identity());
   std::vector<Vec2> centres;
-  for (const auto& call : r.calls) {
+  for (const auto& call : r.draws) {
     for (size_t i = 0; i + 3 < call.verts.size(); i += 4) centres.push_back(quadCentre(&call.verts[i]));
   }
   return centres;
@@ -671,7 +640,7 @@ TEST_F(ParticleSystemTest, EmitterRotationAndScaleShapeTheParticles) {
   ASSERT_EQ(centres.size(), 1u);
   EXPECT_NEAR(centres[0].x, 200 + 200 * 0.70711f, 1);
   EXPECT_NEAR(centres[0].y, 200 + 200 * 0.70711f, 1);
-  const auto& v = rec.calls[0].verts;
+  const auto& v = rec.draws[0].verts;
   EXPECT_NEAR(std::hypot(v[1].x - v[0].x, v[1].y - v[0].y), 20, 1e-3);  // bottom edge: 10 x scale 2
 }
 
@@ -688,8 +657,8 @@ TEST_F(ParticleSystemTest, SizeColourAndSpinChangeOverTheLife) {
   advance(1.0);
   RecordingRenderer rec;
   drawnCentres(ps, &rec);
-  ASSERT_EQ(rec.calls.size(), 1u);
-  const auto& v = rec.calls[0].verts;
+  ASSERT_EQ(rec.draws.size(), 1u);
+  const auto& v = rec.draws[0].verts;
   // Half-way: size 20, alpha one half, turned 90 degrees clockwise (the bottom edge points down).
   EXPECT_NEAR(v[1].x - v[0].x, 0, 0.5);
   EXPECT_NEAR(v[1].y - v[0].y, -20, 0.5);
@@ -716,8 +685,8 @@ TEST_F(ParticleSystemTest, DrawsOneBatchOfPremultipliedQuads) {
     tick();
     RecordingRenderer rec;
     drawnCentres(ps, &rec);
-    ASSERT_EQ(rec.calls.size(), 1u);
-    const auto& call = rec.calls[0];
+    ASSERT_EQ(rec.draws.size(), 1u);
+    const auto& call = rec.draws[0];
     EXPECT_EQ(call.verts.size(), 20u);
     EXPECT_EQ(call.indices.size(), 30u);
     for (uint16_t i : call.indices) EXPECT_LT(i, 20);
@@ -753,9 +722,9 @@ TEST_F(ParticleSystemTest, DrawsWithTheTextureAndAPremultipliedBlend) {
     tick();
     RecordingRenderer rec;
     drawnCentres(ps, &rec);
-    ASSERT_EQ(rec.calls.size(), 1u);
-    EXPECT_EQ(rec.calls[0].blend, k.drawn);
-    EXPECT_EQ(rec.calls[0].tex, tex.get());
+    ASSERT_EQ(rec.draws.size(), 1u);
+    EXPECT_EQ(rec.draws[0].blend, k.drawn);
+    EXPECT_EQ(rec.draws[0].tex, tex.get());
     EXPECT_EQ(ps->getBlendFunc(), k.given);
     ps->removeFromParent();
   }
@@ -813,7 +782,7 @@ TEST_F(ParticleSystemTest, ReplaysWithTheSeed) {
     RecordingRenderer rec;
     drawnCentres(ps, &rec);
     ps->removeFromParent();
-    return rec.calls.at(0).verts;
+    return rec.draws.at(0).verts;
   };
   std::vector<Vertex> a = run(), b = run();
   ASSERT_EQ(a.size(), b.size());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_renderer.h"
 #include "qb/file_utils.h"
 #include "qb/layer.h"
 #include "qb/log.h"
@@ -33,36 +34,7 @@ void expectRect(const Rect& r, float x, float y, float w, float h, float eps = 1
   EXPECT_NEAR(r.size.height, h, eps);
 }
 
-// Records what the node draws; no GL needed.
-class RecordingRenderer : public Renderer {
- public:
-  struct Draw {
-    const Texture2D* tex;
-    std::vector<Vertex> verts;
-    std::vector<uint16_t> indices;
-    BlendFunc blend;
-  };
-  std::vector<Draw> draws;
-
-  bool drawsPixels() const override { return false; }
-  void uploadTexture(Texture2D&, const uint8_t*) override {}
-  void releaseTexture(Texture2D&) override {}
-  void setTextureFilter(Texture2D&, bool) override {}
-  void createRenderTarget(Texture2D&) override {}
-  void beginFrame(int, int, Color4F) override {}
-  void endFrame() override {}
-  void pushTarget(Texture2D&) override {}
-  void popTarget() override {}
-  void clearTarget(Color4F, bool) override {}
-  void drawTriangles(const Texture2D* tex, const Vertex* verts, size_t vertexCount, const uint16_t* indices,
-                     size_t indexCount, BlendFunc blend) override {
-    draws.push_back({tex, std::vector<Vertex>(verts, verts + vertexCount),
-                     std::vector<uint16_t>(indices, indices + indexCount), blend});
-  }
-  void flush() override {}
-  void setStencil(StencilMode, int, float) override {}
-  bool readPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
-};
+using test::RecordingRenderer;
 
 size_t vertexCount(const RecordingRenderer& r) {
   size_t n = 0;

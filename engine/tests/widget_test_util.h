@@ -1,5 +1,5 @@
-// Helpers for the widget and text tests: a renderer that records what nodes ask it to draw, and
-// a throw-away asset folder filled with plain PNG pictures of chosen sizes.
+// Helpers for the widget and text tests: the recording renderer (recording_renderer.h) and a
+// throw-away asset folder filled with plain PNG pictures of chosen sizes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,39 +11,9 @@
 
 #include "qb/renderer.h"
 #include "qb/texture.h"
+#include "recording_renderer.h"
 
 namespace qb::test {
-
-class RecordingRenderer : public Renderer {
- public:
-  struct Draw {
-    const Texture2D* tex;
-    std::vector<Vertex> verts;
-    std::vector<uint16_t> idx;
-    BlendFunc blend;
-  };
-  std::vector<Draw> draws;
-  std::vector<StencilMode> stencil;
-  bool pixels = false;
-
-  bool drawsPixels() const override { return pixels; }
-  void uploadTexture(Texture2D&, const uint8_t*) override {}
-  void releaseTexture(Texture2D&) override {}
-  void setTextureFilter(Texture2D&, bool) override {}
-  void createRenderTarget(Texture2D&) override {}
-  void beginFrame(int, int, Color4F) override {}
-  void endFrame() override {}
-  void pushTarget(Texture2D&) override {}
-  void popTarget() override {}
-  void clearTarget(Color4F, bool) override {}
-  void drawTriangles(const Texture2D* tex, const Vertex* v, size_t n, const uint16_t* idx, size_t ni,
-                     BlendFunc blend) override {
-    draws.push_back({tex, std::vector<Vertex>(v, v + n), std::vector<uint16_t>(idx, idx + ni), blend});
-  }
-  void flush() override {}
-  void setStencil(StencilMode mode, int, float) override { stencil.push_back(mode); }
-  bool readPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
-};
 
 // A temporary folder of pictures; removed when the object goes.
 class PictureFolder {

@@ -1,17 +1,17 @@
 #include "rooms/classroom/classroom_abcd_matching.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/log.h"
 #include "qb/random.h"
@@ -42,65 +42,50 @@ constexpr float kLift = 90;
 const char* const kMissSound = "Put_Sound.ogg";
 constexpr float kMissSeconds = 0.29f;
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 char letterOf(int i) { return static_cast<char>('a' + i - 1); }
+// `prefix`, the letter of piece i, ".png".
+std::string letterFile(const char* prefix, int i) { return prefix + std::string(1, letterOf(i)) + ".png"; }
 
 }  // namespace
 
-Scene* classroom_abcd_matching::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_abcd_matching* layer = createAndInit<classroom_abcd_matching>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_abcd_matching::createScene() { return scene_frame::create_scene<classroom_abcd_matching>(); }
 
-classroom_abcd_matching::~classroom_abcd_matching() = default;
+// The globals name this popup's overlay and hand only while it lives.
+classroom_abcd_matching::~classroom_abcd_matching() {
+  scene_frame::release_globals(this, classroom_abcd_setting, classroom_abcd_hand);
+}
 
 bool classroom_abcd_matching::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 0;
-  classroom_abcd_setting = setting_panel::create();
-  if (classroom_abcd_setting) addChild(classroom_abcd_setting, 100);
-  classroom_abcd_hand = Hand_Indication::create();
-  if (classroom_abcd_hand) addChild(classroom_abcd_hand, 10);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, classroom_abcd_setting, classroom_abcd_hand);
 
-  Sprite* background = Sprite::create("classroom_back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  Sprite* backdrop = Sprite::create("black_image.png");
-  backdrop->setPosition(513, 382);
-  addChild(backdrop, 0);
-
-  popup_layer = Layer::create();
-  popup_layer->setScale(0);
-  addChild(popup_layer, 0);
-  popup_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
-  board = Sprite::create("CR_abcd_popup.png");
-  board->setScale(d.fx, d.fy);
-  board->setPosition(d.at(Vec2(512, 384)));
-  popup_layer->addChild(board);
+  popup_opening::Config opening;
+  opening.background = "classroom_back_bg.png";
+  opening.design_points = false;
+  popup_layer = popup_opening::open(this, opening).panel;
+  board = add_sprite(popup_layer, "CR_abcd_popup.png", Vec2(512, 384));
 
   generate_random(kLetters);
   for (int i = 1; i <= kLetters; ++i) target_positions[i] = d.at(kShadows[i]);
   for (int s = 1; s <= kSlots; ++s) slot_positions[s] = d.at(kSlotTable[s]);
 
-  char name[64];
   for (int i = 1; i <= kLetters; ++i) {
-    std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(i));
+    const std::string name = letterFile(kPrefix, i);
     letter_images[0][i] = name;
     letter_images[1][i] = name;
-    log("image is %s", name);
+    log("image is %s", name.c_str());
   }
 
   for (int i = 1; i <= kLetters; ++i) {
-    std::snprintf(name, sizeof name, "classroom_letter_shadow_%c.png", letterOf(i));
-    Sprite* shadowSprite = Sprite::create(name);
+    Sprite* shadowSprite = Sprite::create(letterFile("classroom_letter_shadow_", i));
     target_pieces[i] = shadowSprite;
-    std::snprintf(name, sizeof name, "%c.png", letterOf(i));
-    shadowSprite->setName(name);
+    shadowSprite->setName(letterFile("", i));
     shadowSprite->setScale(0);
     shadowSprite->setPosition(target_positions[i]);
     popup_layer->addChild(shadowSprite);
@@ -134,23 +119,11 @@ bool classroom_abcd_matching::init() {
     log("%d", i);
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 99);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 99);
 
-  scheduleOnce(&classroom_abcd_matching::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_abcd_matching::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   show_one_way_hint(Vec2(390, 145), target_positions[thumb_order[0]] + Vec2(25, -22), 6.0f);
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -169,7 +142,7 @@ bool classroom_abcd_matching::onTouchesBegan(Touch* touch, Event*) {
   hint_skeleton->stopAllActions();
   hint_skeleton->setVisible(false);
   hint_skeleton->clearTracks();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   picked_thumb = i;
   is_dragging = true;
   saved_z = thumb->getLocalZOrder();
@@ -196,11 +169,9 @@ void classroom_abcd_matching::onTouchesEnded(Touch* touch, Event*) {
   if (k == 0) return;
   is_dragging = false;
   letter->setOpacity(0);
-  play("Puzzle Put.ogg");
-  char name[64];
-  std::snprintf(name, sizeof name, "%s%c.png", kPrefix, letterOf(k));
+  play_effect("Puzzle Put.ogg");
   Sprite* shadowSprite = target_pieces[k];
-  shadowSprite->setTexture(name);
+  shadowSprite->setTexture(letterFile(kPrefix, k));
   shadowSprite->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy),
                                            ScaleTo::create(0.2, d.fx, d.fy), nullptr));
   if (classroom_abcd_hand) classroom_abcd_hand->Particle(letter->getPosition(), 0.1f, false);
@@ -238,7 +209,7 @@ void classroom_abcd_matching::KeyBackOn(float) { setKeypadEnabled(true); }
 void classroom_abcd_matching::viewScale(float) {}
 void classroom_abcd_matching::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void classroom_abcd_matching::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void classroom_abcd_matching::Tap_Sound() { play("tap button.ogg"); }
+void classroom_abcd_matching::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_abcd_matching::appriciation() { play_random_appriciation(); }
 

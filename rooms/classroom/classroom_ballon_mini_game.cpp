@@ -1,13 +1,14 @@
 #include "rooms/classroom/classroom_ballon_mini_game.h"
 
-#include <cstdio>
+#include <string>
 
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/label.h"
 #include "qb/log.h"
@@ -23,15 +24,6 @@ namespace {
 
 const char* const kFont = "FRAMDCN.TTF";
 constexpr float kTopY = 1500;  // where rising balloons end, off the screen
-
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-Sprite* designSprite(const char* file, const Design& d, float x, float y) {
-  Sprite* s = Sprite::create(file);
-  s->setScale(d.fx, d.fy);
-  s->setPosition(d.at(x, y));
-  return s;
-}
 
 Label* whiteLabel(const std::string& text, float size) {
   Label* l = Label::createWithTTF(text, kFont, size);
@@ -51,11 +43,7 @@ Sequence* pulse(const Design& d) {
 
 }  // namespace
 
-Scene* classroom_ballon_mini_game::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_ballon_mini_game* layer = createAndInit<classroom_ballon_mini_game>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_ballon_mini_game::createScene() { return scene_frame::create_scene<classroom_ballon_mini_game>(); }
 
 classroom_ballon_mini_game::~classroom_ballon_mini_game() = default;
 
@@ -63,12 +51,9 @@ bool classroom_ballon_mini_game::init() {
   if (!Layer::init()) return false;
   const Design d;
   coins = 0;
-  background = designSprite("ballon_bg.png", d, 512, 384);
-  addChild(background);
-  trees[0] = designSprite("ballon_tree_1.png", d, 34, 173);
-  addChild(trees[0]);
-  trees[1] = designSprite("ballon_tree_2.png", d, 1002, 103);
-  addChild(trees[1]);
+  background = add_sprite(this, "ballon_bg.png", Vec2(512, 384));
+  trees[0] = add_sprite(this, "ballon_tree_1.png", Vec2(34, 173));
+  trees[1] = add_sprite(this, "ballon_tree_2.png", Vec2(1002, 103));
 
   // Clouds drift right for ever, each jumping back to its own restart point.
   const struct {
@@ -86,7 +71,7 @@ bool classroom_ballon_mini_game::init() {
     clouds[c]->setPosition(cloud_starts[c]);
     addChild(clouds[c]);
     clouds[c]->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(p.seconds, d.at(1500, p.start.y)), Place::create(d.at(p.restart.x, p.restart.y)), nullptr)));
+        MoveTo::create(p.seconds, d.at(1500, p.start.y)), qb::Place::create(d.at(p.restart.x, p.restart.y)), nullptr)));
   }
 
   const Vec2 spawns[3] = {{1174, 610}, {1224, 645}, {1274, 680}};
@@ -111,8 +96,7 @@ bool classroom_ballon_mini_game::init() {
     bird->setAnimation(0, b == 1 ? "Fly_EB" : "Fly", true);
   }
 
-  top_panel = designSprite("ballon_top_panel.png", d, 512, 1200);
-  addChild(top_panel, 2);
+  top_panel = add_sprite(this, "ballon_top_panel.png", Vec2(512, 1200), Placement().atZ(2));
   top_panel->runAction(Spawn::create(EaseBackOut::create(MoveTo::create(0.5, d.at(512, 730))),
                                      SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
   speed_back = Sprite::create("ballon_speed_back.png");
@@ -127,9 +111,7 @@ bool classroom_ballon_mini_game::init() {
   coin_image = Sprite::create("ballon_coin_img.png");
   coin_image->setPosition(791, 42);
   top_panel->addChild(coin_image, 0);
-  char text[32];
-  std::snprintf(text, sizeof text, "%d", coins);
-  coin_label = whiteLabel(text, 50);
+  coin_label = whiteLabel(std::to_string(coins), 50);
   coin_label->setPosition(869, 42);
   top_panel->addChild(coin_label, 30);
 
@@ -148,11 +130,9 @@ bool classroom_ballon_mini_game::init() {
     life.bar->runAction(Sequence::create(DelayTime::create(0.5), ProgressTo::create(0.5, 100), nullptr));
   }
 
-  pause_sprite = designSprite("ballon_pause.png", d, -300, 734);
-  addChild(pause_sprite, 3);
+  pause_sprite = add_sprite(this, "ballon_pause.png", Vec2(-300, 734), Placement().atZ(3));
   pause_sprite->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.5, d.at(75, 734)), nullptr));
-  letter_board = designSprite("ballon_hint_board.png", d, -300, 346);
-  addChild(letter_board, 3);
+  letter_board = add_sprite(this, "ballon_hint_board.png", Vec2(-300, 346), Placement().atZ(3));
   letter_board->runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.5, d.at(86, 346)), nullptr));
 
   target_letter = Random::randInt('A', 'Z');
@@ -182,16 +162,8 @@ bool classroom_ballon_mini_game::init() {
   burst_colours[3][0] = Color4F(0.8447f, 0.5146f, 1, 1);
   burst_colours[3][1] = Color4F(0.5819f, 0.2157f, 1, 1);
 
-  scheduleOnce(&classroom_ballon_mini_game::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_ballon_mini_game::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
 
   schedule(&classroom_ballon_mini_game::create_ballon, 1.5f);
   return true;
@@ -208,9 +180,7 @@ void classroom_ballon_mini_game::create_ballon(float) {
   ++balloon_count;
   log("ballon_count is %d", balloon_count);
   balloon_colour = Random::randInt(1, 4);
-  char file[40];
-  std::snprintf(file, sizeof file, "minigame_ballon_%d.png", balloon_colour);
-  Sprite* balloon = Sprite::create(file);
+  Sprite* balloon = Sprite::create(numbered("minigame_ballon_%d.png", balloon_colour));
   balloons[balloon_count] = balloon;
   const float x = float(Random::randInt(233, 766));
   balloon->setPosition(x, -200 * d.fy);
@@ -326,12 +296,10 @@ void classroom_ballon_mini_game::coin_add() {
   coin->setPosition(balloon->getPositionX(), balloon->getPositionY() + 10);
   coin->setVisible(false);
   addChild(coin, 22);
-  coin->runAction(Sequence::create(CallFunc::create([] { play("Coin collect.ogg"); }), Show::create(),
+  coin->runAction(Sequence::create(CallFunc::create([] { play_effect("Coin collect.ogg"); }), Show::create(),
                                    MoveTo::create(0.8, d.at(800, 737)), CallFunc::create([this, d] {
                                      coins += kCoinsPerRightPop;
-                                     char text[32];
-                                     std::snprintf(text, sizeof text, "%d", coins);
-                                     coin_label->setString(text);
+                                     coin_label->setString(std::to_string(coins));
                                      coin_image->runAction(pulse(d));
                                    }),
                                    RemoveSelf::create(), nullptr));
@@ -344,7 +312,7 @@ void classroom_ballon_mini_game::KeyBackOn(float) { setKeypadEnabled(true); }
 void classroom_ballon_mini_game::viewScale(float) {}
 void classroom_ballon_mini_game::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void classroom_ballon_mini_game::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void classroom_ballon_mini_game::Tap_Sound() { play("tap button.ogg"); }
+void classroom_ballon_mini_game::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_ballon_mini_game::appriciation() { play_random_appriciation(); }
 

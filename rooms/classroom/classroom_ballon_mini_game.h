@@ -7,16 +7,9 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
-
-namespace qb {
-class Label;
-class ParticleSystem;
-class ProgressTimer;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 
 class classroom_ballon_mini_game : public qb::Layer {
  public:

@@ -1,13 +1,15 @@
 #include "rooms/classroom/classroom_board_drawing.h"
 
-#include <new>
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/board_drawing.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
-#include "common/masked_picture.h"
+#include "common/popup_opening.h"
 #include "common/rubbing.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -30,6 +32,16 @@ const Vec2 kDusterHome(510, 198);
 const Vec2 kDusterAway(510, -102);
 const Vec2 kDonePos(800, 665);
 const Vec2 kDeletePos(708, 604);
+const Vec2 kCellOrigin(259, 567), kCellStep(39, -28);
+
+// The board pictures this popup saves.
+board_drawing::Config boardConfig() {
+  board_drawing::Config c;
+  c.dusterAway = kDusterAway;
+  c.captureFile = "Selvane_1.png";
+  c.maskFile = "board_green_part.png";
+  return c;
+}
 
 struct ChalkInfo {
   Color3B colour;
@@ -45,7 +57,7 @@ const ChalkInfo kChalkTable[classroom_board_drawing::kChalks + 1] = {
     {Color3B(141, 254, 224), Vec2(668, 198)},
 };
 
-void playTap() { AudioEngine::getInstance()->playEffect("tap button.ogg"); }
+void playTap() { play_effect("tap button.ogg"); }
 
 bool holds(const Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
 
@@ -57,25 +69,14 @@ Color3B classroom_board_drawing::chalkColour(int k) {
 }
 // The cells are placed in the layer's own coordinates, without the design mapping.
 Vec2 classroom_board_drawing::cellPosition(int column, int row) {
-  return Vec2(259.0f + 39.0f * float(column), 567.0f - 28.0f * float(row));
+  return kCellOrigin + Vec2(kCellStep.x * float(column), kCellStep.y * float(row));
 }
 
-Scene* classroom_board_drawing::createScene() {
-  Scene* scene = Scene::create();
-  auto* layer = new (std::nothrow) classroom_board_drawing();
-  if (layer && layer->init()) {
-    layer->autorelease();
-    scene->addChild(layer);
-  } else {
-    delete layer;
-  }
-  return scene;
-}
+Scene* classroom_board_drawing::createScene() { return scene_frame::create_scene<classroom_board_drawing>(); }
 
 classroom_board_drawing::~classroom_board_drawing() {
   // The globals name this popup's children only while it lives.
-  if (classroom_board_setting && classroom_board_setting->getParent() == this) classroom_board_setting = nullptr;
-  if (classroom_board_hand && classroom_board_hand->getParent() == this) classroom_board_hand = nullptr;
+  scene_frame::release_globals(this, classroom_board_setting, classroom_board_hand);
 }
 
 bool classroom_board_drawing::init() {
@@ -85,32 +86,22 @@ bool classroom_board_drawing::init() {
   fy_ = win.height / (win.width > win.height ? 768.0f : 1024.0f);
 
   isFullAdShouldShow = false;
-  how_open = 0;
-  classroom_board_setting = setting_panel::create();
-  if (classroom_board_setting) addChild(classroom_board_setting, 100);
-  classroom_board_hand = Hand_Indication::create();
-  if (classroom_board_hand) addChild(classroom_board_hand, 10);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, classroom_board_setting, classroom_board_hand);
 
   for (int k = 1; k <= kChalks; ++k) colours_[k] = kChalkTable[k].colour;
 
-  background_ = Sprite::create("classroom_back_bg.png");
-  background_->setPosition(design(512, 384));
-  addChild(background_, 0);
-
-  dim_ = Sprite::create("black_image.png");
-  dim_->setPosition(design(513, 382));
-  addChild(dim_, 0);
-
-  panel_layer_ = Layer::create();
-  panel_layer_->setPosition(0, 0);
-  panel_layer_->setScale(0);
-  addChild(panel_layer_, 0);
-  panel_picture_ = Sprite::create("CR_drawing_popup.png");
-  panel_picture_->setPosition(design(512, 384));
-  panel_picture_->setScale(fx_, fy_);
-  panel_layer_->addChild(panel_picture_, 0);
-  panel_layer_->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.3, 1.0f)),
-                                        SoundAction::create("Panel Entry.ogg", 0.5f)));
+  popup_opening::Config opening;
+  opening.background = "classroom_back_bg.png";
+  opening.growTime = 0.3f;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  background_ = opened.background;
+  dim_ = opened.dim;
+  panel_layer_ = opened.panel;
+  panel_picture_ = add_sprite(panel_layer_, "CR_drawing_popup.png", Vec2(512, 384));
 
   board_ = Sprite::create("board_green_part.png");
   board_->setPosition(design(512, 430));
@@ -149,10 +140,7 @@ bool classroom_board_drawing::init() {
   duster_->setScale(fx_, fy_);
   addChild(duster_, 1);
 
-  std::vector<Vec2> cellPoints;
-  for (int i = 1; i <= kColumns; ++i)
-    for (int k = 1; k <= kRows; ++k) cellPoints.push_back(cellPosition(i, k));
-  cells_.create(this, cellPoints, -100);
+  cells_.create(this, erase_layer::ProbeDots::grid(kColumns, kRows, kCellOrigin, kCellStep), -100);
 
   for (int k = 1; k <= kChalks; ++k) {
     Sprite* chalk = Sprite::create("chalk_thumb_1.png");
@@ -164,10 +152,7 @@ bool classroom_board_drawing::init() {
     chalks_[k] = chalk;
   }
 
-  hint_ = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_->setScale(0.25f * fx_, 0.25f * fy_);
-  hint_->setVisible(false);
-  addChild(hint_, 99);
+  hint_ = scene_frame::add_hint_skeleton(this, 99);
 
   done_ = Sprite::create("setting_done.png");
   done_->setPosition(design(kDonePos.x, kDonePos.y));
@@ -183,8 +168,8 @@ bool classroom_board_drawing::init() {
   addChild(delete_, 10);
   delete_->runAction(ScaleTo::create(1.0, 1.0f));
 
-  duster_brush_ = erase_layer::Brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40), erase_layer::kErase);
-  chalk_brush_ = erase_layer::Brush("dummy_dot.png", Vec2(1.2f, 1.2f), Vec2(-60, 70), erase_layer::kPaint);
+  duster_brush_ = board_drawing::duster_brush();
+  chalk_brush_ = board_drawing::chalk_brush(Vec2(-60, 70));
 
   // The dust is drawn once into the canvas, without clearing it.
   scheduleOnce([this](float) { canvas_->drawNode(dust_source_); }, 0.3f, "board_dust");
@@ -196,20 +181,9 @@ bool classroom_board_drawing::init() {
 
   show_one_way_hint(design(kDusterHome.x, kDusterHome.y), design(489, 418), 2.6f);
 
-  scheduleOnce(&classroom_board_drawing::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_board_drawing::viewScale);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+  scene_frame::start_frame(this);
   // A cancelled touch lets go of the tool like a lifted finger.
-  listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::bind_touches(this, &classroom_board_drawing::onTouchesEnded);
   return true;
 }
 
@@ -334,11 +308,7 @@ void classroom_board_drawing::onTouchesEnded(Touch* touch, Event*) {
       chalk->setLocalZOrder(1);
     } else if (tool_mode == 1) {
       hideHint();
-      duster_->runAction(Sequence::create(MoveTo::create(0, design(kDusterHome.x, kDusterHome.y)),
-                                          CallFunc::create([this] {
-                                            duster_->setTexture("CR_duster_thumb.png");
-                                            duster_->setLocalZOrder(1);
-                                          })));
+      board_drawing::tool_home(duster_, design(kDusterHome.x, kDusterHome.y), "CR_duster_thumb.png", 1);
     }
   }
   touching = false;
@@ -353,13 +323,7 @@ void classroom_board_drawing::Render_Move() {
 void classroom_board_drawing::Render_Move1() {
   chalk_brush_.setTint(colours_[chosen_chalk]);
   chalk_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_, [this] {
-    if (erase_count <= 2) return;
-    if (delete_->getOpacity() == 150) delete_->setOpacity(255);
-    if (done_->getOpacity() == 150) {
-      done_->setOpacity(255);
-      done_->runAction(RepeatForever::create(
-          Sequence::create(ScaleTo::create(0.2, 1.1f * fx_, 1.1f * fy_), ScaleTo::create(0.2, fx_, fy_))));
-    }
+    if (erase_count > 2) board_drawing::light_buttons(done_, delete_);
   });
 }
 
@@ -368,66 +332,23 @@ void classroom_board_drawing::wipeEnd() {
   erase_count = 0;
   touching = false;
   if (classroom_board_hand) classroom_board_hand->Particle(design(512, 384), 0, false);
-  duster_->runAction(Sequence::create(MoveTo::create(0, design(kDusterHome.x, kDusterHome.y)),
-                                      CallFunc::create([this] {
-                                        duster_->setTexture("CR_duster_thumb.png");
-                                        duster_->setLocalZOrder(1);
-                                      })));
+  board_drawing::tool_home(duster_, design(kDusterHome.x, kDusterHome.y), "CR_duster_thumb.png", 1);
   canvas_->clear(0, 0, 0, 0);
   cells_.restoreAll();
 }
 
 void classroom_board_drawing::chalk_enter() {
-  duster_->runAction(MoveTo::create(0.2, design(kDusterAway.x, kDusterAway.y)));
-  for (int k = 1; k <= kChalks; ++k) {
-    const Vec2 home = design(kChalkTable[k].home.x, kChalkTable[k].home.y);
-    chalks_[k]->runAction(Sequence::create(
-        {DelayTime::create(0.2), DelayTime::create(0.2 * k), Show::create(),
-         Spawn::create(EaseBounceIn::create(MoveTo::create(0.3, home)), SoundAction::create("Put_Sound.ogg", 0.29f)),
-         DelayTime::create(0.1),
-         Spawn::create(EaseBounceIn::create(ScaleTo::create(0.5, 1.1f * fx_, 1.1f * fy_)),
-                       JumpTo::create(0.3, home, 40, 1)),
-         ScaleTo::create(0.5, fx_, fy_)}));
-  }
+  Vec2 homes[kChalks + 1];
+  for (int k = 1; k <= kChalks; ++k) homes[k] = kChalkTable[k].home;
+  board_drawing::chalks_enter(boardConfig(), duster_, chalks_, homes, kChalks);
 }
 
 // --- the board pictures ---------------------------------------------------------------------
 
-void classroom_board_drawing::click_photo() {
-  // Every later load of a saved picture (the room's board) reads the new file.
-  TextureCache::getInstance()->removeAllTextures();
-
-  // The capture is unsqueezed.
-  setScaleX(1);
-  RenderTexture* capture = masked_picture::capture(this, "Selvane_1.png");
-  if (isIphon5) setScaleX(0.8f);
-  if (!capture) return;
-
-  Sprite* mask = Sprite::create("board_green_part.png");
-  mask->setPosition(512, 384);
-  mask->setScale(1);
-  // Not flipped: the capture shows upside down, as the cut expects.
-  Sprite* picture = Sprite::createWithTexture(capture->getTexture());
-  picture->setPosition(512, 384);
-  maskedSpriteWithSprite(picture, mask, 0, 45);
-}
+void classroom_board_drawing::click_photo() { board_drawing::save_pictures(boardConfig(), this); }
 
 Sprite* classroom_board_drawing::maskedSpriteWithSprite(Sprite* picture, Sprite* mask, float dx, float dy) {
-  if (!picture || !mask) return nullptr;
-  const Vec2 maskHome = mask->getPosition();
-  RenderTexture* cut = masked_picture::cut(picture, mask, dx, dy);
-  if (!cut) return nullptr;
-
-  Sprite* result = Sprite::createWithTexture(cut->getTexture());
-  result->setFlippedY(true);
-  result->setPosition(maskHome);
-
-  cut->saveToFile("ScreenSort1.png");
-  // Shown unflipped the cut turns the right way up again, centred on a window-sized canvas.
-  Sprite* upright = Sprite::createWithTexture(cut->getTexture());
-  upright->setPosition(512, 384);
-  masked_picture::capture(upright, "ScreenShot2.png");
-  return result;
+  return board_drawing::cut_to_mask(boardConfig(), picture, mask, dx, dy);
 }
 
 void classroom_board_drawing::change_scene(float) { Director::getInstance()->popScene(); }

@@ -12,15 +12,10 @@
 #include <string>
 
 #include "common/erase_layer.h"
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class ClippingNode;
-class RenderTexture;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 class Hand_Indication;
 class setting_panel;
 
@@ -80,9 +75,6 @@ class classroom_board_drawing : public qb::Layer {
   static qb::Vec2 chalkHome(int k);
   static qb::Color3B chalkColour(int k);
   static qb::Vec2 cellPosition(int column, int row);
-
- protected:
-  classroom_board_drawing() = default;
 
  private:
   void hideHint();

@@ -1,7 +1,5 @@
 #include "rooms/classroom/classroom_cleaning.h"
 
-#include <cstdio>
-#include <new>
 #include <vector>
 
 #include "common/Hand_Indication.h"
@@ -11,6 +9,8 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -36,24 +36,6 @@ Hand_Indication* classroom_hand = nullptr;
 const Vec2 classroom_cleaning::kParking(1e8f, 1e8f);
 
 namespace {
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-// A sprite at a design position with a design scale, added to `parent` at z 0.
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, float sx = 1, float sy = 1, int z = 0) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(sx * d.fx, sy * d.fy);
-  parent->addChild(s, z);
-  return s;
-}
-
-std::string numbered(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 // Litter pictures and homes.
 const char* const kLitterFiles[classroom_cleaning::kLitter + 1] = {
@@ -97,56 +79,52 @@ constexpr int kEndless = -1;
 
 }  // namespace
 
-Scene* classroom_cleaning::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_cleaning* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_cleaning::createScene() { return scene_frame::create_scene<classroom_cleaning>(); }
 
 classroom_cleaning* classroom_cleaning::create() { return createAndInit<classroom_cleaning>(); }
 
-classroom_cleaning::~classroom_cleaning() = default;
+// The globals name this room's overlay and hand only while it lives.
+classroom_cleaning::~classroom_cleaning() { scene_frame::release_globals(this, classroom_setting, classroom_hand); }
 
 bool classroom_cleaning::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = true;
-  how_open = 1;
-
-  classroom_setting = setting_panel::create();
-  if (classroom_setting) addChild(classroom_setting, 101);
-  classroom_hand = Hand_Indication::create();
-  if (classroom_hand) addChild(classroom_hand, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.overlay_z = 101;
+  overlay.hand_z = 100;
+  scene_frame::attach_overlay(this, overlay, classroom_setting, classroom_hand);
 
   // Scenery and pieces at z 0; at equal z the later ones draw on top.
-  background = addSprite(this, "CR_cleaning_bg.png", Vec2(512, 384));
-  board_surface = addSprite(this, "board_green_part.png", Vec2(555, 557), 1.16f, 0.89f);
-  board_dust = addSprite(this, "classroom_board_dust.png", Vec2(558, 558), 1.16f, 0.89f);
-  board_top = addSprite(this, "CR_board_part_up.png", Vec2(553, 553));
-  painting = addSprite(this, "CR_Painting_1.png", Vec2(196, 675));
+  background = add_sprite(this, "CR_cleaning_bg.png", Vec2(512, 384));
+  board_surface = add_sprite(this, "board_green_part.png", Vec2(555, 557), Placement().scaled(1.16f, 0.89f));
+  board_dust = add_sprite(this, "classroom_board_dust.png", Vec2(558, 558), Placement().scaled(1.16f, 0.89f));
+  board_top = add_sprite(this, "CR_board_part_up.png", Vec2(553, 553));
+  painting = add_sprite(this, "CR_Painting_1.png", Vec2(196, 675));
   painting->setRotation(-25);
-  table = addSprite(this, "Cr_table.png", Vec2(523, 348));
-  globe = addSprite(this, "crack_glob.png", Vec2(540, 457), 0.3f, 0.3f);
-  globe_stand = addSprite(this, "CR_Earth_globstand.png", Vec2(538, 443), 0.3f, 0.3f);
+  table = add_sprite(this, "Cr_table.png", Vec2(523, 348));
+  globe = add_sprite(this, "crack_glob.png", Vec2(540, 457), Placement().scaled(0.3f));
+  globe_stand = add_sprite(this, "CR_Earth_globstand.png", Vec2(538, 443), Placement().scaled(0.3f));
 
   // Mop dust and cleaner dust, created interleaved.
   auto addCleanerDust = [&](int n) {
     const char* file = n == 1 ? "cleaner_dust_1.png" : n % 2 == 0 ? "cleaner_dust_2.png" : "cleaner_dust_3.png";
     cleaner_dust_points[n] = kCleanerDustPoints[n];
-    cleaner_dust[n] = addSprite(this, file, cleaner_dust_points[n]);
+    cleaner_dust[n] = add_sprite(this, file, cleaner_dust_points[n]);
   };
   for (int n = 1; n <= kMopDust; ++n) {
     mop_dust_points[n] = kMopDustPoints[n];
-    mop_dust[n] = addSprite(this, numbered("mop_dust_%d.png", n), mop_dust_points[n]);
+    mop_dust[n] = add_sprite(this, numbered("mop_dust_%d.png", n), mop_dust_points[n]);
     addCleanerDust(n);
   }
   for (int n = kMopDust + 1; n <= kCleanerDust; ++n) addCleanerDust(n);
 
-  for (int n = 1; n <= 2; ++n) benches[n] = addSprite(this, numbered("CR_bench_%d.png", n), kBenchHomes[n]);
+  for (int n = 1; n <= 2; ++n) benches[n] = add_sprite(this, numbered("CR_bench_%d.png", n), kBenchHomes[n]);
 
   for (int n = 1; n <= kLetters; ++n) {
     letter_points[n] = kLetterPoints[n];
-    letters[n] = addSprite(this, numbered("CR_Letter_%d.png", n), letter_points[n]);
+    letters[n] = add_sprite(this, numbered("CR_Letter_%d.png", n), letter_points[n]);
     FiniteTimeAction* hop = Sequence::create(
         DelayTime::create(3.0),
         Spawn::create(JumpTo::create(0.5, d.at(letter_points[n]), 20, 1), RotateBy::create(0.5, 360), nullptr),
@@ -156,24 +134,24 @@ bool classroom_cleaning::init() {
 
   for (int n = 1; n <= kMarks; ++n) {
     if (n <= kLitter) {
-      Sprite* piece = addSprite(this, kLitterFiles[n], kLitterHomes[n]);
+      Sprite* piece = add_sprite(this, kLitterFiles[n], kLitterHomes[n]);
       litter.addPiece(piece, d.at(kLitterHomes[n]));
     }
     if (n <= kObjects) {
       object_homes[n] = d.at(kObjectHomes[n]);
       target_points[n] = d.at(kTargetPoints[n]);
-      objects[n] = addSprite(this, numbered("CR_Object_%d.png", n), kObjectHomes[n]);
-      targets[n] = addSprite(this, numbered("CR_Object_%d.png", n), kTargetPoints[n]);
+      objects[n] = add_sprite(this, numbered("CR_Object_%d.png", n), kObjectHomes[n]);
+      targets[n] = add_sprite(this, numbered("CR_Object_%d.png", n), kTargetPoints[n]);
       targets[n]->setOpacity(0);
     }
     mark_points[n] = kMarkPoints[n];
-    marks[n] = addSprite(this, numbered("Towel_Dirt_%d.png", n), mark_points[n]);
+    marks[n] = add_sprite(this, numbered("Towel_Dirt_%d.png", n), mark_points[n]);
   }
   targets[1]->setRotation(40);
   targets[4]->setTexture("CR_Object_8.png");
 
   // The dustbin group: the bin waits off screen, tilted; its front and counter ride inside it.
-  dustbin = addSprite(this, "CR_dustbin.png", Vec2(1500, 60), 0.9f, 0.9f, 4);
+  dustbin = add_sprite(this, "CR_dustbin.png", Vec2(1500, 60), Placement().atZ(4).scaled(0.9f));
   dustbin->setRotation(-20);
   dustbin_front = Sprite::create("CR_dustbinFront.png");
   dustbin_front->setPosition(110, 241);
@@ -219,16 +197,13 @@ bool classroom_cleaning::init() {
   for (int n = 1; n <= kTools; ++n) {
     tool_files[n] = kToolFiles[n];
     tool_homes[n] = d.at(kToolHomes[n]);
-    tools[n] = addSprite(this, tool_files[n], kToolHomes[n]);
+    tools[n] = add_sprite(this, tool_files[n], kToolHomes[n]);
     tools[n]->setPosition(tool_homes[n] + Vec2(1000, 0));
   }
   tools[2]->setAnchorPoint(Vec2(0.9f, 1.0f));
   tools[3]->setAnchorPoint(Vec2(0.85f, 1.0f));
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 100);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 100);
 
   contact = Sprite::create("dummy_dot.png");
   contact->setScale(1.5f);
@@ -242,25 +217,9 @@ bool classroom_cleaning::init() {
   dust_cloud->setVisible(false);
   tools[3]->addChild(dust_cloud, -1);
 
-  scheduleOnce(&classroom_cleaning::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_cleaning::viewScale);
-
-  probe = addSprite(this, "dummy_dot.png", Vec2(913, 561), 1, 1, -100);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  // A taken-away finger parks the probe, then ends like a lifted one, so nothing stays held.
-  listener->onTouchCancelled = [this](Touch* t, Event* e) {
-    onTouchesCanceled(t, e);
-    onTouchesEnded(t, e);
-  };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  probe = add_sprite(this, "dummy_dot.png", Vec2(913, 561), Placement().atZ(-100));
+  scene_frame::bind_touches_cancel_then_ended(this, &classroom_cleaning::onTouchesCanceled);
   scheduleOnce(&classroom_cleaning::dustbin_in, 1.0f);
   return true;
 }
@@ -407,7 +366,7 @@ void classroom_cleaning::Change_ObjParant() { litter.moveIntoBin(litter.held());
 void classroom_cleaning::liftLitter(int n) {
   if (classroom_setting) classroom_setting->Hide_Panal();
   if (classroom_hand) classroom_hand->HideHand();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   litter.lift(n);
   holding = true;
   held_kind = kHeldLitter;
@@ -421,7 +380,7 @@ void classroom_cleaning::dropLitter() {
   if (classroom_hand) classroom_hand->HideArrow();
   if (result == dustbin_phase::Drop::Missed) return;
 
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   if (classroom_hand) classroom_hand->Particle(Design().at(Vec2(731, 85)), 0.4f, false);
   checkIndication();
   if (litter.allBinned() && !litter_done) {
@@ -448,7 +407,7 @@ void classroom_cleaning::liftTool(int n) {
   hideHintSkeleton();
   holding = true;
   held_kind = n;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   saved_tool_z = tools[n]->getLocalZOrder();
   tools[n]->setLocalZOrder(100);
   checkIndication();
@@ -589,7 +548,7 @@ void classroom_cleaning::liftObject(int n) {
   if (classroom_setting) classroom_setting->Hide_Panal();
   if (classroom_hand) classroom_hand->HideHand();
   hideHintSkeleton();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   objects[n]->setLocalZOrder(1000);
   current_object = n;
   holding = true;
@@ -606,7 +565,7 @@ void classroom_cleaning::dropObject() {
   Sprite* object = objects[n];
   Sprite* target = targets[n];
   if (object->getTag() == kArmed && object->getBoundingBox().intersectsRect(target->getBoundingBox())) {
-    play("Put_Sound.ogg");
+    play_effect("Put_Sound.ogg");
     object->setTag(kPlaced);
     object->setVisible(false);
     target->stopAllActions();
@@ -676,7 +635,7 @@ void classroom_cleaning::armPainting() {
 void classroom_cleaning::tapPainting() {
   if (classroom_hand) classroom_hand->HideArrow();
   painting->setTag(kOpened);
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   painting->runAction(RotateTo::create(0.3, 0));
   if (classroom_hand) classroom_hand->Particle(painting->getPosition(), 0.3f, false);
   // The popup covers the room 0.3 s after the tap; the return runs 0.1 s after it has closed.
@@ -701,7 +660,7 @@ void classroom_cleaning::show_hint_board() {
 void classroom_cleaning::tapBoard() {
   if (classroom_hand) classroom_hand->HideArrow();
   board_surface->setTag(kOpened);
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (classroom_hand) classroom_hand->Particle(board_surface->getPosition(), 0.3f, false);
   go_to_board_view();
   board_dust->setVisible(false);
@@ -732,7 +691,7 @@ void classroom_cleaning::show_hint_earth_glob() {
 void classroom_cleaning::tapGlobe() {
   if (classroom_hand) classroom_hand->HideArrow();
   globe->setTag(kOpened);
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (classroom_hand) classroom_hand->Particle(globe->getPosition(), 0.3f, false);
   runAction(Sequence::create(DelayTime::create(0.3), CallFunc::create([this] { go_to_earth_view(); }),
                              DelayTime::create(1.0), CallFunc::create([this] { globeReturn(); }),
@@ -762,7 +721,7 @@ void classroom_cleaning::show_hint_abcd() {
 }
 
 void classroom_cleaning::tapLetters() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (classroom_hand) classroom_hand->HideArrow();
   letters[1]->setTag(kLettersOpened);
   go_to_abcd_view();
@@ -805,7 +764,7 @@ void classroom_cleaning::Touch_Enable(float) { setInput(true); }
 
 void classroom_cleaning::Touch_Disable(float) { setInput(false); }
 
-void classroom_cleaning::Tap_Sound() { play("tap button.ogg"); }
+void classroom_cleaning::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_cleaning::appriciation() { play_random_appriciation(); }
 

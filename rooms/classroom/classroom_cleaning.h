@@ -13,15 +13,10 @@
 
 #include "common/dustbin_phase.h"
 #include "common/rubbing.h"
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class Label;
-class ParticleSystem;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 class Hand_Indication;
 class setting_panel;
 

@@ -6,13 +6,10 @@
 // spins through its twenty frames and the popup pops its scene 6.1 s after the second piece.
 #pragma once
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class ParticleSystem;
-class Sprite;
-}  // namespace qb
 class setting_panel;
 class Hand_Indication;
 

@@ -1,17 +1,17 @@
 #include "rooms/classroom/classroom_painting.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/log.h"
 #include "qb/random.h"
@@ -34,46 +34,33 @@ constexpr float kLift = 80;
 const char* const kMissSound = "Put_Sound.ogg";
 constexpr float kMissSeconds = 0.29f;
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
 
-Scene* classroom_painting::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_painting* layer = createAndInit<classroom_painting>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_painting::createScene() { return scene_frame::create_scene<classroom_painting>(); }
 
-classroom_painting::~classroom_painting() = default;
+// The globals name this popup's overlay and hand only while it lives.
+classroom_painting::~classroom_painting() {
+  scene_frame::release_globals(this, classroom_painting_setting, classroom_painting_hand);
+}
 
 bool classroom_painting::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 2;
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 2;
+  overlay.overlay_z = 101;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, classroom_painting_setting, classroom_painting_hand);
 
-  classroom_painting_setting = setting_panel::create();
-  if (classroom_painting_setting) addChild(classroom_painting_setting, 101);
-  classroom_painting_hand = Hand_Indication::create();
-  if (classroom_painting_hand) addChild(classroom_painting_hand, 10);
+  popup_opening::Config opening;
+  opening.background = "classroom_back_bg.png";
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  backdrop = opened.dim;
+  popup_layer = opened.panel;
 
-  Sprite* background = Sprite::create("classroom_back_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  backdrop = Sprite::create("black_image.png");
-  backdrop->setPosition(513, 382);
-  addChild(backdrop, 0);
-
-  popup_layer = Layer::create();
-  popup_layer->setScale(0);
-  addChild(popup_layer, 0);
-  popup_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
-
-  board = Sprite::create("CR_paintaing_panal.png");
-  board->setScale(d.fx, d.fy);
-  board->setPosition(d.at(512, 384));
-  popup_layer->addChild(board);
+  board = add_sprite(popup_layer, "CR_paintaing_panal.png", Vec2(512, 384));
 
   thumb_panel = Sprite::create("CR_Panel.png");
   thumb_panel->setScale(d.fx, d.fy);
@@ -83,33 +70,20 @@ bool classroom_painting::init() {
       DelayTime::create(1.0),
       Spawn::create(MoveTo::create(0.5, d.at(98, 380)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr), nullptr));
 
-  painting = Sprite::create("CR_paintaing.png");
-  painting->setScale(d.fx, d.fy);
-  painting->setPosition(d.at(513, 381));
-  popup_layer->addChild(painting);
-  shadow = Sprite::create("CR_paintaing_shadow.png");
-  shadow->setScale(d.fx, d.fy);
-  shadow->setPosition(d.at(513, 381));
-  popup_layer->addChild(shadow);
+  painting = add_sprite(popup_layer, "CR_paintaing.png", Vec2(513, 381));
+  shadow = add_sprite(popup_layer, "CR_paintaing_shadow.png", Vec2(513, 381));
 
   generate_random(kPieces);
   for (int k = 1; k <= kPieces; ++k) target_positions[k] = d.at(kTargetTable[k].x, kTargetTable[k].y);
   for (int s = 1; s <= kSlots; ++s) slot_positions[s] = d.at(kSlotTable[s].x, kSlotTable[s].y);
 
-  char name[64];
   for (int i = 1; i <= kPieces; ++i) {
-    std::snprintf(name, sizeof name, "classroom_painting_part_use_%d.png", i);
-    target_pieces[i] = Sprite::create(name);
-    target_pieces[i]->setScale(d.fx, d.fy);
-    target_pieces[i]->setPosition(target_positions[i]);
+    target_pieces[i] = add_sprite(this, numbered("classroom_painting_part_use_%d.png", i), kTargetTable[i]);
     target_pieces[i]->setVisible(false);
-    std::snprintf(name, sizeof name, "Jigsaw_%d", i);
-    target_pieces[i]->setName(name);
-    addChild(target_pieces[i], 0);
-    log("SetPart name %s", name);
+    target_pieces[i]->setName(numbered("Jigsaw_%d", i));
+    log("SetPart name %s", target_pieces[i]->getName().c_str());
 
-    std::snprintf(name, sizeof name, "classroom_painting_part_thumb_%d.png", thumb_order[i - 1]);
-    Sprite* thumb = Sprite::create(name);
+    Sprite* thumb = Sprite::create(numbered("classroom_painting_part_thumb_%d.png", thumb_order[i - 1]));
     thumbs[i] = thumb;
     thumb->setVisible(false);
     thumb->setTag(i);
@@ -125,29 +99,16 @@ bool classroom_painting::init() {
     } else {
       thumb->setScale(d.fx, d.fy);
     }
-    std::snprintf(name, sizeof name, "Jigsaw_%d", thumb_order[i - 1]);
-    thumb->setName(name);
-    log("ThumbPart name %s", name);
+    thumb->setName(numbered("Jigsaw_%d", thumb_order[i - 1]));
+    log("ThumbPart name %s", thumb->getName().c_str());
     log("%d", thumb->getTag());
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 100);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 100);
 
-  scheduleOnce(&classroom_painting::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_painting::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   show_one_way_hint(slot_positions[1], target_positions[thumb_order[0]] + Vec2(25, -22), 3.0f);
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -161,7 +122,7 @@ bool classroom_painting::onTouchesBegan(Touch* touch, Event*) {
   log("Tag is %d", thumb->getTag());
   log("Name is %s", thumb->getName().c_str());
   if (classroom_painting_setting) classroom_painting_setting->Hide_Panal();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   picked_thumb = i;
   is_dragging = true;
   hint_skeleton->stopAllActions();
@@ -200,7 +161,7 @@ void classroom_painting::place(int piece) {
   target->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy),
                                      nullptr));
   if (classroom_painting_hand) classroom_painting_hand->Particle(target->getPosition(), 0, false);
-  play("Puzzle Put.ogg");
+  play_effect("Puzzle Put.ogg");
   ++placed_count;
   change_position();
   if (placed_count == kPieces) complete();
@@ -246,7 +207,7 @@ void classroom_painting::KeyBackOn(float) { setKeypadEnabled(true); }
 void classroom_painting::viewScale(float) {}
 void classroom_painting::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void classroom_painting::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void classroom_painting::Tap_Sound() { play("tap button.ogg"); }
+void classroom_painting::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void classroom_painting::appriciation() { play_random_appriciation(); }
 

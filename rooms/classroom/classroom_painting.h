@@ -7,13 +7,10 @@
 
 #include <string>
 
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 class setting_panel;
 class Hand_Indication;
 

@@ -1,17 +1,16 @@
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
-#include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/fixed_jigsaw.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/random.h"
 #include "qb/skeleton.h"
@@ -32,44 +31,34 @@ const Vec2 kSlots[N + 1] = {{}, {513, 489}, {508, 441}, {504, 333}, {509, 291}, 
 const Vec2 kHomesHeads[N + 1] = {{}, {365, 500}, {659, 217}, {364, 274}, {639, 530}, {661, 380}};
 const Vec2 kHomesTails[N + 1] = {{}, {364, 274}, {639, 530}, {365, 500}, {659, 217}, {661, 380}};
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 }  // namespace
 
-Scene* Laboratory_bottle_jigsaw::createScene() {
-  Scene* scene = Scene::create();
-  if (Laboratory_bottle_jigsaw* layer = createAndInit<Laboratory_bottle_jigsaw>()) scene->addChild(layer);
-  return scene;
-}
+Scene* Laboratory_bottle_jigsaw::createScene() { return scene_frame::create_scene<Laboratory_bottle_jigsaw>(); }
 
-Laboratory_bottle_jigsaw::~Laboratory_bottle_jigsaw() = default;
+// The globals name this popup's overlay and hand only while it lives.
+Laboratory_bottle_jigsaw::~Laboratory_bottle_jigsaw() {
+  scene_frame::release_globals(this, Laboratory_bottle_hand, Laboratory_bottle_setting);
+}
 
 bool Laboratory_bottle_jigsaw::init() {
   if (!Layer::init()) return false;
   const Design d;
 
   isFullAdShouldShow = false;
-  Laboratory_bottle_hand = Hand_Indication::create();
-  if (Laboratory_bottle_hand) addChild(Laboratory_bottle_hand, 10);
-  how_open = 0;
-  Laboratory_bottle_setting = setting_panel::create();
-  if (Laboratory_bottle_setting) addChild(Laboratory_bottle_setting, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, Laboratory_bottle_setting, Laboratory_bottle_hand);
 
-  Sprite* background = Sprite::create("Laboratory_bg.png");
-  background->setPosition(512, 384);
-  addChild(background, 0);
-  dim = Sprite::create("black_image.png");
-  dim->setPosition(513, 382);
-  addChild(dim, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel = Sprite::create("Laboratory_panal.png");
-  panel->setPosition(513, 382);
-  panel_layer->addChild(panel, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "Laboratory_bg.png";
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim = opened.dim;
+  panel_layer = opened.panel;
+  panel = add_sprite(panel_layer, "Laboratory_panal.png", Vec2(513, 382), Placement().windowPoint());
 
   bottle_shadow = Sprite::create("Laboratory_back_shadow.png");
   bottle_shadow->setPosition(d.at(512, 384));
@@ -88,42 +77,22 @@ bool Laboratory_bottle_jigsaw::init() {
     home_points[i] = d.at(homes[i]);
   }
 
-  char name[64];
   for (int i = 1; i <= N; ++i) {
-    std::snprintf(name, sizeof name, "Laboratory_bottle_use_%d.png", i);
-    slot_pieces[i] = Sprite::create(name);
-    slot_pieces[i]->setPosition(slot_points[i]);
-    slot_pieces[i]->setScale(d.fx, d.fy);
+    slot_pieces[i] = add_sprite(this, numbered("Laboratory_bottle_use_%d.png", i), kSlots[i]);
     slot_pieces[i]->setVisible(false);
-    addChild(slot_pieces[i], 0);
 
-    std::snprintf(name, sizeof name, "Laboratory_bottle_thumb_%d.png", i);
-    pieces[i] = Sprite::create(name);
-    pieces[i]->setPosition(home_points[i]);
+    pieces[i] = add_sprite(this, numbered("Laboratory_bottle_thumb_%d.png", i), homes[i]);
     pieces[i]->setScale(0);
-    addChild(pieces[i], 0);
     // They pop in one after another: piece i grows from 1.0 + 0.2 i s, for 0.2 s.
     pieces[i]->runAction(Sequence::create(DelayTime::create(1.0), DelayTime::create(0.2 * i),
                                           ScaleTo::create(0.2, d.fx, d.fy), nullptr));
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 99);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 99);
   show_one_way_hint(home_points[1], slot_points[1], 2.0f);
 
-  if (isIphon5) setScaleX(0.8f);
-  scheduleOnce(&Laboratory_bottle_jigsaw::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Laboratory_bottle_jigsaw::viewScale);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -132,7 +101,7 @@ bool Laboratory_bottle_jigsaw::onTouchesBegan(Touch* touch, Event*) {
   const int i = fixed_jigsaw::pick(pieces, N, touch_point, fixed_jigsaw::PickOrder::Lowest);
   if (i == 0) return true;
   if (Laboratory_bottle_setting) Laboratory_bottle_setting->Hide_Panal();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   picked_piece = i;
   is_holding = true;
   hide_hint();
@@ -156,7 +125,7 @@ void Laboratory_bottle_jigsaw::onTouchesEnded(Touch* touch, Event*) {
     piece->setTag(kPlacedTag);
     fixed_jigsaw::place(piece, slot, 0.2f, d.fx, d.fy);
     if (Laboratory_bottle_hand) Laboratory_bottle_hand->Particle(slot->getPosition(), 0, false);
-    play("Puzzle Put.ogg");
+    play_effect("Puzzle Put.ogg");
     is_holding = false;
     if (++step_count == N) finish();
   } else {
@@ -192,7 +161,7 @@ void Laboratory_bottle_jigsaw::KeyBackOn(float) { setKeypadEnabled(true); }
 void Laboratory_bottle_jigsaw::viewScale(float) {}
 void Laboratory_bottle_jigsaw::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void Laboratory_bottle_jigsaw::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void Laboratory_bottle_jigsaw::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_bottle_jigsaw::Tap_Sound() { play_effect("tap button.ogg"); }
 void Laboratory_bottle_jigsaw::appriciation() {}
 
 void Laboratory_bottle_jigsaw::wrong_appriciation() { play_random_wrong_appriciation(); }

@@ -1,6 +1,5 @@
 #include "rooms/laboratory/Laboratory_cleaning.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "common/Hand_Indication.h"
@@ -11,6 +10,8 @@
 #include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -34,24 +35,6 @@ setting_panel* setting_Laboratory_cleaning = nullptr;
 const Vec2 Laboratory_cleaning::kParking(1e8f, 1e8f);
 
 namespace {
-
-void play(const std::string& file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-// A design-scaled sprite at a design position, added to `parent` at `z`.
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 pos, int z = 0, float scale = 1) {
-  const Design d;
-  Sprite* s = Sprite::create(file);
-  s->setPosition(d.at(pos));
-  s->setScale(scale * d.fx, scale * d.fy);
-  parent->addChild(s, z);
-  return s;
-}
-
-std::string numbered(const char* format, int n) {
-  char name[80];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
 
 constexpr int kEndless = -1;
 
@@ -134,19 +117,13 @@ constexpr float kSpongeGuard = 1.59f;
 
 }  // namespace
 
-Scene* Laboratory_cleaning::createScene() {
-  Scene* scene = Scene::create();
-  if (Laboratory_cleaning* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* Laboratory_cleaning::createScene() { return scene_frame::create_scene<Laboratory_cleaning>(); }
 
 Laboratory_cleaning* Laboratory_cleaning::create() { return createAndInit<Laboratory_cleaning>(); }
 
 Laboratory_cleaning::~Laboratory_cleaning() {
   // The globals point at this room's children: they go with it.
-  if (hand_Laboratory_cleaning && hand_Laboratory_cleaning->getParent() == this) hand_Laboratory_cleaning = nullptr;
-  if (setting_Laboratory_cleaning && setting_Laboratory_cleaning->getParent() == this)
-    setting_Laboratory_cleaning = nullptr;
+  scene_frame::release_globals(this, hand_Laboratory_cleaning, setting_Laboratory_cleaning);
 }
 
 bool Laboratory_cleaning::init() {
@@ -154,37 +131,38 @@ bool Laboratory_cleaning::init() {
   const Design d;
   isFullAdShouldShow = true;
 
-  hand_Laboratory_cleaning = Hand_Indication::create();
-  if (hand_Laboratory_cleaning) addChild(hand_Laboratory_cleaning, 10);
-  how_open = 1;
-  setting_Laboratory_cleaning = setting_panel::create();
-  if (setting_Laboratory_cleaning) addChild(setting_Laboratory_cleaning, 500);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 1;
+  overlay.overlay_z = 500;
+  overlay.hand_z = 10;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, setting_Laboratory_cleaning, hand_Laboratory_cleaning);
 
-  background = addSprite(this, "Laboratory_bg.png", Vec2(512, 384));
-  dust_picture = addSprite(this, "laboratory_bg_dust.png", Vec2(512, 514));
+  background = add_sprite(this, "Laboratory_bg.png", Vec2(512, 384));
+  dust_picture = add_sprite(this, "laboratory_bg_dust.png", Vec2(512, 514));
   dust_picture->setVisible(false);
   dust_layer = RenderTexture::create(1024, 768);
   dust_layer->setPosition(d.win.width / 2, 384);
   addChild(dust_layer, 0);
-  side_table = addSprite(this, "Laboratory_side_table.png", Vec2(198, 341));
-  cupboard = addSprite(this, "Laboratory_cupboard.png", Vec2(883, 412));
-  front_table = addSprite(this, "Laboratory_front_Table.png", Vec2(512, 107));
+  side_table = add_sprite(this, "Laboratory_side_table.png", Vec2(198, 341));
+  cupboard = add_sprite(this, "Laboratory_cupboard.png", Vec2(883, 412));
+  front_table = add_sprite(this, "Laboratory_front_Table.png", Vec2(512, 107));
 
   for (int n = 1; n <= kDirt; ++n) {
     dirt_points[n] = d.at(kDirtSpots[n].pos);
-    dirt[n] = addSprite(this, "laboratory_nepkin_dirt_1.png", kDirtSpots[n].pos, 1);
+    dirt[n] = add_sprite(this, "laboratory_nepkin_dirt_1.png", kDirtSpots[n].pos, Placement().atZ(1));
     dirt[n]->setTexture(numbered("laboratory_nepkin_dirt_%d.png", kDirtSpots[n].image));
     dirt[n]->setLocalZOrder(kDirtSpots[n].z);
     if (n <= kTrash) {
-      Sprite* piece = addSprite(this, numbered("laboratory_Dust_Obj_%d.png", n), kTrashHomes[n], 3);
+      Sprite* piece = add_sprite(this, numbered("laboratory_Dust_Obj_%d.png", n), kTrashHomes[n], Placement().atZ(3));
       litter.addPiece(piece, d.at(kTrashHomes[n]));
     }
   }
 
-  fan_back = addSprite(this, "Laboratory_cleaning_back_part.png", Vec2(943, 702));
-  fan = addSprite(this, "Laboratory_cleaning_fan.png", Vec2(943, 702));
-  fan_cover = addSprite(this, "Laboratory_cleaning_up_part.png", Vec2(944, 700));
-  wall = addSprite(this, "Laboratory_wall_bricks.png", Vec2(512, 507));
+  fan_back = add_sprite(this, "Laboratory_cleaning_back_part.png", Vec2(943, 702));
+  fan = add_sprite(this, "Laboratory_cleaning_fan.png", Vec2(943, 702));
+  fan_cover = add_sprite(this, "Laboratory_cleaning_up_part.png", Vec2(944, 700));
+  wall = add_sprite(this, "Laboratory_wall_bricks.png", Vec2(512, 507));
   wall->setPosition(wall->getPosition() + Vec2(0, 150));
   fan->runAction(Repeat::create(RotateBy::create(1.0f, 360), 5));
 
@@ -204,29 +182,26 @@ bool Laboratory_cleaning::init() {
     addChild(posters[n], 2);
   }
 
-  stand = addSprite(this, "Laboratory_stand.png", Vec2(962, 206), 4);
-  stand_top = addSprite(this, "Laboratory_stand_top_part.png", Vec2(962, 206), 6);
+  stand = add_sprite(this, "Laboratory_stand.png", Vec2(962, 206), Placement().atZ(4));
+  stand_top = add_sprite(this, "Laboratory_stand_top_part.png", Vec2(962, 206), Placement().atZ(6));
 
   for (int n = 1; n <= kObjects; ++n) {
     const ObjectRow& row = kObjectRows[n];
     floor_points[n] = d.at(row.floor);
     place_points[n] = d.at(row.place);
     held_files[n] = row.heldFile;
-    objects[n] = addSprite(this, "Laboratory_floor_thumb_1.png", row.floor, 4, row.scale);
-    object_places[n] = addSprite(this, "Laboratory_floor_thumb_1.png", row.place, 4, row.scale);
+    objects[n] = add_sprite(this, "Laboratory_floor_thumb_1.png", row.floor, Placement().atZ(4).scaled(row.scale));
+    object_places[n] = add_sprite(this, "Laboratory_floor_thumb_1.png", row.place, Placement().atZ(4).scaled(row.scale));
     objects[n]->setTexture(row.floorFile);
     object_places[n]->setTexture(row.placeFile);
     object_places[n]->setLocalZOrder(row.placeZ);
   }
   objects[1]->setRotation(-90);
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 100);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 100);
 
   // The bin waits off screen; its front and its counter ride inside it.
-  bin = addSprite(this, "JX_bin.png", kBinParked, 2);
+  bin = add_sprite(this, "JX_bin.png", kBinParked, Placement().atZ(2));
   bin_front = Sprite::create("JX_binFront.png");
   bin_front->setPosition(63, 134);
   bin->addChild(bin_front, -1);
@@ -267,7 +242,7 @@ bool Laboratory_cleaning::init() {
   for (int n = 1; n <= 2; ++n) {
     tool_homes[n] = d.at(kToolHome);
     tool_files[n] = kToolFiles[n];
-    tools[n] = addSprite(this, tool_files[n], kToolHome);
+    tools[n] = add_sprite(this, tool_files[n], kToolHome);
     tools[n]->setPosition(tool_homes[n] + Vec2(1000, 0));
   }
 
@@ -299,24 +274,12 @@ bool Laboratory_cleaning::init() {
   fan_sparks = ParticleSystem::create("Wire_Particle.plist");
   fan_sparks->setPosition(d.at(Vec2(946, 707)));
   addChild(fan_sparks, 0);
-  touch_probe = addSprite(this, "dummy_dot.png", Vec2(913, 561), -100);
+  touch_probe = add_sprite(this, "dummy_dot.png", Vec2(913, 561), Placement().atZ(-100));
 
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Laboratory_cleaning::viewScale);
-
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  // A taken-away finger parks the probe, then ends like a lifted one, so nothing stays held.
-  listener->onTouchCancelled = [this](Touch* t, Event* e) {
-    onTouchesCanceled(t, e);
-    onTouchesEnded(t, e);
-  };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
-  if (isIphon5) setScaleX(0.8f);
+  // This room schedules no KeyBackOn: its keypad stays off.
+  scene_frame::start_view(this);
+  scene_frame::bind_touches_cancel_then_ended(this, &Laboratory_cleaning::onTouchesCanceled);
+  scene_frame::squeeze(this);
   setInput(false);
   all_dirt_hide();
   scheduleOnce(&Laboratory_cleaning::fan_action, 3.0f);
@@ -349,7 +312,7 @@ void Laboratory_cleaning::fan_action(float) {
 }
 
 void Laboratory_cleaning::blast_animation() {
-  play("bomb_blast.ogg");
+  play_effect("bomb_blast.ogg");
   std::vector<std::string> frames;
   for (int n = 1; n <= 9; ++n) frames.push_back(numbered("Blast_0%d.png", n));
   blast_sprite->runAction(
@@ -513,7 +476,7 @@ void Laboratory_cleaning::dustbin_out() { litter.binOut(); }
 void Laboratory_cleaning::liftTrash(int n) {
   if (setting_Laboratory_cleaning) setting_Laboratory_cleaning->Hide_Panal();
   hideHintSkeleton();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   litter.lift(n);
   is_holding = true;
   held_kind = kHeldTrash;
@@ -525,7 +488,7 @@ void Laboratory_cleaning::dropTrash() {
   const dustbin_phase::Drop drop = litter.drop();
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideArrow();
   if (drop != dustbin_phase::Drop::Binned) return;
-  play("Trash_Object.ogg");
+  play_effect("Trash_Object.ogg");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->Particle(Design().at(kTrashSparkle), 0.4f, false);
   checkIndication();
   if (litter.binned() == kTrash) {
@@ -551,7 +514,7 @@ void Laboratory_cleaning::liftTool(int n) {
   for (int k = 1; k <= 2; ++k) tools[k]->stopAllActions();
   is_holding = true;
   held_kind = n;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   saved_z = tools[n]->getLocalZOrder();
   tools[n]->setLocalZOrder(100);
   if (n == kHeldTowel) {
@@ -676,7 +639,7 @@ void Laboratory_cleaning::endSpongeStep() {
 
 void Laboratory_cleaning::tapBeaker() {
   Sprite* beaker = objects[5];
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideArrow();
   beaker->setTag(kBeakerOpened);
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->Particle(beaker->getPosition(), 0, false);
@@ -710,7 +673,7 @@ bool Laboratory_cleaning::liftObject(int n) {
   if (setting_Laboratory_cleaning) setting_Laboratory_cleaning->Hide_Panal();
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideHand();
   hideHintSkeleton();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   object->setLocalZOrder(1000);
   picked_object = n;
   // Object 1 lies on its side: the first touches only stand it up.
@@ -741,7 +704,7 @@ void Laboratory_cleaning::dropObject() {
     object->setVisible(false);
     place->stopAllActions();
     place->setOpacity(255);
-    play("Puzzle Put.ogg");
+    play_effect("Puzzle Put.ogg");
     const float sx = place->getScaleX(), sy = place->getScaleY();
     place->runAction(
         Sequence::create(ScaleTo::create(0.2f, 1.1f * sx, 1.1f * sy), ScaleTo::create(0.2f, sx, sy), nullptr));
@@ -768,7 +731,7 @@ void Laboratory_cleaning::dropObject() {
 
 void Laboratory_cleaning::straightenPoster(int n) {
   const Design d;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideArrow();
   posters[n]->setTag(kDone);
   posters[n]->runAction(RotateTo::create(0.2f, 0));
@@ -795,7 +758,7 @@ void Laboratory_cleaning::show_hint_wall() {
 }
 
 void Laboratory_cleaning::tapFan() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideArrow();
   fan->setTag(kDone);
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->Particle(fan->getPosition(), 0, false);
@@ -813,7 +776,7 @@ void Laboratory_cleaning::fanReport() {
 }
 
 void Laboratory_cleaning::tapWall() {
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->HideArrow();
   wall->setTag(kDone);
   Director::getInstance()->pushScene(Laboratory_wall_repair::createScene());
@@ -846,7 +809,7 @@ void Laboratory_cleaning::Touch_Enable(float) { setInput(true); }
 
 void Laboratory_cleaning::Touch_Disable(float) { setInput(false); }
 
-void Laboratory_cleaning::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_cleaning::Tap_Sound() { play_effect("tap button.ogg"); }
 
 void Laboratory_cleaning::appriciation() {}
 

@@ -16,16 +16,10 @@
 
 #include "common/dustbin_phase.h"
 #include "common/erase_layer.h"
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class Label;
-class ParticleSystem;
-class RenderTexture;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 class Hand_Indication;
 class setting_panel;
 

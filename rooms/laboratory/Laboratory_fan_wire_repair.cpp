@@ -9,7 +9,10 @@
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/screw_driver_animation.h"
 #include "common/setting_panel.h"
 #include "common/wire_join.h"
@@ -63,8 +66,6 @@ const Vec2 kOffPanel(-512, 384);
 const char* const kDriverFrame1 = "screw_driver_1.png";
 const char* const kDriverFrame2 = "screw_driver_2.png";
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 FiniteTimeAction* panelEntry() { return SoundAction::create("Panel Entry.ogg", 0.5f); }
 
 // The bolt's underside turning: two pictures, 0.2 s each, three times.
@@ -88,16 +89,14 @@ wire_join::Board board(const Popup* p) {
 
 }  // namespace
 
-Scene* Laboratory_fan_wire_repair::createScene() {
-  Scene* scene = Scene::create();
-  if (Laboratory_fan_wire_repair* layer = createAndInit<Laboratory_fan_wire_repair>()) scene->addChild(layer);
-  return scene;
-}
+Scene* Laboratory_fan_wire_repair::createScene() { return scene_frame::create_scene<Laboratory_fan_wire_repair>(); }
 
 // Leaving through the exit popup while a finger still holds a wire would leave the crackle
 // looping on the next screen for good; the held wire's loop ends with the popup.
 Laboratory_fan_wire_repair::~Laboratory_fan_wire_repair() {
   if (held_wire > 0) AudioEngine::getInstance()->stopEffect(sound_id);
+  // The globals name this popup's overlay and hand only while it lives.
+  scene_frame::release_globals(this, Laboratory_fan_wire, setting_Laboratory_fan_wire);
 }
 
 bool Laboratory_fan_wire_repair::init() {
@@ -105,42 +104,28 @@ bool Laboratory_fan_wire_repair::init() {
   const Design d;
   isFullAdShouldShow = false;
 
-  Laboratory_fan_wire = Hand_Indication::create();
-  if (Laboratory_fan_wire) addChild(Laboratory_fan_wire, 10);
-  how_open = 0;
-  setting_Laboratory_fan_wire = setting_panel::create();
-  if (setting_Laboratory_fan_wire) addChild(setting_Laboratory_fan_wire, 101);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 101;
+  overlay.hand_z = 10;
+  overlay.hand_first = true;
+  scene_frame::attach_overlay(this, overlay, setting_Laboratory_fan_wire, Laboratory_fan_wire);
 
-  Sprite* background = Sprite::create("Laboratory_bg.png");
-  background->setPosition(d.at(512, 384));
-  addChild(background, 0);
-  dim_sprite = Sprite::create("black_image.png");
-  dim_sprite->setPosition(d.at(512, 384));
-  addChild(dim_sprite, 0);
+  popup_opening::Config opening;
+  opening.background = "Laboratory_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.panelAt = Vec2(0, 70);
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
 
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  panel_layer->setPosition(d.at(0, 70));
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)), panelEntry(), nullptr));
+  panel_frame = add_sprite(panel_layer, "Laboratory_fan_panal.png", Vec2(512, 384), Placement().ownScale());
+  black_part = add_sprite(panel_layer, "Laboratory_black_part_2.png", Vec2(512, 384), Placement().ownScale().scaled(0.7f));
 
-  panel_frame = Sprite::create("Laboratory_fan_panal.png");
-  panel_frame->setPosition(d.at(512, 384));
-  panel_layer->addChild(panel_frame, 0);
-  black_part = Sprite::create("Laboratory_black_part_2.png");
-  black_part->setPosition(d.at(512, 384));
-  black_part->setScale(0.7f);
-  panel_layer->addChild(black_part, 0);
-
-  char name[64];
   for (int k = 1; k <= W; ++k) {
-    std::snprintf(name, sizeof name, "Laboratory_wire_cut_Part_%d.png", k);
-    wire_parts[k] = Sprite::create(name);
-    wire_parts[k]->setPosition(d.at(512, 384));
-    wire_parts[k]->setPosition(d.at(kWireTable[k]));
-    wire_parts[k]->setScale(0.7f);
+    wire_parts[k] = add_sprite(panel_layer, numbered("Laboratory_wire_cut_Part_%d.png", k), kWireTable[k],
+                               Placement().ownScale().scaled(0.7f));
     wire_parts[k]->setOpacity(wire_join::kCut);
-    panel_layer->addChild(wire_parts[k], 0);
 
     // The end markers only serve as boxes: under the background, where nothing shows them.
     end_a_points[k] = d.at(kEndATable[k]);
@@ -157,14 +142,8 @@ bool Laboratory_fan_wire_repair::init() {
     addChild(wire_ends_b[k], -1);
   }
 
-  fan = Sprite::create("Laboratory_fan.png");
-  fan->setPosition(d.at(512, 384));
-  fan->setScale(d.fx, d.fy);
-  panel_layer->addChild(fan, 0);
-  up_part_1 = Sprite::create("Laboratory_up_part_1.png");
-  up_part_1->setPosition(d.at(512, 384));
-  up_part_1->setScale(d.fx, d.fy);
-  panel_layer->addChild(up_part_1, 0);
+  fan = add_sprite(panel_layer, "Laboratory_fan.png", Vec2(512, 384));
+  up_part_1 = add_sprite(panel_layer, "Laboratory_up_part_1.png", Vec2(512, 384));
 
   for (int i = 1; i <= B; ++i) {
     screw_points[i] = d.at(kScrewTable[i]);
@@ -179,10 +158,7 @@ bool Laboratory_fan_wire_repair::init() {
     bolts[i]->setScale(d.fx, d.fy);
     panel_layer->addChild(bolts[i], 0);
   }
-  up_part_2 = Sprite::create("Laboratory_up_part_2.png");
-  up_part_2->setPosition(d.at(512, 384));
-  up_part_2->setScale(d.fx, d.fy);
-  panel_layer->addChild(up_part_2, 0);
+  up_part_2 = add_sprite(panel_layer, "Laboratory_up_part_2.png", Vec2(512, 384));
 
   screw_driver_home = d.at(kDriverHome);
   screw_driver = Sprite::create(kDriverFrame1);
@@ -215,23 +191,11 @@ bool Laboratory_fan_wire_repair::init() {
     tray_screws[i]->setVisible(false);
     addChild(tray_screws[i], 0);
   }
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
-  scheduleOnce(&Laboratory_fan_wire_repair::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Laboratory_fan_wire_repair::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   if (Laboratory_fan_wire) Laboratory_fan_wire->OneWayMove(d.at(kHandStart), hint_points[1], 0, 2.0f, 0.4f, -1);
-  if (isIphon5) setScaleX(0.8f);
   return true;
 }
 
@@ -258,7 +222,7 @@ bool Laboratory_fan_wire_repair::onTouchesBegan(Touch* touch, Event*) {
     if (setting_Laboratory_fan_wire) setting_Laboratory_fan_wire->Hide_Panal();
     driver_mode = 1;
     is_dragging = true;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     if (Laboratory_fan_wire) Laboratory_fan_wire->HideHand();
     check_indication();
   } else if (panelBox(up_part_1).containsPoint(touch_point) && up_part_1->getTag() == kArmedTag) {
@@ -338,8 +302,8 @@ void Laboratory_fan_wire_repair::open_screw(int i) {
   bolt->runAction(Spawn::create(RotateBy::create(1.0, 180), MoveBy::create(1.0, Vec2(0, 20)), nullptr));
   bolt_downs[i]->runAction(boltDownTurn());
   bolt_downs[i]->runAction(Sequence::create(MoveBy::create(1.0, Vec2(0, 20)), Hide::create(), nullptr));
-  play("Pluck.ogg");
-  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play("Screw.ogg"); }), nullptr));
+  play_effect("Pluck.ogg");
+  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play_effect("Screw.ogg"); }), nullptr));
   if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(bolt->getPosition(), 1.0f, false);
   ++step_count;
 
@@ -379,8 +343,8 @@ void Laboratory_fan_wire_repair::close_screw(int i) {
   bolt->runAction(Spawn::create(RotateBy::create(1.0, 180), MoveBy::create(1.0, Vec2(0, -20)), nullptr));
   bolt_downs[i]->runAction(boltDownTurn());
   bolt_downs[i]->runAction(Sequence::create(MoveBy::create(1.0, Vec2(0, -20)), Hide::create(), nullptr));
-  play("Pluck.ogg");
-  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play("Screw.ogg"); }), nullptr));
+  play_effect("Pluck.ogg");
+  runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([] { play_effect("Screw.ogg"); }), nullptr));
   if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(bolt->getPosition(), 1.0f, false);
   ++step_count;
 
@@ -435,7 +399,7 @@ void Laboratory_fan_wire_repair::plate_out(float) {
 
 void Laboratory_fan_wire_repair::tap_cover() {
   const Design d;
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   hide_hint();
   up_part_1->setTag(kDoneTag);
   up_part_1->runAction(Spawn::create(MoveTo::create(0.5, d.at(kOffPanel)), panelEntry(), nullptr));
@@ -463,7 +427,7 @@ void Laboratory_fan_wire_repair::scale_wire_popup() {
 void Laboratory_fan_wire_repair::tap_fan() {
   const Design d;
   hide_hint();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   fan->setTag(kDoneTag);
   fan->runAction(Spawn::create(MoveTo::create(0.5, d.at(kOffPanel)), panelEntry(), nullptr));
   if (Laboratory_fan_wire) {
@@ -479,7 +443,7 @@ void Laboratory_fan_wire_repair::tap_fan() {
 void Laboratory_fan_wire_repair::pick_wire(int k) {
   if (Laboratory_fan_wire) Laboratory_fan_wire->HideHand();
   if (setting_Laboratory_fan_wire) setting_Laboratory_fan_wire->Hide_Panal();
-  play("tap button.ogg");
+  play_effect("tap button.ogg");
   held_wire = k;
   is_dragging = true;
   hide_hint();
@@ -490,10 +454,8 @@ void Laboratory_fan_wire_repair::spark_drag() {
   const wire_join::Board b = board(this);
   if (!wire_join::follow(b, held_wire, touch_point)) return;
   const int k = held_wire;
-  char name[64];
-  std::snprintf(name, sizeof name, "Laboratory_wire_full_Part_%d.png", k);
   // The join clip's id replaces the loop's, so the next touch end stops it too.
-  sound_id = wire_join::join(b, k, name, sound_id);
+  sound_id = wire_join::join(b, k, numbered("Laboratory_wire_full_Part_%d.png", k), sound_id);
   if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(wire_parts[k]->getPosition(), 0.1f, false);
   is_dragging = false;
   held_wire = 0;
@@ -530,7 +492,7 @@ void Laboratory_fan_wire_repair::apply_blot() {
     bolt->runAction(Sequence::create(DelayTime::create(delay), Show::create(),
                                      MoveTo::create(0.5, screw_points[i] + Vec2(0, 20)), CallFunc::create([this, bolt] {
                                        bolt->setTexture("Laboratory_wire_bolt.png");
-                                       play("Pluck.ogg");
+                                       play_effect("Pluck.ogg");
                                        driver_locked = false;
                                        screw_back_phase = true;
                                      }),
@@ -564,7 +526,7 @@ void Laboratory_fan_wire_repair::KeyBackOn(float) { setKeypadEnabled(true); }
 void Laboratory_fan_wire_repair::viewScale(float) {}
 void Laboratory_fan_wire_repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void Laboratory_fan_wire_repair::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void Laboratory_fan_wire_repair::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_fan_wire_repair::Tap_Sound() { play_effect("tap button.ogg"); }
 void Laboratory_fan_wire_repair::appriciation() {}
 
 void Laboratory_fan_wire_repair::wrong_appriciation() { play_random_wrong_appriciation(); }

@@ -1,14 +1,15 @@
 #include "rooms/laboratory/Laboratory_wall_repair.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
+#include "common/popup_opening.h"
 #include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -54,35 +55,15 @@ constexpr float kSpongeGuard = 1.59f;
 const char* const kMissSound = "sfx_wrong.ogg";
 constexpr float kMissSeconds = 0.44f;
 
-unsigned play(const char* file) { return AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-std::string numbered(const char* format, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, n);
-  return name;
-}
-
-Sprite* addSprite(Node* parent, const std::string& file, Vec2 at, int z = 0) {
-  Sprite* s = Sprite::create(file);
-  s->setPosition(at);
-  parent->addChild(s, z);
-  return s;
-}
-
 }  // namespace
 
-Scene* Laboratory_wall_repair::createScene() {
-  Scene* scene = Scene::create();
-  if (Laboratory_wall_repair* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* Laboratory_wall_repair::createScene() { return scene_frame::create_scene<Laboratory_wall_repair>(); }
 
 Laboratory_wall_repair* Laboratory_wall_repair::create() { return createAndInit<Laboratory_wall_repair>(); }
 
 Laboratory_wall_repair::~Laboratory_wall_repair() {
   // The globals name children of this popup: they go with it.
-  if (Laboratory_wall_hand && Laboratory_wall_hand->getParent() == this) Laboratory_wall_hand = nullptr;
-  if (Laboratory_wall_setting && Laboratory_wall_setting->getParent() == this) Laboratory_wall_setting = nullptr;
+  scene_frame::release_globals(this, Laboratory_wall_hand, Laboratory_wall_setting);
 }
 
 bool Laboratory_wall_repair::init() {
@@ -91,23 +72,22 @@ bool Laboratory_wall_repair::init() {
   isFullAdShouldShow = false;
 
   // The overlay keeps the corner layout of the scene before (this popup leaves `how_open` alone).
-  Laboratory_wall_hand = Hand_Indication::create();
-  if (Laboratory_wall_hand) addChild(Laboratory_wall_hand, 10);
-  Laboratory_wall_setting = setting_panel::create();
-  if (Laboratory_wall_setting) addChild(Laboratory_wall_setting, 100);
+  scene_frame::OverlayConfig overlay;
+  overlay.hand_first = true;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, Laboratory_wall_setting, Laboratory_wall_hand);
 
-  addSprite(this, "Laboratory_bg.png", d.at(512, 384));
-  dim_sprite = addSprite(this, "black_image.png", d.at(512, 384));
-  panel_layer = Layer::create();
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
-  wall_frame = addSprite(panel_layer, "Laboratory_wall_panal.png", d.at(512, 384));
-  wall_bricks = addSprite(panel_layer, "Laboratory_wall_bricks.png", d.at(512, 507));
-  wall_bricks->setScale(d.fx, d.fy);
+  popup_opening::Config opening;
+  opening.background = "Laboratory_bg.png";
+  opening.dimAt = Vec2(512, 384);
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  dim_sprite = opened.dim;
+  panel_layer = opened.panel;
+  wall_frame = add_sprite(panel_layer, "Laboratory_wall_panal.png", Vec2(512, 384), Placement().ownScale());
+  wall_bricks = add_sprite(panel_layer, "Laboratory_wall_bricks.png", Vec2(512, 507));
 
-  plaster = addSprite(this, "Laboratory_plaster.png", d.at(505, 484));
+  plaster = add_sprite(this, "Laboratory_plaster.png", Vec2(505, 484), Placement().ownScale());
   plaster->setScale(0);
   plaster->runAction(Sequence::create(DelayTime::create(2.0), ScaleTo::create(0, d.fx, d.fy), nullptr));
 
@@ -117,21 +97,20 @@ bool Laboratory_wall_repair::init() {
 
   for (int k = 1; k <= N; ++k) {
     break_points[k] = d.at(kBreakTable[k]);
-    breaks[k] = addSprite(this, numbered("Laboratory_wall_break_%d.png", k), break_points[k]);
+    breaks[k] = add_sprite(this, numbered("Laboratory_wall_break_%d.png", k), break_points[k], Placement().windowPoint());
     breaks[k]->setScale(0);
     breaks[k]->runAction(
         Sequence::create(DelayTime::create(1.0), EaseBackOut::create(ScaleTo::create(0.2, d.fx, d.fy)), nullptr));
   }
 
-  brick_panel = addSprite(this, "Laboratory_Panel_Rounded.png", d.at(512, -500));
-  brick_panel->setScale(d.fx, d.fy);
+  brick_panel = add_sprite(this, "Laboratory_Panel_Rounded.png", Vec2(512, -500));
   for (int t = 1; t <= 2; ++t) {
     tool_homes[t] = d.at(kToolHome[t]);
-    tools[t] = addSprite(this, numbered("Laboratory_panel_%d.png", t), d.at(kToolStart[t]));
+    tools[t] = add_sprite(this, numbered("Laboratory_panel_%d.png", t), kToolStart[t], Placement().ownScale());
     tools[t]->setAnchorPoint(kToolAnchor[t]);
     tools[t]->setScale(d.fx, d.fy);
   }
-  tool_probe = addSprite(this, "dummy_dot.png", Vec2(), 100);
+  tool_probe = add_sprite(this, "dummy_dot.png", Vec2(), Placement().windowPoint().atZ(100));
   tool_probe->setVisible(false);
   tool_probe->setRotation(45);
   wall_dust = ParticleSystem::create("wall_dust.plist");
@@ -152,13 +131,12 @@ bool Laboratory_wall_repair::init() {
   generate_random(N);
   for (int s = 1; s <= kSlots; ++s) thumb_slots[s] = d.at(kSlotTable[s]);
   for (int k = 1; k <= N; ++k) {
-    bricks[k] = addSprite(this, numbered("Laboratory_wall_use_%d.png", k), break_points[k]);
+    bricks[k] = add_sprite(this, numbered("Laboratory_wall_use_%d.png", k), break_points[k], Placement().windowPoint());
     bricks[k]->setScale(d.fx, d.fy);
     bricks[k]->setVisible(false);
     bricks[k]->setName(numbered("wall_part_%d", k));
 
-    Sprite* thumb = addSprite(this, numbered("Laboratory_wall_thumb_%d.png", thumb_order[k - 1]),
-                              k <= kSlots ? thumb_slots[k] : kParking, 1);
+    Sprite* thumb = add_sprite(this, numbered("Laboratory_wall_thumb_%d.png", thumb_order[k - 1]), k <= kSlots ? thumb_slots[k] : kParking, Placement().windowPoint().atZ(1));
     thumbs[k] = thumb;
     thumb->setVisible(false);
     thumb->setTag(k);
@@ -169,27 +147,11 @@ bool Laboratory_wall_repair::init() {
       thumb->setScale(d.fx, d.fy);
   }
 
-  hint_skeleton = SkeletonAnimation::createWithJsonFile("Hand_Indicat.json", "Hand_Indicat.atlas", 1.0f);
-  hint_skeleton->setScale(0.25f * d.fx, 0.25f * d.fy);
-  hint_skeleton->setVisible(false);
-  addChild(hint_skeleton, 0);
-  touch_probe = addSprite(this, "dummy_dot.png", d.at(913, 561), -100);
+  hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
+  touch_probe = add_sprite(this, "dummy_dot.png", Vec2(913, 561), Placement().ownScale().atZ(-100));
 
-  scheduleOnce(&Laboratory_wall_repair::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&Laboratory_wall_repair::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  // A taken-away finger parks the probe, then ends like a lifted one, so nothing stays held.
-  listener->onTouchCancelled = [this](Touch* t, Event* e) {
-    onTouchesCanceled(t, e);
-    onTouchesEnded(t, e);
-  };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches_cancel_then_ended(this, &Laboratory_wall_repair::onTouchesCanceled);
 
   // The drill comes in at 1.5 s; only then is the brick picture copied into the canvas, which from
   // then on covers the plaster picture.
@@ -208,7 +170,7 @@ void Laboratory_wall_repair::copy_wall() {
   wall_texture->begin();
   wall_texture->drawNode(wall_bricks);
   wall_texture->end();
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::squeeze(this);
 }
 
 void Laboratory_wall_repair::generate_random(int n) { jigsaw::generate_random(n, thumb_order, shuffle_pool, N); }
@@ -241,7 +203,7 @@ bool Laboratory_wall_repair::onTouchesBegan(Touch* touch, Event*) {
     picked_tool = 2;
   if (picked_tool > 0) {
     if (Laboratory_wall_setting) Laboratory_wall_setting->Hide_Panal();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     is_dragging = true;
     held_tool = picked_tool;
     hide_hint();
@@ -251,7 +213,7 @@ bool Laboratory_wall_repair::onTouchesBegan(Touch* touch, Event*) {
   const int i = jigsaw::pickByBox(thumbs, N, touch_probe->getBoundingBox(), jigsaw::PickOpacity::Full);
   if (i > 0) {
     if (Laboratory_wall_setting) Laboratory_wall_setting->Hide_Panal();
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     picked_thumb = i;
     is_dragging = true;
     thumbs[i]->setLocalZOrder(100);
@@ -318,7 +280,7 @@ void Laboratory_wall_repair::drill(int k) {
   break_debris->setPosition(at);
   break_debris->resetSystem();
   break_debris->runAction(MoveTo::create(1.0, break_points[k] - Vec2(0, 400)));
-  play("Drill small.ogg");
+  play_effect("Drill small.ogg");
   breaks[k]->runAction(ScaleTo::create(1.0, 0.0f));
   breaks[k]->setTag(kDrilledTag);
   ++step_count;
@@ -359,7 +321,7 @@ void Laboratory_wall_repair::count_plaster() {
   probe_dots.count(tool_probe->getBoundingBox(), [this] {
     plaster_sand->resetSystem();
     if (wall_frame->getNumberOfRunningActions() == 0) {
-      sponge_sound_id = play("sponge.ogg");
+      sponge_sound_id = play_effect("sponge.ogg");
       wall_frame->runAction(DelayTime::create(kSpongeGuard));
     }
     if (++step_count < kProbePoints) return true;
@@ -414,7 +376,7 @@ void Laboratory_wall_repair::place(int k) {
   brick->runAction(
       Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy), nullptr));
   if (Laboratory_wall_hand) Laboratory_wall_hand->Particle(brick->getPosition(), 0, false);
-  play("Puzzle Put.ogg");
+  play_effect("Puzzle Put.ogg");
   ++step_count;
   change_position();
   if (step_count == N) scheduleOnce(&Laboratory_wall_repair::ChangeScene, 2.0f);
@@ -462,5 +424,5 @@ void Laboratory_wall_repair::wrong_appriciation() { play_random_wrong_appriciati
 
 void Laboratory_wall_repair::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 void Laboratory_wall_repair::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-void Laboratory_wall_repair::Tap_Sound() { play("tap button.ogg"); }
+void Laboratory_wall_repair::Tap_Sound() { play_effect("tap button.ogg"); }
 void Laboratory_wall_repair::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

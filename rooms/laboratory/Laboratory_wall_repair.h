@@ -15,15 +15,10 @@
 #include <string>
 
 #include "common/erase_layer.h"
+#include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
-namespace qb {
-class ParticleSystem;
-class RenderTexture;
-class SkeletonAnimation;
-class Sprite;
-}  // namespace qb
 class setting_panel;
 class Hand_Indication;
 

@@ -13,41 +13,29 @@ script once, read the "i,,,piece" lines the popup prints, and put the new orders
 
 Run: python3 tests/classroom/make_playthrough.py  (writes tests/classroom/playthrough.qbs)
 """
-import math
 import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
+from playthrough import FPS, Script  # noqa: E402
 
 # The shuffles the seeded run produces (piece numbers in queue order).
 PAINTING_ORDER = [3, 7, 9, 5, 8, 4, 6, 1, 2]
 LETTER_ORDER = [20, 22, 16, 17, 2, 13, 23, 8, 6, 7, 5, 9, 18, 4, 14, 19, 25, 3, 10, 26, 11, 1, 21, 12, 24, 15]
 
 RUB_MOVES = 56
-FPS = 60
-out = []
-
-
-def w(x):
-    """Window x of a layer point under the 0.8 squeeze."""
-    return 512 + (x - 512) * 0.8
-
-
-def fmt(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
-
-
-def line(s=""):
-    out.append(s)
-
-
-def wait(seconds):
-    line("wait %s" % fmt(seconds))
+script = Script(digits=2)
+out = script.out
+w, fmt, line, wait = script.w, script.fmt, script.line, script.wait
 
 
 def tap(x, y):
-    line("tap %s %s" % (fmt(w(x)), fmt(y)))
+    script.tap((x, y))
 
 
 def drag(a, b, seconds):
-    line("drag %s %s %s %s %s" % (fmt(w(a[0])), fmt(a[1]), fmt(w(b[0])), fmt(b[1]), fmt(seconds)))
+    script.drag(a, b, seconds)
 
 
 def rub_drag(grip, offset, centre, half, comment):
@@ -293,6 +281,4 @@ wait(1.1)
 line("expect global _whichLevel 2")
 line("expect scene Laboratory_cleaning")
 
-here = os.path.dirname(os.path.abspath(__file__))
-with open(os.path.join(here, "playthrough.qbs"), "w") as f:
-    f.write("\n".join(out) + "\n")
+script.write(HERE)

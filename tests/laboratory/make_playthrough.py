@@ -18,72 +18,20 @@ Run: python3 tests/laboratory/make_playthrough.py  (writes tests/laboratory/play
 """
 import math
 import os
+import sys
 
-FPS = 60
-out = []
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
+from playthrough import FPS, Script, add, last_stamp, path, rotated_half, steps_for, sub, within  # noqa: E402,F401
 
-
-def w(x):
-    """Window x of a layer point under the 0.8 squeeze."""
-    return 512 + (x - 512) * 0.8
-
-
-def fmt(v):
-    return ("%.4f" % v).rstrip("0").rstrip(".")
-
-
-def line(s=""):
-    out.append(s)
-
-
-def wait(seconds):
-    line("wait %s" % fmt(seconds))
-
-
-def tap(p):
-    line("tap %s %s" % (fmt(w(p[0])), fmt(p[1])))
+script = Script(digits=4)
+out = script.out
+w, fmt, line, wait, tap = script.w, script.fmt, script.line, script.wait, script.tap
 
 
 def drag(a, b, steps):
     """A drag of `steps` moves (one per frame) from a to b, in layer points."""
-    line("drag %s %s %s %s %s" % (fmt(w(a[0])), fmt(a[1]), fmt(w(b[0])), fmt(b[1]), fmt(steps / FPS)))
-
-
-def path(a, b, steps):
-    """The finger's places at each move of drag(a, b, steps), in layer points."""
-    return [(a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps) for i in range(1, steps + 1)]
-
-
-def add(p, q):
-    return (p[0] + q[0], p[1] + q[1])
-
-
-def sub(p, q):
-    return (p[0] - q[0], p[1] - q[1])
-
-
-def within(p, q, reach):
-    return abs(p[0] - q[0]) <= reach and abs(p[1] - q[1]) <= reach
-
-
-def rotated_half(side, scale):
-    """Half the side of the box of a square picture turned 45 degrees."""
-    return side * scale * math.sqrt(2) / 2
-
-
-def last_stamp(now, before, offset):
-    """Where an erase brush leaves its probe after one move: its last stamp, one unit per stamp from
-    the present touch back toward the previous one; None when the move is one unit or less."""
-    d = math.dist(now, before)
-    if d <= 1:
-        return None
-    n = int(d)
-    t = (n - 1) / d
-    return (now[0] + (before[0] - now[0]) * t + offset[0], now[1] + (before[1] - now[1]) * t + offset[1])
-
-
-def steps_for(a, b, per_move):
-    return max(1, math.ceil(math.dist(a, b) / per_move))
+    script.drag_steps(a, b, steps)
 
 
 # --- the shell: title -> picker -> school map -> the laboratory ----------------------------------
@@ -431,6 +379,4 @@ wait(1.2)
 line("expect scene Library_cleaning")
 line("expect global _whichLevel 3")
 
-here = os.path.dirname(os.path.abspath(__file__))
-with open(os.path.join(here, "playthrough.qbs"), "w") as f:
-    f.write("\n".join(out) + "\n")
+script.write(HERE)

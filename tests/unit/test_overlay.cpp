@@ -48,14 +48,11 @@ std::string pictureOf(Node* image) {
   return s && s->getTexture() ? s->getTexture()->getName() : "";
 }
 
-class OverlayTest : public GameTest {
+class OverlayTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    // What the launch leaves on every device.
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();  // what the launch leaves on every device
     for (const char* m : {"bannerAdBottom", "hideBanner", "interstitialAd", "rectangleBannerHide"})
       JavaCall::registerMethod(kSdk, m, "()V");
     JavaCall::registerMethod(kSdk, "showRectangleBanner", "(I)V");

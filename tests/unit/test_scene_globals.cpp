@@ -9,12 +9,6 @@
 #include "common/setting_panel.h"
 #include "game_test_support.h"
 #include "qb/layer.h"
-#include "rooms/canteen/canteen_cleaning.h"
-#include "rooms/canteen/canteen_fridge_clean.h"
-#include "rooms/canteen/canteen_glass_break.h"
-#include "rooms/canteen/canteen_lamp_repair.h"
-#include "rooms/canteen/canteen_ovan_minigame.h"
-#include "rooms/canteen/ovan_wire_repair.h"
 #include "rooms/art_craft/art_craft_beg_Repair.h"
 #include "rooms/art_craft/art_craft_cleaning.h"
 #include "rooms/art_craft/art_craft_drawing_select.h"
@@ -22,7 +16,25 @@
 #include "rooms/art_craft/art_craft_oregami_select.h"
 #include "rooms/art_craft/art_craft_oregami_view.h"
 #include "rooms/art_craft/art_craft_window_clean.h"
+#include "rooms/canteen/canteen_cleaning.h"
+#include "rooms/canteen/canteen_fridge_clean.h"
+#include "rooms/canteen/canteen_glass_break.h"
+#include "rooms/canteen/canteen_lamp_repair.h"
+#include "rooms/canteen/canteen_ovan_minigame.h"
+#include "rooms/canteen/ovan_wire_repair.h"
+#include "rooms/classroom/classroom_abcd_matching.h"
+#include "rooms/classroom/classroom_board_drawing.h"
+#include "rooms/classroom/classroom_cleaning.h"
 #include "rooms/classroom/classroom_earth_glob.h"
+#include "rooms/classroom/classroom_painting.h"
+#include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
+#include "rooms/laboratory/Laboratory_cleaning.h"
+#include "rooms/laboratory/Laboratory_fan_wire_repair.h"
+#include "rooms/laboratory/Laboratory_wall_repair.h"
+#include "rooms/library/Library_board_clean.h"
+#include "rooms/library/Library_chair_repair.h"
+#include "rooms/library/Library_cleaning.h"
+#include "rooms/library/Library_jigsaw.h"
 #include "rooms/locker_room/locker_cleaning_room.h"
 #include "rooms/locker_room/locker_room_door_minigame.h"
 #include "rooms/locker_room/locker_room_needle_view.h"
@@ -33,10 +45,6 @@
 #include "rooms/music_room/gitar_tar_popup.h"
 #include "rooms/music_room/music_room_clean.h"
 #include "rooms/music_room/piano_popup.h"
-#include "rooms/library/Library_board_clean.h"
-#include "rooms/library/Library_chair_repair.h"
-#include "rooms/library/Library_cleaning.h"
-#include "rooms/library/Library_jigsaw.h"
 
 using namespace qb;
 
@@ -49,8 +57,42 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"classroom_cleaning", [] { return classroom_cleaning::createScene(); },
+     [] {
+       return std::vector<Node*>{classroom_setting, classroom_hand};
+     }},
+    {"classroom_painting", [] { return classroom_painting::createScene(); },
+     [] {
+       return std::vector<Node*>{classroom_painting_setting, classroom_painting_hand};
+     }},
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
-     [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+     [] {
+       return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand};
+     }},
+    {"classroom_abcd_matching", [] { return classroom_abcd_matching::createScene(); },
+     [] {
+       return std::vector<Node*>{classroom_abcd_setting, classroom_abcd_hand};
+     }},
+    {"classroom_board_drawing", [] { return classroom_board_drawing::createScene(); },
+     [] {
+       return std::vector<Node*>{classroom_board_setting, classroom_board_hand};
+     }},
+    {"Laboratory_cleaning", [] { return Laboratory_cleaning::createScene(); },
+     [] {
+       return std::vector<Node*>{setting_Laboratory_cleaning, hand_Laboratory_cleaning};
+     }},
+    {"Laboratory_bottle_jigsaw", [] { return Laboratory_bottle_jigsaw::createScene(); },
+     [] {
+       return std::vector<Node*>{Laboratory_bottle_setting, Laboratory_bottle_hand};
+     }},
+    {"Laboratory_fan_wire_repair", [] { return Laboratory_fan_wire_repair::createScene(); },
+     [] {
+       return std::vector<Node*>{setting_Laboratory_fan_wire, Laboratory_fan_wire};
+     }},
+    {"Laboratory_wall_repair", [] { return Laboratory_wall_repair::createScene(); },
+     [] {
+       return std::vector<Node*>{Laboratory_wall_setting, Laboratory_wall_hand};
+     }},
     {"locker_cleaning_room", [] { return locker_cleaning_room::createScene(); },
      [] { return std::vector<Node*>{locker_Setting, locker_cleaning_hand}; }},
     {"locker_room_door_minigame", [] { return locker_room_door_minigame::createScene(); },

@@ -20,22 +20,22 @@ namespace ui {
 class Widget : public Node {
  public:
   enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
-  // Textures are always files (or full paths); PLIST names are looked up the same way.
-  enum class TextureResType { LOCAL, PLIST };
-  using ccWidgetTouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
-  using ccWidgetClickCallback = std::function<void(Ref* sender)>;
+  // Where a button's pictures come from: always files (or full paths); a frame name is looked up
+  // as a file too.
+  enum class TextureSource { File, FrameName };
+  using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
+  using ClickCallback = std::function<void(Ref* sender)>;
 
   static Widget* create();
   bool init() override;
 
-  void addTouchEventListener(const ccWidgetTouchCallback& cb) { touchCallback_ = cb; }
+  void addTouchEventListener(const TouchCallback& cb) { touchCallback_ = cb; }
   // Called after ENDED.
-  void addClickEventListener(const ccWidgetClickCallback& cb) { clickCallback_ = cb; }
+  void addClickEventListener(const ClickCallback& cb) { clickCallback_ = cb; }
 
   // A disabled widget takes no touches (and a press in progress ends as CANCELED).
   virtual void setEnabled(bool on);
   bool isEnabled() const { return enabled_; }
-  void setBright(bool) {}
   virtual void setTouchEnabled(bool on);
   bool isTouchEnabled() const { return listener_ != nullptr; }
   void setSwallowTouches(bool s);
@@ -79,8 +79,8 @@ class Widget : public Node {
   void setHighlighted(bool h);
 
   EventListenerTouchOneByOne* listener_ = nullptr;  // retained
-  ccWidgetTouchCallback touchCallback_;
-  ccWidgetClickCallback clickCallback_;
+  TouchCallback touchCallback_;
+  ClickCallback clickCallback_;
   bool enabled_ = true;
   bool swallow_ = true;
   bool highlighted_ = false;
@@ -93,17 +93,17 @@ class Button : public Widget {
  public:
   static Button* create();
   static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
-                        TextureResType type = TextureResType::LOCAL);
+                        TextureSource type = TextureSource::File);
   bool init() override;
   bool initWithFiles(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                     TextureResType type);
+                     TextureSource type);
 
   void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                    TextureResType type = TextureResType::LOCAL);
+                    TextureSource type = TextureSource::File);
   // The content size follows the normal picture.
-  void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::LOCAL);
-  void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::LOCAL);
-  void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);
+  void loadTextureNormal(const std::string& file, TextureSource type = TextureSource::File);
+  void loadTexturePressed(const std::string& file, TextureSource type = TextureSource::File);
+  void loadTextureDisabled(const std::string& file, TextureSource type = TextureSource::File);
 
   // While pressed (and the pressed action is on), the picture is drawn scaled by 1 + zoom scale
   // about its centre; the node's own scale never changes.

@@ -22,14 +22,11 @@ using namespace qb;
 
 namespace {
 
-class TitleTest : public GameTest {
+class TitleTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    // What every launch leaves: the wide-screen squeeze is on.
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();  // what every launch leaves
     JavaCall::registerMethod(java_classes::kHostActivity, "launchMarket", "()V");
     JavaCall::registerMethod(java_classes::kHostActivity, "popup1", "()V");
     JavaCall::registerMethod(java_classes::kPromovaBridge, "moreApps", "()V");

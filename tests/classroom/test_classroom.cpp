@@ -1,8 +1,7 @@
-// The classroom (school room 1) and the two mechanisms it shares with later rooms: the dustbin
-// phase (lift by box against the probe, drag, bin or send home, the counter) and the rubbing rule
-// (fade by 5 per touching move, clear at the threshold, the guarded clip). The room is played with
-// real touches through the dispatcher; popups are closed by popping their scene, since playing
-// them to their end is the play-through script's job.
+// The classroom (school room 1): the litter into the bin, the towel, the objects, the mop and the
+// cleaner, the popups' openers and report-backs (its dustbin phase and rubbing rule have their own
+// files). The room is played with real touches through the dispatcher; popups are closed by popping
+// their scene, since playing them to their end is the play-through script's job.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,420 +30,30 @@ using Room = classroom_cleaning;
 
 std::string textureName(const Sprite* s) { return s && s->getTexture() ? s->getTexture()->getName() : ""; }
 
-bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
-
-// --- the rubbing rule ------------------------------------------------------------------------
-
-class RubbingTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    audio = installRecordingAudio();
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    guard = Sprite::create();
-    piece = Sprite::create("dirt.png");
-    layer->addChild(guard);
-    layer->addChild(piece);
-    piece->setPosition(200, 200);
-    runScene(scene);
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& s : soundsPlayed()) n += s == file;
-    return n;
-  }
-  RecordingAudio* audio = nullptr;
-  Layer* layer = nullptr;
-  Sprite* guard = nullptr;
-  Sprite* piece = nullptr;
-};
-
-struct ThresholdCase {
-  int threshold;
-  int movesToClear;  // from opacity 255
-};
-
-class RubbingThresholdTest : public RubbingTest, public ::testing::WithParamInterface<ThresholdCase> {};
-
-TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
-  const ThresholdCase c = GetParam();
-  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold);
-  unsigned id = 0;
-  for (int move = 1; move < c.movesToClear; ++move) {
-    ASSERT_EQ(rule.rub(piece, id), rubbing::Result::Faded) << "move " << move;
-    ASSERT_EQ(piece->getOpacity(), 255 - 5 * move);
-  }
-  EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Cleared);
-  EXPECT_EQ(piece->getOpacity(), 0);
-  EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Untouched);
-  EXPECT_EQ(piece->getOpacity(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Thresholds, RubbingThresholdTest,
-                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50}));
-
-TEST_F(RubbingTest, AFaintPieceIsClearedInsteadOfWrappingAround) {
-  const rubbing rule(guard, "clip.ogg", 0.5f, 2);
-  piece->setOpacity(3);
-  unsigned id = 0;
-  EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Cleared);
-  EXPECT_EQ(piece->getOpacity(), 0);
-}
-
-TEST_F(RubbingTest, TheClipStartsOnlyWhenTheGuardHasRunOut) {
-  const rubbing rule(guard, "towel RUB.ogg", 0.79f);
-  unsigned id = 0;
-  rule.rub(piece, id);
-  const unsigned first = id;
-  EXPECT_NE(first, 0u);
-  EXPECT_EQ(timesPlayed("towel RUB.ogg"), 1);
-  advance(0.5);
-  rule.rub(piece, id);
-  EXPECT_EQ(id, first) << "the guard still runs";
-  EXPECT_EQ(timesPlayed("towel RUB.ogg"), 1);
-  advance(0.35);
-  rule.rub(piece, id);
-  EXPECT_NE(id, first);
-  EXPECT_EQ(timesPlayed("towel RUB.ogg"), 2);
-  // Any action on the guard node withholds the clip, not only the rule's own delay.
-  advance(1.0);
-  guard->runAction(DelayTime::create(5));
-  rule.rub(piece, id);
-  EXPECT_EQ(timesPlayed("towel RUB.ogg"), 2);
-}
-
-TEST_F(RubbingTest, AClearedPiecePlaysNothing) {
-  const rubbing rule(guard, "towel RUB.ogg", 0.79f);
-  piece->setOpacity(0);
-  unsigned id = 7;
-  EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Untouched);
-  EXPECT_EQ(id, 7u);
-  EXPECT_EQ(timesPlayed("towel RUB.ogg"), 0);
-}
-
-TEST_F(RubbingTest, TheContactSquareReachesUpAndRightFromTheBoxCentre) {
-  // The 64 x 64 placeholder centred at (200, 200): its square of 30 starts at the centre.
-  const Rect sq = rubbing::contactSquare(piece, 30);
-  EXPECT_TRUE(near(sq.origin, Vec2(200, 200)));
-  EXPECT_FLOAT_EQ(sq.size.width, 30);
-  EXPECT_FLOAT_EQ(sq.size.height, 30);
-  // Two equal squares meet when the centres are at most 30 apart on each axis.
-  EXPECT_TRUE(rubbing::touches(Rect(230, 170, 30, 30), piece, 30));
-  EXPECT_FALSE(rubbing::touches(Rect(230.5f, 200, 30, 30), piece, 30));
-  EXPECT_FALSE(rubbing::touches(Rect(150, 150, 20, 20), piece, 30)) << "below and left of the centre";
-}
-
-// --- the dustbin phase -----------------------------------------------------------------------
-
-class DustbinPhaseTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    Scene* scene = Scene::create();
-    room = Layer::create();
-    scene->addChild(room);
-    bin = Sprite::create("bin.png");
-    bin->setPosition(1500, 60);
-    room->addChild(bin, 4);
-    label = Label::createWithTTF("3", "", 20);
-    bin->addChild(label, 30);
-    config.binArrival = Vec2(776, 60);
-    config.binArrivalSound = "entry_Sound.ogg";
-    config.binExit = Vec2(1500, 60);
-    config.dropPoint = Vec2(106, 265);
-    config.landX = 40;
-    config.landXSpan = 131;
-    config.landY = 180;
-    config.landYSpan = 21;
-    for (Vec2 home : {Vec2(200, 300), Vec2(250, 300), Vec2(600, 300)}) {
-      Sprite* s = Sprite::create("litter.png");
-      s->setPosition(home);
-      room->addChild(s);
-      pieces.push_back(s);
-    }
-    phase.setUp(config, bin, label);
-    for (size_t i = 0; i < pieces.size(); ++i) phase.addPiece(pieces[i], pieces[i]->getPosition());
-    runScene(scene);
-  }
-  // A 64 x 64 probe box centred at `p`.
-  static Rect probeAt(Vec2 p) { return Rect(p.x - 32, p.y - 32, 64, 64); }
-  void arrive() {
-    phase.binIn();
-    advance(0.6);
-  }
-
-  dustbin_phase::Config config;
-  dustbin_phase phase;
-  Layer* room = nullptr;
-  Sprite* bin = nullptr;
-  Label* label = nullptr;
-  std::vector<Sprite*> pieces;
-};
-
-TEST_F(DustbinPhaseTest, TheLowestNumberedPieceWhoseBoxMeetsTheProbeIsLifted) {
-  // Pieces 1 and 2 are 50 apart: a probe over piece 2 also meets piece 1.
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(250, 300))), 1);
-  // Touching edges count: piece 3 spans 568..632, a probe box ending at 568 meets it.
-  EXPECT_EQ(phase.pieceUnder(Rect(504, 300, 64, 10)), 3);
-  EXPECT_EQ(phase.pieceUnder(Rect(503, 300, 65, 10)), 3);
-  EXPECT_EQ(phase.pieceUnder(Rect(500, 300, 67.9f, 10)), 0);
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(900, 300))), 0);
-  pieces[0]->setOpacity(254);
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(250, 300))), 2) << "only opacity 255 can be lifted";
-}
-
-TEST_F(DustbinPhaseTest, ADropOnTheBinCountsThePieceAndSeatsItInTheBin) {
-  arrive();
-  ASSERT_TRUE(near(bin->getPosition(), Vec2(776, 60)));
-  phase.lift(2);
-  EXPECT_EQ(pieces[1]->getLocalZOrder(), 1000);
-  phase.drag(Vec2(776, 20));
-  EXPECT_TRUE(near(pieces[1]->getPosition(), Vec2(776, 90)));
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  EXPECT_EQ(phase.held(), 0);
-  EXPECT_EQ(pieces[1]->getParent(), bin);
-  EXPECT_EQ(pieces[1]->getLocalZOrder(), -1);
-  EXPECT_TRUE(near(pieces[1]->getPosition(), Vec2(106, 265)));
-  EXPECT_EQ(pieces[1]->getTag(), dustbin_phase::kThrownTag);
-  EXPECT_EQ(pieces[1]->getOpacity(), dustbin_phase::kThrownOpacity);
-  EXPECT_EQ(phase.left(), 2);
-  EXPECT_EQ(phase.binned(), 1);
-  EXPECT_EQ(label->getString(), "2");
-  EXPECT_EQ(phase.firstLoose(), 1);
-  const Vec2 spot = phase.landing();
-  EXPECT_GE(spot.x, 40);
-  EXPECT_LE(spot.x, 170);
-  EXPECT_GE(spot.y, 180);
-  EXPECT_LE(spot.y, 200);
-  advance(0.25);
-  EXPECT_TRUE(near(pieces[1]->getPosition(), spot));
-  EXPECT_NEAR(pieces[1]->getRotation(), 180, 0.01);
-  EXPECT_GT(label->getScaleX(), 1.1f) << "the counter pulses";
-  advance(0.2);
-  EXPECT_NEAR(label->getScaleX(), 1.0, 0.01) << "and comes back";
-  // In the bin it can never be lifted again, wherever the probe is.
-  EXPECT_EQ(phase.pieceUnder(probeAt(bin->convertToWorldSpace(spot))), 0);
-}
-
-TEST_F(DustbinPhaseTest, ARoomsDropAreaSnapAndThrownOpacity) {
-  // The art room: a drop area of its own instead of the bin's box, a miss snaps home at once, a
-  // binned piece keeps opacity 255 and is kept from a second lift by its tag.
-  config.dropArea = Rect(522, 222, 70, 150);
-  config.missAtOnce = true;
-  config.missZ = 0;
-  config.thrownOpacity = 255;
-  phase.setUp(config, bin, label);
-  arrive();
-  phase.lift(1);
-  phase.drag(Vec2(776, 20));  // on the bin, off the drop area
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
-  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(200, 300))) << "home at once";
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 0);
-  phase.lift(1);
-  phase.drag(Vec2(624, 334));  // the piece sits at (624, 404): its box only touches the corner
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  EXPECT_EQ(pieces[0]->getOpacity(), 255);
-  // Moved back onto the floor beside a probe, the binned piece is still not lifted.
-  pieces[0]->retain();
-  pieces[0]->removeFromParent();
-  room->addChild(pieces[0]);
-  pieces[0]->release();
-  pieces[0]->setPosition(200, 300);
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 2);
-}
-
-TEST_F(DustbinPhaseTest, AMissFliesHomeAndLiesAtZOne) {
-  arrive();
-  phase.lift(3);
-  phase.drag(Vec2(400, 500));
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
-  EXPECT_EQ(pieces[2]->getParent(), room);
-  EXPECT_EQ(pieces[2]->getLocalZOrder(), 1000) << "still in flight";
-  advance(0.25);
-  EXPECT_TRUE(near(pieces[2]->getPosition(), Vec2(600, 300)));
-  EXPECT_EQ(pieces[2]->getLocalZOrder(), 1);
-  EXPECT_EQ(phase.left(), 3);
-  EXPECT_EQ(label->getString(), "3");
-}
-
-TEST_F(DustbinPhaseTest, BeforeTheBinArrivesEveryDropMisses) {
-  phase.lift(1);
-  phase.drag(Vec2(776, 20));
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::None) << "nothing held";
-}
-
-TEST_F(DustbinPhaseTest, TheBinComesInAndLeavesByItsTimeline) {
-  bin->setRotation(-20);
-  phase.binIn();
-  advance(0.3);
-  EXPECT_LT(bin->getPositionX(), 776) << "the back-out ease overshoots before it settles";
-  advance(0.25);
-  EXPECT_TRUE(near(bin->getPosition(), Vec2(776, 60)));
-  EXPECT_FLOAT_EQ(bin->getRotation(), -20) << "it stays tilted while it waits";
-  phase.binOut();
-  advance(0.52);
-  EXPECT_NEAR(bin->getRotation(), 0, 0.01);
-  EXPECT_TRUE(near(bin->getPosition(), Vec2(776, 60), 30));
-  advance(0.5);
-  EXPECT_TRUE(near(bin->getPosition(), Vec2(1500, 60)));
-}
-
-TEST_F(DustbinPhaseTest, ARoomCanRefuseLiftsWhileTheBinMoves) {
-  config.liftOnlyWhileBinIdle = true;
-  phase.setUp(config, bin, label);
-  phase.binIn();
-  tick();
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 0);
-  advance(0.6);
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 1);
-}
-
-TEST_F(DustbinPhaseTest, ARoomCanBinOnAFixedMouthMissAtOnceAndKeepThePiecesOpacity) {
-  config.dropArea = Rect(913, 162, 100, 80);
-  config.missAtOnce = true;
-  config.missZ = dustbin_phase::kZBeforeLift;
-  config.thrownOpacity = 255;
-  config.landScale = 0.4f;
-  phase.setUp(config, bin, label);
-  pieces[2]->setLocalZOrder(7);
-  // The bin still waits off screen: the mouth alone decides. The piece's box spans 32 either side.
-  phase.lift(3);
-  phase.drag(Vec2(882, 100));  // box 850..914 x 138..202: meets the mouth's left edge
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  EXPECT_EQ(pieces[2]->getOpacity(), 255);
-  advance(0.25);
-  EXPECT_NEAR(pieces[2]->getScaleX(), 0.4f, 0.01f);
-  EXPECT_EQ(phase.pieceUnder(probeAt(bin->convertToWorldSpace(pieces[2]->getPosition()))), 0)
-      << "a binned piece at opacity 255 is still never lifted again";
-  // A miss: home and back to its own z at once, no flight.
-  pieces[0]->setLocalZOrder(3);
-  phase.lift(1);
-  phase.drag(Vec2(880, 10));  // box 848..912: one short of the mouth
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
-  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(200, 300)));
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
-  EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
-}
-
-TEST_F(DustbinPhaseTest, AFixedDropZoneTakesTheBinsPlaceAndAThrowCanShrink) {
-  // The zone lies far from the bin: only the zone counts, touching edges included.
-  config.dropArea = Rect(100, 500, 60, 80);
-  config.landScale = 0.5f;
-  phase.setUp(config, bin, label);
-  arrive();
-  struct Case {
-    Vec2 piece;
-    bool binned;
-  } cases[] = {{{776, 90}, false}, {{68, 540}, true}, {{67, 540}, false}, {{130, 612}, true}, {{130, 613}, false}};
-  int n = 1;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.piece.x);
-    phase.lift(n);
-    phase.drag(c.piece - config.dragOffset);
-    EXPECT_EQ(phase.drop() == dustbin_phase::Drop::Binned, c.binned);
-    if (c.binned) {
-      advance(0.25);
-      EXPECT_FLOAT_EQ(pieces[size_t(n - 1)]->getScale(), 0.5f);
-      ++n;
-    } else {
-      advance(0.25);  // home again
-    }
-  }
-  EXPECT_EQ(phase.binned(), 2);
-}
-
-TEST_F(DustbinPhaseTest, ARoomCanTakeLitterOnAFixedAreaAndSendAMissHomeAtOnce) {
-  // The area lies far from the bin, which has not come yet: dropping onto it bins the piece.
-  config.dropArea = Rect(380, 480, 40, 40);
-  config.missAtOnce = true;
-  config.missZ = 5;
-  phase.setUp(config, bin, label);
-  phase.lift(1);
-  phase.drag(Vec2(776, -10));
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Missed) << "the bin no longer counts";
-  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(200, 300))) << "home at once";
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 5);
-  phase.lift(1);
-  phase.drag(Vec2(350, 400));  // the 64-point piece at (350, 470) just meets the area
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  EXPECT_EQ(pieces[0]->getParent(), bin);
-  EXPECT_EQ(label->getString(), "2");
-}
-
-TEST_F(DustbinPhaseTest, LiftingByTagKeepingThePulseOpacityAndAShrinkInTheBin) {
-  config.liftByTag = true;
-  config.thrownOpacity = -1;
-  config.keepActionsInBin = true;
-  config.landScale = 0.5f;
-  config.jumpTime = 0.3f;
-  phase.setUp(config, bin, label);
-  arrive();
-  pieces[0]->setOpacity(120);
-  pieces[1]->setTag(dustbin_phase::kThrownTag);  // not armed: never lifted
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(200, 300))), 1) << "opacity does not matter";
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(260, 300))), 1);
-  EXPECT_EQ(phase.pieceUnder(probeAt(Vec2(290, 300))), 0) << "piece 2 is tagged";
-  pieces[0]->runAction(RepeatForever::create(RotateBy::create(1.0f, 10)));
-  phase.lift(1);
-  phase.drag(Vec2(776, 20));
-  EXPECT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  EXPECT_EQ(pieces[0]->getOpacity(), 120);
-  advance(0.35);
-  EXPECT_NEAR(pieces[0]->getScaleX(), 0.5f, 0.01);
-  EXPECT_GE(pieces[0]->getNumberOfRunningActions(), 1u) << "its own action went on in the bin";
-}
-
 // --- the room ----------------------------------------------------------------------------------
 
-class ClassroomTest : public GameTest {
+class ClassroomTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();
     audio = installRecordingAudio();
     runScene(Room::createScene());
     room = dynamic_cast<Room*>(director()->getRunningScene()->getChildren()[0]);
     ASSERT_NE(room, nullptr);
+    layer = room;  // touches in room points, through the squeeze
   }
 
-  // Where a point of the room's layer shows in the window (the layer is squeezed about x 512).
-  Vec2 win(Vec2 p) const { return room->convertToWorldSpace(p); }
-  void down(Vec2 p) { touchDown(win(p).x, win(p).y); }
-  void move(Vec2 p) { touchMove(win(p).x, win(p).y); }
-  void up(Vec2 p) { touchUp(win(p).x, win(p).y); }
-  void tapAt(Vec2 p) { tap(win(p)); }
-  // A drag in room points: down at `from`, `steps` moves to `to`, up there.
-  void dragRoom(Vec2 from, Vec2 to, int steps = 6) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / float(steps)));
-    up(to);
-  }
-  bool played(const std::string& file) const {
-    for (const std::string& s : soundsPlayed())
-      if (s == file) return true;
-    return false;
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& s : soundsPlayed()) n += s == file;
-    return n;
-  }
   bool praised() const {
     for (const char* clip : {"amzing.ogg", "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg", "perfect.ogg",
                              "Vary_Good.ogg", "Well_Done.ogg"})
       if (played(clip)) return true;
     return false;
   }
-  bool inputOn() { return director()->getEventDispatcher()->isEnabled(); }
 
   // The finger that puts a dragged litter piece (held 70 above it) over the arrived bin.
   static Vec2 binFinger() { return Vec2(776, 20); }
-  void binLitter(int n) { dragRoom(room->litter.home(n), binFinger()); }
+  void binLitter(int n) { dragLayer(room->litter.home(n), binFinger()); }
   void binAllLitter() {
     advance(1.6);  // the bin is in
     for (int n = 1; n <= Room::kLitter; ++n) binLitter(n);
@@ -463,7 +72,7 @@ class ClassroomTest : public GameTest {
     towelOver(all);
     advance(0.5);
   }
-  void placeObject(int n) { dragRoom(room->object_homes[n], room->target_points[n] - Vec2(0, 60)); }
+  void placeObject(int n) { dragLayer(room->object_homes[n], room->target_points[n] - Vec2(0, 60)); }
   void placeAllObjects() {
     for (int n = 1; n <= Room::kObjects; ++n) placeObject(n);
     advance(1.2);
@@ -574,14 +183,14 @@ TEST_F(ClassroomTest, LitterDroppedOnTheBinIsCountedAndTheHintMovesOn) {
 TEST_F(ClassroomTest, ATouchOnTwoPiecesLiftsTheLowerNumberedOne) {
   advance(1.6);
   // Litter 2 lies 60 points right of litter 1: a touch on litter 2 lifts litter 1.
-  dragRoom(room->litter.home(2), binFinger());
+  dragLayer(room->litter.home(2), binFinger());
   EXPECT_EQ(room->litter.piece(1)->getParent(), room->dustbin);
   EXPECT_EQ(room->litter.piece(2)->getParent(), room);
 }
 
 TEST_F(ClassroomTest, LitterMissingTheBinGoesHomeAndTheBinIsFirstOffScreen) {
   // Before the bin has come, a drop where it will stand misses.
-  dragRoom(room->litter.home(4), binFinger());
+  dragLayer(room->litter.home(4), binFinger());
   EXPECT_EQ(room->litter.left(), 13);
   advance(0.3);
   EXPECT_TRUE(near(room->litter.piece(4)->getPosition(), room->litter.home(4)));
@@ -599,7 +208,7 @@ TEST_F(ClassroomTest, ACancelledTouchEndsLikeALiftedFinger) {
   advance(0.5);
   EXPECT_TRUE(near(room->litter.piece(9)->getPosition(), home)) << "dropped away from the bin, it goes home";
   // A new touch on empty floor drags nothing into the bin.
-  dragRoom(Vec2(600, 650), binFinger());
+  dragLayer(Vec2(600, 650), binFinger());
   EXPECT_NE(room->litter.piece(9)->getParent(), room->dustbin);
 }
 
@@ -697,7 +306,7 @@ TEST_F(ClassroomTest, ObjectsGoBackOnlyOntoTheirOwnTarget) {
   EXPECT_EQ(room->targets[4]->getOpacity(), 0);
   EXPECT_EQ(room->targets[6]->getOpacity(), 0);
   // Object 3 dropped on target 2 goes home too: only the target numbered like the object counts.
-  dragRoom(room->object_homes[3], room->target_points[2] - Vec2(0, 60));
+  dragLayer(room->object_homes[3], room->target_points[2] - Vec2(0, 60));
   EXPECT_TRUE(near(room->objects[3]->getPosition(), room->object_homes[3]));
   EXPECT_EQ(room->targets[2]->getOpacity(), 0);
   EXPECT_EQ(room->step_counter, 0);

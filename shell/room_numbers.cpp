@@ -1,4 +1,4 @@
-#include "common/room_numbers.h"
+#include "shell/room_numbers.h"
 
 #include "christmas/bus/Christmas_BusCleanView.h"
 #include "christmas/classroom/ChristmasClassRoom.h"

@@ -25,14 +25,11 @@ enum class World { School = 1, Christmas = 2 };
 
 const char* worldName(World w) { return w == World::School ? "School" : "Christmas"; }
 
-class MapTest : public GameTest {
+class MapTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    // What every launch leaves: the wide-screen squeeze is on.
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();  // what every launch leaves
     JavaCall::registerMethod(java_classes::kPromovaBridge, "rectangleBannerHide", "()V");
     JavaCall::registerMethod(java_classes::kPromovaBridge, "hideBanner", "()V");
   }

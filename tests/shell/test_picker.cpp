@@ -16,14 +16,11 @@ using namespace qb;
 
 namespace {
 
-class PickerTest : public GameTest {
+class PickerTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    // What every launch leaves: the wide-screen squeeze is on.
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();  // what every launch leaves
   }
 
   LevelSelection* open() {

@@ -2,9 +2,7 @@
 // classroom ... 11 school bus, in world 2 (Christmas) 1 bus ... 6 library.
 #pragma once
 
-namespace qb {
-class Scene;
-}
+#include "qb/fwd.h"
 
 // How many rooms world `map` has (0 for a world that does not exist).
 int roomCount(int map);

@@ -31,21 +31,17 @@ using Room = Laboratory_cleaning;
 
 std::string textureName(const Sprite* s) { return s && s->getTexture() ? s->getTexture()->getName() : ""; }
 
-bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
-
 // A system that emits until it is stopped (a missing plist would give an inert one).
 const char* const kEndlessPlist =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
     "<key>maxParticles</key><integer>10</integer><key>duration</key><real>-1</real>"
     "<key>particleLifespan</key><real>0.5</real></dict></plist>";
 
-class LaboratoryTest : public GameTest {
+class LaboratoryTest : public RoomTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
-    isIphon5 = true;
-    i5Width = 130;
-    ScaleXY = 0.8f;
+    RoomTest::SetUp();
+    launchSqueeze();
     audio = installRecordingAudio();
     audio->lengths["towel RUB.ogg"] = 2.0f;
     audio->lengths["sponge.ogg"] = 2.0f;
@@ -56,31 +52,14 @@ class LaboratoryTest : public GameTest {
     runScene(Room::createScene());
     room = dynamic_cast<Room*>(director()->getRunningScene()->getChildren()[0]);
     ASSERT_NE(room, nullptr);
+    layer = room;  // touches in room points, through the squeeze
   }
 
-  // Where a point of the room shows in the window (the room is squeezed about x 512).
-  Vec2 win(Vec2 p) const { return room->convertToWorldSpace(p); }
-  void down(Vec2 p) { touchDown(win(p).x, win(p).y); }
-  void move(Vec2 p) { touchMove(win(p).x, win(p).y); }
-  void up(Vec2 p) { touchUp(win(p).x, win(p).y); }
-  void tapAt(Vec2 p) { tap(win(p)); }
-  void dragRoom(Vec2 from, Vec2 to, int steps = 6) {
-    down(from);
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / float(steps)));
-    up(to);
-  }
-  int timesPlayed(const std::string& file) const {
-    int n = 0;
-    for (const std::string& s : soundsPlayed()) n += s == file;
-    return n;
-  }
-  bool played(const std::string& file) const { return timesPlayed(file) > 0; }
-  bool inputOn() { return director()->getEventDispatcher()->isEnabled(); }
   Hand_Indication* hand() const { return hand_Laboratory_cleaning; }
 
   // The finger that puts a piece of litter (held 80 above it) over the arrived bin.
   static Vec2 binFinger() { return Vec2(82, 146); }
-  void binTrash(int n) { dragRoom(room->litter.home(n), binFinger()); }
+  void binTrash(int n) { dragLayer(room->litter.home(n), binFinger()); }
   void openAndBinLitter() {
     advance(7.6);  // the opening; the bin is in
     binTrash(1);
@@ -122,7 +101,7 @@ class LaboratoryTest : public GameTest {
     tick();
     advance(1.2);
   }
-  void placeObject(int n) { dragRoom(room->floor_points[n], room->place_points[n] - Vec2(0, 70)); }
+  void placeObject(int n) { dragLayer(room->floor_points[n], room->place_points[n] - Vec2(0, 70)); }
   void placeAllObjects() {
     tapAt(room->floor_points[1]);  // object 1 stands up first
     advance(0.4);
@@ -324,11 +303,12 @@ TEST_F(LaboratoryTest, OpenedThroughAFadeInputReturnsEarlyAndADropBeforeTheBinGo
   Room* faded = dynamic_cast<Room*>(director()->getRunningScene()->getChildren()[0]);
   ASSERT_NE(faded, nullptr);
   room = faded;
+  layer = room;
 
   advance(5.4);  // the litter is out; the bin is still parked
   ASSERT_EQ(room->litter.piece(1)->getOpacity(), 255);
   ASSERT_TRUE(near(room->bin->getPosition(), Vec2(-500, 40)));
-  dragRoom(room->litter.home(1), binFinger());
+  dragLayer(room->litter.home(1), binFinger());
   EXPECT_FALSE(room->is_holding);
   EXPECT_EQ(room->litter.left(), 2);
   EXPECT_EQ(room->litter.piece(1)->getParent(), room);
@@ -398,7 +378,7 @@ TEST_F(LaboratoryTest, TheBinCountsTwoPiecesDownAndTheTowelComesASecondAfterTheS
 
 TEST_F(LaboratoryTest, LitterDroppedOffTheBinGoesHomeWithoutAHint) {
   advance(7.6);
-  dragRoom(room->litter.home(2), Vec2(500, 500));
+  dragLayer(room->litter.home(2), Vec2(500, 500));
   EXPECT_EQ(room->litter.left(), 2);
   EXPECT_FALSE(room->hint_skeleton->isVisible());
   advance(0.25);

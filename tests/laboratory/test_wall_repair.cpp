@@ -48,56 +48,6 @@ const Vec2 kDrillGrip(545, 228);    // inside the drill's box at home (anchor (1
 const Vec2 kPlasterGrip(540, 215);  // inside the plaster tool's box at home (anchor (1, 0))
 const Vec2 kParked(1e8f, 1e8f);
 
-// --- the pick by probe box -----------------------------------------------------------------------
-
-class PickByBoxTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    runScene(scene);
-    for (int i = 1; i <= 3; ++i) {
-      thumbs[i] = Sprite::create("t.png");  // 64 x 64
-      thumbs[i]->setPosition(100.f * float(i), 100);
-      layer->addChild(thumbs[i]);
-    }
-  }
-  Layer* layer = nullptr;
-  Sprite* thumbs[4] = {};
-};
-
-TEST_F(PickByBoxTest, TheFirstThumbWhoseBoxMeetsTheProbeIsPicked) {
-  const auto full = jigsaw::PickOpacity::Full;
-  struct Case {
-    Rect probe;
-    int picked;
-  } cases[] = {
-      {Rect(60, 60, 10, 10), 1},      // inside thumb 1
-      {Rect(132, 90, 10, 10), 1},     // touching thumb 1's right edge (x 132)
-      {Rect(133, 90, 2, 10), 0},      // between the two boxes
-      {Rect(120, 90, 60, 10), 1},     // meets 1 and 2: the first wins
-      {Rect(300, 100, 0, 0), 0},      // an empty probe meets nothing
-      {Rect(400, 100, 10, 10), 0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, c.probe, full), c.picked) << c.probe.origin.x << ", " << c.probe.origin.y;
-
-  // Placed (opacity 0), busy or shrunk to nothing: passed over for the next one.
-  thumbs[1]->setOpacity(0);
-  EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(120, 90, 60, 10), full), 2);
-  thumbs[1]->setOpacity(255);
-  thumbs[1]->runAction(DelayTime::create(1));
-  EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(120, 90, 60, 10), full), 2);
-  thumbs[2]->setScale(0);
-  EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(90, 90, 20, 20), full), 0);
-  EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(190, 90, 20, 20), full), 0) << "a thumb at scale 0 has no box";
-  thumbs[3]->setOpacity(200);
-  EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(290, 90, 20, 20), full), 0);
-  EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(290, 90, 20, 20), jigsaw::PickOpacity::NonZero), 3);
-}
-
 // --- the popup -------------------------------------------------------------------------------------
 
 class WallRepairTest : public GameTest {

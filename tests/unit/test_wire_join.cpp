@@ -1,0 +1,151 @@
+// The wire-joining rules: the pick takes the lowest cut wire with an end under the finger, the
+// other end is the target and only it joins, and a join swaps the picture and the clip while a
+// release resets the markers.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/wire_join.h"
+#include "game_test_support.h"
+#include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/layer.h"
+#include "qb/particles.h"
+#include "qb/sprite.h"
+#include "qb/texture.h"
+
+using namespace qb;
+
+namespace {
+
+std::string textureName(const Sprite* s) { return s && s->getTexture() ? s->getTexture()->getName() : ""; }
+
+bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
+
+// A bare layer in a running scene, for the mechanisms on their own.
+class MechanismTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Scene* scene = Scene::create();
+    layer = Layer::create();
+    scene->addChild(layer);
+    runScene(scene);
+  }
+  Sprite* add(const std::string& file, Vec2 at, float scale = 1) {
+    Sprite* s = Sprite::create(file);
+    s->setPosition(at);
+    s->setScale(scale);
+    layer->addChild(s);
+    return s;
+  }
+  int playing(const std::string& file) const {
+    int n = 0;
+    for (const auto& e : AudioEngine::getInstance()->loopingEffectsPlaying()) n += e.file == file;
+    return n;
+  }
+  Layer* layer = nullptr;
+};
+
+// Two wires far apart, each with its ends 200 apart, markers and probe 64 x 64.
+class WireJoinTest : public MechanismTest {
+ protected:
+  void SetUp() override {
+    MechanismTest::SetUp();
+    for (int k = 1; k <= 2; ++k) {
+      const float y = 200.f * k;
+      parts[k] = add("cut.png", Vec2(400, y));
+      homesA[k] = Vec2(300, y);
+      homesB[k] = Vec2(500, y);
+      endsA[k] = add("dummy_dot.png", homesA[k]);
+      endsB[k] = add("dummy_dot.png", homesB[k]);
+      endsA[k]->setTag(0);
+      endsB[k]->setTag(0);
+    }
+    probe = add("dummy_dot.png", Vec2());
+    sparks = ParticleSystem::create("Wire_Particle.plist");
+    layer->addChild(sparks);
+    board.parts = parts;
+    board.endsA = endsA;
+    board.endsB = endsB;
+    board.homesA = homesA;
+    board.homesB = homesB;
+    board.count = 2;
+    board.probe = probe;
+    board.sparks = sparks;
+    board.loopClip = "wire_broken.ogg";
+    board.joinClip = "Join_wire.ogg";
+  }
+  Sprite* parts[3] = {};
+  Sprite* endsA[3] = {};
+  Sprite* endsB[3] = {};
+  Vec2 homesA[3], homesB[3];
+  Sprite* probe = nullptr;
+  ParticleSystem* sparks = nullptr;
+  wire_join::Board board;
+};
+
+TEST_F(WireJoinTest, PickTakesTheLowestCutWireWithAnEndUnderTheFinger) {
+  EXPECT_EQ(wire_join::pick(board, Vec2(300, 200)), 1);
+  EXPECT_EQ(wire_join::pick(board, Vec2(532, 432)), 2);  // the corner of end B's box counts
+  EXPECT_EQ(wire_join::pick(board, Vec2(400, 400)), 0);  // the picture itself is no end
+  endsB[1]->setPosition(homesB[2]);                      // both wires' ends under one finger
+  EXPECT_EQ(wire_join::pick(board, homesB[2]), 1);
+  parts[1]->setOpacity(wire_join::kJoined);
+  EXPECT_EQ(wire_join::pick(board, homesB[2]), 2);
+  parts[2]->setOpacity(wire_join::kJoined);
+  EXPECT_EQ(wire_join::pick(board, homesB[2]), 0);
+}
+
+TEST_F(WireJoinTest, TheOtherEndIsTheTargetAndOnlyItJoins) {
+  struct Case {
+    Vec2 touched, other;
+    Sprite* target;
+    Sprite* touchedEnd;
+  } cases[] = {{homesA[1], homesB[1], endsB[1], endsA[1]}, {homesB[1], homesA[1], endsA[1], endsB[1]}};
+  for (const Case& c : cases) {
+    const unsigned loop = wire_join::grab(board, 1, c.touched);
+    EXPECT_TRUE(AudioEngine::getInstance()->isEffectPlaying(loop));
+    EXPECT_EQ(playing("wire_broken.ogg"), 1);
+    EXPECT_EQ(c.target->getTag(), 1);
+    EXPECT_EQ(c.touchedEnd->getTag(), 0);
+    EXPECT_TRUE(near(sparks->getPosition(), c.touched));
+    EXPECT_FALSE(wire_join::follow(board, 1, c.touched));  // back on the touched end
+    EXPECT_FALSE(wire_join::follow(board, 1, homesA[2]));  // another wire's end
+    EXPECT_FALSE(wire_join::follow(board, 2, c.other));    // not the held wire
+    EXPECT_TRUE(near(probe->getPosition(), c.other));
+    EXPECT_TRUE(wire_join::follow(board, 1, c.other + Vec2(63, 0)));  // boxes just meeting
+    EXPECT_TRUE(near(sparks->getPosition(), c.other + Vec2(63, 0)));
+    wire_join::release(board, loop);
+    EXPECT_FALSE(AudioEngine::getInstance()->isEffectPlaying(loop));
+    EXPECT_EQ(c.target->getTag(), 0);
+    EXPECT_TRUE(near(probe->getPosition(), wire_join::kParked));
+    EXPECT_EQ(parts[1]->getOpacity(), wire_join::kCut);  // a release joins nothing
+  }
+  const unsigned loop = wire_join::grab(board, 1, homesA[1]);
+  EXPECT_FALSE(wire_join::follow(board, 1, homesB[1] + Vec2(65, 0)));  // boxes just apart
+  wire_join::release(board, loop);
+}
+
+TEST_F(WireJoinTest, JoinSwapsThePictureAndTheClipAndReleaseResetsTheMarkers) {
+  const unsigned loop = wire_join::grab(board, 2, homesA[2]);
+  endsB[2]->setPosition(Vec2(700, 700));  // a marker that strayed goes home on release
+  ASSERT_TRUE(wire_join::follow(board, 2, Vec2(700, 700)));
+  const unsigned joinClip = wire_join::join(board, 2, "joined_2.png", loop);
+  EXPECT_FALSE(AudioEngine::getInstance()->isEffectPlaying(loop));
+  EXPECT_NE(joinClip, loop);
+  EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"wire_broken.ogg", "Join_wire.ogg"}));
+  EXPECT_EQ(parts[2]->getOpacity(), wire_join::kJoined);
+  EXPECT_EQ(textureName(parts[2]), "joined_2.png");
+  EXPECT_FALSE(wire_join::follow(board, 2, Vec2(700, 700)));  // joined: nothing more to reach
+  EXPECT_FALSE(wire_join::allJoined(board));
+  wire_join::release(board, joinClip);
+  EXPECT_TRUE(near(endsB[2]->getPosition(), homesB[2]));
+  EXPECT_EQ(endsB[2]->getTag(), 0);
+  parts[1]->setOpacity(wire_join::kJoined);
+  EXPECT_TRUE(wire_join::allJoined(board));
+  EXPECT_EQ(wire_join::grab(board, 3, Vec2()), 0u);  // no such wire: nothing starts
+  EXPECT_EQ(playing("wire_broken.ogg"), 0);
+}
+
+}  // namespace
