@@ -35,7 +35,7 @@ int Pencil::stroke(RenderTexture* canvas, Vec2 current, Vec2 previous, Color3B t
 }
 
 ui::ScrollView* makeColourList(const ListStyle& style, const Color3B* palette, float u, float sy, float columnX,
-                               const ui::Widget::ccWidgetTouchCallback& onChip) {
+                               const ui::Widget::TouchCallback& onChip) {
   ui::ScrollView* list = ui::ScrollView::create();
   list->setDirection(ui::ScrollView::Direction::VERTICAL);
   list->setContentSize(style.view);

@@ -65,7 +65,7 @@ struct ListStyle {
   qb::Size view{200, 500};
 };
 qb::ui::ScrollView* makeColourList(const ListStyle& style, const qb::Color3B* palette, float u, float sy,
-                                   float columnX, const qb::ui::Widget::ccWidgetTouchCallback& onChip);
+                                   float columnX, const qb::ui::Widget::TouchCallback& onChip);
 
 // Without end: a scale to 1.1 (sx, sy) in 0.2 s and back to (sx, sy) in 0.2 s.
 void pulse(qb::Node* node, float sx, float sy);

@@ -141,8 +141,10 @@ class RoomTest : public GameTest {
   // Runs an empty scene, pushes `scene` over it (one frame) and returns its first child as T.
   template <class T>
   T* openPopup(qb::Scene* scene) {
+    scene->retain();  // made before the frame under it drains the pool
     runScene(qb::Scene::create());
     director()->pushScene(scene);
+    scene->release();
     tick();
     return found<T>();
   }

@@ -61,6 +61,14 @@ TEST_F(SceneFrameTest, TheSceneHoldsTheLayerOrNothingWhenItsInitFails) {
   EXPECT_EQ(scene_frame::create_scene<Framed>()->getChildrenCount(), 0u);
 }
 
+// The fixture's popup opener takes a scene made before the frame that runs the scene under it.
+TEST_F(SceneFrameTest, APopupSceneMadeBeforeItsOpenerSurvivesIt) {
+  Framed* popup = openPopup<Framed>(scene_frame::create_scene<Framed>());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(director()->getSceneStack().size(), 2u);
+  EXPECT_EQ(director()->getRunningScene(), popup->getParent());
+}
+
 TEST_F(SceneFrameTest, TouchBindingsReachTheirHandlers) {
   const struct {
     const char* name;
