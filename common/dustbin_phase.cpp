@@ -35,6 +35,9 @@ void dustbin_phase::binIn() {
   if (config_.binArrivalEased) move = EaseBackOut::create(move);
   if (config_.binArrivalSound.empty()) {
     bin_->runAction(move);
+  } else if (config_.binArrivalSoundAfter) {
+    bin_->runAction(Sequence::create(
+        move, SoundAction::create(config_.binArrivalSound, config_.binArrivalSoundTime), nullptr));
   } else {
     bin_->runAction(Spawn::create(move, SoundAction::create(config_.binArrivalSound, config_.binArrivalSoundTime),
                                   nullptr));
@@ -43,8 +46,23 @@ void dustbin_phase::binIn() {
 
 void dustbin_phase::binOut() {
   if (!bin_) return;
-  bin_->runAction(Sequence::create(RotateTo::create(config_.binTurnTime, 0),
-                                   MoveTo::create(config_.binExitTime, config_.binExit), nullptr));
+  ActionInterval* move = MoveTo::create(config_.binExitTime, config_.binExit);
+  if (config_.binExitEased) move = EaseBackOut::create(move);
+  const bool sound = !config_.binExitSound.empty();
+  if (config_.binExitTurns) {
+    FiniteTimeAction* turn = RotateTo::create(config_.binTurnTime, 0);
+    if (sound) {
+      bin_->runAction(Sequence::create(turn, move, SoundAction::create(config_.binExitSound, config_.binExitSoundTime),
+                                       nullptr));
+    } else {
+      bin_->runAction(Sequence::create(turn, move, nullptr));
+    }
+  } else if (sound) {
+    bin_->runAction(
+        Sequence::create(move, SoundAction::create(config_.binExitSound, config_.binExitSoundTime), nullptr));
+  } else {
+    bin_->runAction(move);
+  }
 }
 
 int dustbin_phase::pieceUnder(const Rect& probeBox) const {
@@ -100,8 +118,16 @@ dustbin_phase::Drop dustbin_phase::drop() {
 
   --left_;
   if (counter_) {
-    counter_->runAction(Sequence::create(ScaleTo::create(config_.labelPulseUp, config_.labelPulseScale),
-                                         ScaleTo::create(config_.labelPulseBack, config_.labelRestScale), nullptr));
+    if (config_.labelPulseScaleY > 0 || config_.labelRestScaleY > 0) {
+      const float pulseY = config_.labelPulseScaleY > 0 ? config_.labelPulseScaleY : config_.labelPulseScale;
+      const float restY = config_.labelRestScaleY > 0 ? config_.labelRestScaleY : config_.labelRestScale;
+      counter_->runAction(
+          Sequence::create(ScaleTo::create(config_.labelPulseUp, config_.labelPulseScale, pulseY),
+                           ScaleTo::create(config_.labelPulseBack, config_.labelRestScale, restY), nullptr));
+    } else {
+      counter_->runAction(Sequence::create(ScaleTo::create(config_.labelPulseUp, config_.labelPulseScale),
+                                           ScaleTo::create(config_.labelPulseBack, config_.labelRestScale), nullptr));
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%d", left_);
     counter_->setString(text);

@@ -6,7 +6,9 @@
 // and leaves by a timeline of its own. Each room keeps its own pieces, positions, files and sounds
 // and passes its values in a Config; the room still plays its own sounds and hints around these
 // calls. A room may instead take litter on a fixed area of its own, send a miss home at once, lift
-// by tag alone, and keep a binned piece's opacity and running actions (Config, last block). Pieces are numbered from 1 in the order they were added; 0 means "none".
+// by tag alone, keep a binned piece's opacity and running actions, play the bin's clips after its
+// moves, leave without the turn, and pulse the counter unevenly (Config, last block). Pieces are
+// numbered from 1 in the order they were added; 0 means "none".
 #pragma once
 
 #include <cstdint>
@@ -70,6 +72,16 @@ class dustbin_phase {
     bool keepActionsInBin = false;
     // A binned piece also shrinks to this uniform scale during its jump (0 keeps its scale).
     float landScale = 0;
+    // The bin's arrival clip plays once the move has ended instead of alongside it.
+    bool binArrivalSoundAfter = false;
+    // The bin leaves without turning upright first; its exit move eases back out; a clip
+    // ("" for none) plays once the exit move has ended.
+    bool binExitTurns = true;
+    bool binExitEased = false;
+    std::string binExitSound;
+    float binExitSoundTime = 0.24f;
+    // The counter label's y scales when they differ from its x scales (0: the same as x).
+    float labelPulseScaleY = 0, labelRestScaleY = 0;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -87,7 +99,7 @@ class dustbin_phase {
   qb::Label* counter() const { return counter_; }
   const Config& config() const { return config_; }
 
-  // The bin's timelines (they run on the bin).
+  // The bin's timelines (they run on the bin): in by the arrival settings, out by the exit ones.
   void binIn();
   void binOut();
 

@@ -1,7 +1,5 @@
 #include "rooms/library/Library_cleaning.h"
 
-#include <cstdio>
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -162,6 +160,46 @@ bool Library_cleaning::init() {
   trash_label->setPosition(binSize.width * 0.5f, binSize.height * 0.5f - 20);
   dustbin->addChild(trash_label, 30);
 
+  dustbin_phase::Config config;
+  config.binArrival = d.at(kBinIn);
+  config.binArrivalTime = 0.5f;
+  config.binArrivalEased = true;
+  config.binArrivalSound = "entry_Sound.ogg";
+  config.binArrivalSoundTime = 0.24f;
+  config.binArrivalSoundAfter = true;
+  config.binExit = d.at(kBinOut);
+  config.binExitTime = 0.5f;
+  config.binExitTurns = false;
+  config.binExitEased = true;
+  config.binExitSound = "entry_Sound.ogg";
+  config.binExitSoundTime = 0.24f;
+  config.liftByTag = true;
+  config.dragOffset = Vec2(0, 80);
+  config.heldZ = 1000;
+  config.dropArea = Rect(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
+  config.dropPoint = Vec2(63, 134);
+  config.binZ = -1;
+  config.landX = 50;
+  config.landXSpan = 11;
+  config.landY = 90;
+  config.landYSpan = 11;
+  config.jumpTime = 0.3f;
+  config.jumpHeight = 20;
+  config.spin = 180;
+  config.landScale = 0.5f;
+  config.thrownOpacity = -1;
+  config.labelPulseScale = 1.2f * d.fx;
+  config.labelPulseScaleY = 1.2f * d.fy;
+  config.labelPulseUp = 0.3f;
+  config.labelPulseBack = 0.1f;
+  config.labelRestScale = d.fx;
+  config.labelRestScaleY = d.fy;
+  config.missAtOnce = true;
+  config.missZ = dustbin_phase::kZBeforeLift;
+  litter.setUp(config, dustbin, trash_label);
+  for (int i = 1; i <= kTrash; ++i) litter.addPiece(trash[i], trash_home[i]);
+  trash_left = litter.left();
+
   floor_book = add_sprite(this, "floor_book_down.png", kBookStart);
   book_place = add_sprite(this, "floor_book_place.png", kBookTarget);
   book_place->setOpacity(0);
@@ -186,8 +224,7 @@ bool Library_cleaning::init() {
 // --- the dustbin ----------------------------------------------------------------------------------
 
 void Library_cleaning::dustbin_in(float) {
-  dustbin->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Design().at(kBinIn))),
-                                      SoundAction::create("entry_Sound.ogg", 0.24f), nullptr));
+  litter.binIn();
   dustbin_object_effect();
   if (Library_cleaning_hand)
     Library_cleaning_hand->OneWayMove(trash_home[1], Design().at(kTrashHintTo), 180, 0.6f, 0.5f, kEndless);
@@ -197,10 +234,7 @@ void Library_cleaning::dustbin_object_effect() {
   for (int i = 1; i <= kTrash; ++i) Jelly_effect(trash[i], 0.2f, kEndless);
 }
 
-void Library_cleaning::dustbin_out(float) {
-  dustbin->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, Design().at(kBinOut))),
-                                      SoundAction::create("entry_Sound.ogg", 0.24f), nullptr));
-}
+void Library_cleaning::dustbin_out(float) { litter.binOut(); }
 
 // --- hints ----------------------------------------------------------------------------------------
 
@@ -216,12 +250,8 @@ void Library_cleaning::checkIndication() {
     }
   };
   if (!trash_done) {
-    for (int i = 1; i <= kTrash; ++i) {
-      if (trash[i]->getTag() != kThrown) {
-        hand->OneWayMove(trash_home[i], Design().at(kTrashHintTo), 180, 0.6f, 0.5f, kEndless);
-        return;
-      }
-    }
+    if (const int i = litter.firstLoose())
+      hand->OneWayMove(trash_home[i], Design().at(kTrashHintTo), 180, 0.6f, 0.5f, kEndless);
   } else if (!towel_done) {
     arrowOnFirst(nepkin_dust, nepkin_home, kDust);
   } else if (!mop_done) {
@@ -237,13 +267,7 @@ bool Library_cleaning::onTouchesBegan(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   touch_probe->setPosition(touch_point);
   pickTool();
-  const Rect probeBox = touch_probe->getBoundingBox();
-  for (int i = 1; i <= kTrash; ++i) {
-    if (trash[i]->getTag() != kThrown && trash[i]->getBoundingBox().intersectsRect(probeBox)) {
-      pickTrash(i);
-      break;
-    }
-  }
+  if (const int i = litter.pieceUnder(touch_probe->getBoundingBox())) pickTrash(i);
   if (tapYellowChair()) return true;
   objectsBegan();
   return true;
@@ -253,7 +277,7 @@ void Library_cleaning::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (!holding) return;
   if (picked_trash >= 1) {
-    trash[picked_trash]->setPosition(touch_point + Vec2(0, 80));
+    litter.drag(touch_point);
     return;
   }
   if (selected >= kTowel && selected <= kCobweb) {
@@ -292,50 +316,30 @@ void Library_cleaning::pickTrash(int i) {
   play_effect("tap button.ogg");
   picked_trash = i;
   saved_z = trash[i]->getLocalZOrder();
-  trash[i]->setLocalZOrder(1000);
+  litter.lift(i);
   holding = true;
   if (Library_cleaning_hand) Library_cleaning_hand->ArrowHint(Design().at(kBinArrow), 0, 0, 0.5f, kEndless);
 }
 
-void Library_cleaning::Change_ObjParant() {
-  Sprite* piece = trash[picked_trash];
-  piece->retain();
-  piece->removeFromParent();
-  dustbin->addChild(piece, -1);
-  piece->release();
-  piece->setPosition(63, 134);
-}
+// The wobble stops with the move.
+void Library_cleaning::Change_ObjParant() { litter.moveIntoBin(picked_trash); }
 
 void Library_cleaning::dropTrash() {
   const Design d;
-  Sprite* piece = trash[picked_trash];
-  const Rect dropArea(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
-  // A thrown piece lives in the dustbin's space, so only a piece still on the floor is tested.
-  const bool hit = piece->getTag() != kThrown && piece->getParent() == this &&
-                   piece->getBoundingBox().intersectsRect(dropArea);
-  if (!hit) {
-    if (Random::randInt(1, 3) == 2) wrong_appriciation();
-    piece->setLocalZOrder(saved_z);
-    piece->setPosition(trash_home[picked_trash]);
+  // A thrown piece lives in the dustbin's space, so only a piece still on the floor can land.
+  const dustbin_phase::Drop drop = litter.drop();
+  if (drop != dustbin_phase::Drop::Binned) {
+    if (drop == dustbin_phase::Drop::Missed && Random::randInt(1, 3) == 2) wrong_appriciation();
     if (Library_cleaning_hand) Library_cleaning_hand->HideArrow();
     holding = false;
     return;
   }
 
   if (Library_cleaning_hand) Library_cleaning_hand->HideArrow();
-  --trash_left;
-  trash_label->runAction(Sequence::create(ScaleTo::create(0.3f, 1.2f * d.fx, 1.2f * d.fy),
-                                          ScaleTo::create(0.1f, d.fx, d.fy), nullptr));
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", trash_left);
-  trash_label->setString(text);
-  Change_ObjParant();  // the wobble stops with the move
-  landing_x = 50 + int(Random::randU32() % 11u);
-  landing_y = 90 + int(Random::randU32() % 11u);
+  trash_left = litter.left();
+  landing_x = int(litter.landing().x);
+  landing_y = int(litter.landing().y);
   play_effect("Trash_Object.ogg");
-  piece->runAction(Spawn::create(JumpTo::create(0.3f, Vec2(float(landing_x), float(landing_y)), 20, 1),
-                                 RotateBy::create(0.3f, 180), ScaleTo::create(0.3f, 0.5f), nullptr));
-  piece->setTag(kThrown);
   if (Library_cleaning_hand) {
     Library_cleaning_hand->HideArrow();
     Library_cleaning_hand->Particle(d.at(kThrowSparkle), 0.2f, false);

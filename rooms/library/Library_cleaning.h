@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "common/dustbin_phase.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -106,6 +107,8 @@ class Library_cleaning : public qb::Layer {
   int selected = 0;
 
  private:
+  dustbin_phase litter;  // the trash phase: the sixteen pieces, the dustbin and its counter
+
   void pickTrash(int i);
   void dropTrash();
   void endTrashPhase();

@@ -277,4 +277,49 @@ TEST_F(DustbinPhaseTest, LiftingByTagKeepingThePulseOpacityAndAShrinkInTheBin) {
   EXPECT_GE(pieces[0]->getNumberOfRunningActions(), 1u) << "its own action went on in the bin";
 }
 
+TEST_F(DustbinPhaseTest, TheBinsClipsCanFollowItsMovesItCanLeaveWithoutTurningAndTheCounterPulsesPerAxis) {
+  config.binArrivalSoundAfter = true;
+  config.binExitTurns = false;
+  config.binExitEased = true;
+  config.binExitSound = "exit_Sound.ogg";
+  config.labelPulseScale = 1.2f;
+  config.labelPulseScaleY = 1.5f;
+  config.labelRestScale = 1.0f;
+  config.labelRestScaleY = 0.8f;
+  phase.setUp(config, bin, label);
+  auto count = [this](const std::string& file) {
+    int n = 0;
+    for (const std::string& s : soundsPlayed()) n += s == file;
+    return n;
+  };
+  bin->setRotation(-20);
+  clearTrace();
+  phase.binIn();
+  advance(0.4);
+  EXPECT_EQ(count("entry_Sound.ogg"), 0) << "not while the bin moves";
+  advance(0.15);
+  EXPECT_TRUE(near(bin->getPosition(), Vec2(776, 60)));
+  EXPECT_EQ(count("entry_Sound.ogg"), 1) << "once it has arrived";
+
+  phase.lift(1);
+  phase.drag(Vec2(776, 20));
+  ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  advance(0.15);  // half way up: each axis on its own way to its own pulse
+  EXPECT_NEAR(label->getScaleX(), 1.1f, 0.02f);
+  EXPECT_NEAR(label->getScaleY(), 1.25f, 0.04f);
+  advance(0.3);
+  EXPECT_NEAR(label->getScaleX(), 1.0f, 0.01f);
+  EXPECT_NEAR(label->getScaleY(), 0.8f, 0.01f);
+
+  phase.binOut();
+  advance(0.4);
+  EXPECT_GT(bin->getPositionX(), 1500) << "the exit eases back out past its end";
+  EXPECT_FLOAT_EQ(bin->getRotation(), -20) << "no turn on the way out";
+  EXPECT_EQ(count("exit_Sound.ogg"), 0) << "not while the bin moves";
+  advance(0.15);
+  EXPECT_TRUE(near(bin->getPosition(), Vec2(1500, 60)));
+  EXPECT_EQ(count("exit_Sound.ogg"), 1) << "once it has left";
+  EXPECT_EQ(count("entry_Sound.ogg"), 1);
+}
+
 }  // namespace
