@@ -215,7 +215,7 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   // The buttons play no sound. Rooms that are built play their own opening sounds, so the check
   // looks only at the rooms that open silently.
   const std::string scene = c.scene;
-  if (scene != "classroom_cleaning" && scene != "Laboratory_cleaning") {
+  if (scene != "classroom_cleaning" && scene != "Laboratory_cleaning" && scene != "ground_cleaning") {
     EXPECT_TRUE(soundsPlayed().empty());
   }
 }
