@@ -404,6 +404,7 @@ TEST_F(GroundPixelsTest, TheTextureHoldsTheDirtTheWiperOpensItAndTheBrushFillsIt
   EXPECT_EQ(pixel(515, 230), Color4B(255, 0, 0, 255)) << "the dirt over its place from the first frame";
   EXPECT_EQ(pixel(100, 100).a, 0);
   room->tools[Room::kWiper]->setPosition(room->tool_homes[Room::kWiper]);  // as the sticker popup leaves it
+  room->balls[2]->setPosition(Vec2(1500, 1500));                           // in the basket by now
   // One wiper stroke along y 230 at the contact (stamps 192 x 128, 120 left of and 215 below).
   down(room->tool_homes[Room::kWiper] - Vec2(10, 10));
   move(Vec2(480, 230) - Vec2(-120, -215));
@@ -422,6 +423,7 @@ TEST_F(GroundPixelsTest, TheTextureHoldsTheDirtTheWiperOpensItAndTheBrushFillsIt
   up(Vec2(500, 400));
   advance(1.2);
   down(room->tool_homes[Room::kBrush] - Vec2(10, 10));
+  ASSERT_TRUE(room->lines_ready);
   EXPECT_EQ(pixel(518, 232), Color4B(0, 255, 0, 255)) << "the green drawn in at the brush's first pick";
   up(Vec2(500, 400));
 }
