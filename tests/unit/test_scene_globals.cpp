@@ -10,6 +10,10 @@
 #include "game_test_support.h"
 #include "qb/layer.h"
 #include "rooms/classroom/classroom_earth_glob.h"
+#include "rooms/ground/ground_ball_repair.h"
+#include "rooms/ground/ground_cleaning.h"
+#include "rooms/ground/ground_gall_popup.h"
+#include "rooms/ground/ground_jali_repair.h"
 
 using namespace qb;
 
@@ -24,6 +28,14 @@ struct Case {
 const Case kCases[] = {
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
      [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+    {"ground_cleaning", [] { return ground_cleaning::createScene(); },
+     [] { return std::vector<Node*>{ground_cleaning_setting, ground_cleaning_hand}; }},
+    {"ground_ball_repair", [] { return ground_ball_repair::createScene(); },
+     [] { return std::vector<Node*>{ground_ball_setting, ground_ball_hand}; }},
+    {"ground_gall_popup", [] { return ground_gall_popup::createScene(); },
+     [] { return std::vector<Node*>{ground_gall_setting, ground_gall_hand}; }},
+    {"ground_jali_repair", [] { return ground_jali_repair::createScene(); },
+     [] { return std::vector<Node*>{ground_jali_setting, ground_jali_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
