@@ -379,6 +379,7 @@ class GroundPixelsTest : public GroundTest {
     launchSqueeze();
     solid("ground_bg_dirt.png", 200, 255, 0, 0);
     solid("ground_bg_green.png", 200, 0, 255, 0);
+    solid("basketball_net_with_dirt.png", 200, 0, 0, 255);
     room = openRoom<Room>(Room::createScene());
     ASSERT_NE(room, nullptr);
     advance(0.6);
@@ -425,6 +426,22 @@ TEST_F(GroundPixelsTest, TheTextureHoldsTheDirtTheWiperOpensItAndTheBrushFillsIt
   down(room->tool_homes[Room::kBrush] - Vec2(10, 10));
   ASSERT_TRUE(room->lines_ready);
   EXPECT_EQ(pixel(518, 232), Color4B(0, 255, 0, 255)) << "the green drawn in at the brush's first pick";
+  // All line probes but probe 1 counted: one move over it ends the brush step.
+  for (int i = 2; i <= Room::kLineProbes; ++i) room->probe(i)->setOpacity(0);
+  room->probe_count = 74;
+  move(room->probe(1)->getPosition() - Vec2(-45, -80));
+  move(room->probe(1)->getPosition() - Vec2(-46, -80));
+  ASSERT_FALSE(room->is_holding);
+  EXPECT_EQ(pixel(518, 232).a, 0) << "the rest of the green vanishes with the step";
+  up(Vec2(500, 400));
+  advance(1.2);
+  down(room->tool_homes[Room::kSponge]);
+  ASSERT_TRUE(room->net_ready);
+  EXPECT_EQ(pixel(516, 464), Color4B(0, 0, 255, 255)) << "the net's dirt drawn in at the sponge's first pick";
+  EXPECT_FALSE(room->net_dirt->isVisible());
+  move(Vec2(500, 394));
+  move(Vec2(540, 394));  // the sponge wipes 70 above the finger
+  EXPECT_EQ(pixel(520, 464).a, 0);
   up(Vec2(500, 400));
 }
 
