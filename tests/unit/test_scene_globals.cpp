@@ -27,6 +27,10 @@
 #include "rooms/classroom/classroom_cleaning.h"
 #include "rooms/classroom/classroom_earth_glob.h"
 #include "rooms/classroom/classroom_painting.h"
+#include "rooms/ground/ground_ball_repair.h"
+#include "rooms/ground/ground_cleaning.h"
+#include "rooms/ground/ground_gall_popup.h"
+#include "rooms/ground/ground_jali_repair.h"
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 #include "rooms/laboratory/Laboratory_cleaning.h"
 #include "rooms/laboratory/Laboratory_fan_wire_repair.h"
@@ -147,6 +151,14 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{Library_jigsaw_setting, Library_jigsaw_hand}; }},
     {"Library_board_clean", [] { return Library_board_clean::createScene(); },
      [] { return std::vector<Node*>{Library_board_setting, Library_board_hand}; }},
+    {"ground_cleaning", [] { return ground_cleaning::createScene(); },
+     [] { return std::vector<Node*>{ground_cleaning_setting, ground_cleaning_hand}; }},
+    {"ground_ball_repair", [] { return ground_ball_repair::createScene(); },
+     [] { return std::vector<Node*>{ground_ball_setting, ground_ball_hand}; }},
+    {"ground_gall_popup", [] { return ground_gall_popup::createScene(); },
+     [] { return std::vector<Node*>{ground_gall_setting, ground_gall_hand}; }},
+    {"ground_jali_repair", [] { return ground_jali_repair::createScene(); },
+     [] { return std::vector<Node*>{ground_jali_setting, ground_jali_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
