@@ -1,6 +1,5 @@
 #include "rooms/classroom/classroom_earth_glob.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,10 +8,12 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/popup_opening.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"
@@ -44,15 +45,6 @@ const Vec2 kCrack[classroom_earth_glob::kCrackSteps] = {
 constexpr int kGlue = 1, kPieceA = 2, kPieceB = 3;
 constexpr uint8_t kDimmed = 150;
 
-void play(const char* file) { AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-Sprite* stretched(const char* file, const Design& d, const Vec2& at) {
-  Sprite* s = Sprite::create(file);
-  s->setScale(d.fx, d.fy);
-  s->setPosition(d.at(at));
-  return s;
-}
-
 // The square of side w x h whose lower-left corner is the centre of `node`'s box.
 Rect squareAt(const Node* node, float w, float h) { return Rect(node->getBoundingBox().center(), Size(w, h)); }
 
@@ -60,54 +52,37 @@ void setInput(bool on) { Director::getInstance()->getEventDispatcher()->setEnabl
 
 }  // namespace
 
-Scene* classroom_earth_glob::createScene() {
-  Scene* scene = Scene::create();
-  if (classroom_earth_glob* layer = createAndInit<classroom_earth_glob>()) scene->addChild(layer);
-  return scene;
-}
+Scene* classroom_earth_glob::createScene() { return scene_frame::create_scene<classroom_earth_glob>(); }
 
-classroom_earth_glob::~classroom_earth_glob() = default;
+// The globals name this popup's overlay and hand only while it lives.
+classroom_earth_glob::~classroom_earth_glob() {
+  scene_frame::release_globals(this, classroom_earth_setting, classroom_earth_hand);
+}
 
 bool classroom_earth_glob::init() {
   if (!Layer::init()) return false;
   const Design d;
   isFullAdShouldShow = false;
-  how_open = 0;
-  classroom_earth_setting = setting_panel::create();
-  if (classroom_earth_setting) addChild(classroom_earth_setting, 100);
-  classroom_earth_hand = Hand_Indication::create();
-  if (classroom_earth_hand) addChild(classroom_earth_hand, 10);
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.overlay_z = 100;
+  overlay.hand_z = 10;
+  scene_frame::attach_overlay(this, overlay, classroom_earth_setting, classroom_earth_hand);
 
-  Sprite* background = Sprite::create("classroom_back_bg.png");
-  background->setPosition(d.at(Vec2(512, 384)));
-  addChild(background, 0);
-  Sprite* dim = Sprite::create("black_image.png");
-  dim->setPosition(d.at(Vec2(513, 382)));
-  addChild(dim, 0);
-
-  panel_layer = Layer::create();
-  panel_layer->setPosition(0, 0);
-  panel_layer->setScale(0);
-  addChild(panel_layer, 0);
-  panel_picture = stretched("CR_Earth_panal.png", d, Vec2(512, 384));
-  panel_layer->addChild(panel_picture, 0);
-  whole_globe = stretched("Final_glob.png", d, Vec2(518, 458));  // covered by the cracked globe
-  panel_layer->addChild(whole_globe, 0);
-  cracked_globe = stretched("crack_glob.png", d, Vec2(518, 458));
-  panel_layer->addChild(cracked_globe, 0);
-  stand = stretched("CR_Earth_globstand.png", d, Vec2(515, 415));
-  panel_layer->addChild(stand, 0);
-  panel_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  popup_opening::Config opening;
+  opening.background = "classroom_back_bg.png";
+  panel_layer = popup_opening::open(this, opening).panel;
+  panel_picture = add_sprite(panel_layer, "CR_Earth_panal.png", Vec2(512, 384));
+  whole_globe = add_sprite(panel_layer, "Final_glob.png", Vec2(518, 458));  // covered by the cracked globe
+  cracked_globe = add_sprite(panel_layer, "crack_glob.png", Vec2(518, 458));
+  stand = add_sprite(panel_layer, "CR_Earth_globstand.png", Vec2(515, 415));
 
   for (int t = 1; t <= kTools; ++t) {
-    tools[t] = stretched(kToolTable[t].thumb, d, Vec2(kToolTable[t].home.x, kToolTable[t].home.y - 500));
+    tools[t] = add_sprite(this, kToolTable[t].thumb, Vec2(kToolTable[t].home.x, kToolTable[t].home.y - 500));
     if (t != kGlue) tools[t]->setOpacity(kDimmed);
-    addChild(tools[t], 0);
     if (t != kGlue) {
-      slot_sprites[t] = stretched(kToolTable[t].held, d, kToolTable[t].slot);
+      slot_sprites[t] = add_sprite(this, kToolTable[t].held, kToolTable[t].slot);
       slot_sprites[t]->setVisible(false);
-      addChild(slot_sprites[t], 0);
     }
     tools[t]->runAction(Sequence::create(
         DelayTime::create(1.0),
@@ -121,16 +96,8 @@ bool classroom_earth_glob::init() {
   tools[kGlue]->addChild(glue_particle, -1);
   Jelly_effect(tools[kGlue], 1.3f, -1);
 
-  scheduleOnce(&classroom_earth_glob::KeyBackOn, 2.0f);
-  setAnchorPoint(Vec2(0.5f, 1.0f));
-  schedule(&classroom_earth_glob::viewScale);
-  auto* listener = EventListenerTouchOneByOne::create();
-  listener->setSwallowTouches(false);
-  listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-  listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-  listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-  Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-  if (isIphon5) setScaleX(0.8f);
+  scene_frame::start_frame(this);
+  scene_frame::bind_touches(this);
   return true;
 }
 
@@ -143,7 +110,7 @@ bool classroom_earth_glob::onTouchesBegan(Touch* touch, Event*) {
     if (classroom_earth_setting) classroom_earth_setting->Hide_Panal();
     touching = true;
     held_tool = t;
-    play("tap button.ogg");
+    play_effect("tap button.ogg");
     held_z = tool->getLocalZOrder();
     tool->setLocalZOrder(100);
     tool->setTexture(kToolTable[t].held);
@@ -213,7 +180,7 @@ void classroom_earth_glob::onTouchesEnded(Touch* touch, Event*) {
 
 void classroom_earth_glob::placePiece() {
   Sprite* slot = slot_sprites[held_tool];
-  play("Puzzle Put.ogg");
+  play_effect("Puzzle Put.ogg");
   if (classroom_earth_hand) classroom_earth_hand->HideArrow();
   tools[held_tool]->setVisible(false);
   slot->setVisible(true);
@@ -245,11 +212,7 @@ void classroom_earth_glob::tool_end() {
 
 void classroom_earth_glob::play_animation() {
   std::vector<std::string> frames;
-  char name[48];
-  for (int i = 1; i <= kGlobeFrames; ++i) {
-    std::snprintf(name, sizeof name, "CR_earth_glob_%d.png", i);
-    frames.push_back(name);
-  }
+  for (int i = 1; i <= kGlobeFrames; ++i) frames.push_back(numbered("CR_earth_glob_%d.png", i));
   whole_globe->runAction(Animate::create(Animation::create(frames, 0.2f, 1)));
 }
 

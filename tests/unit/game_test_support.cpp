@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -291,4 +292,57 @@ std::string GameTest::traceText() const {
   std::string out;
   for (const std::string& l : trace_) out += l + "\n";
   return out;
+}
+
+// --- RoomTest ------------------------------------------------------------------------------------
+
+void RoomTest::launchSqueeze() {
+  isIphon5 = true;
+  i5Width = 130;
+  ScaleXY = 0.8f;
+}
+
+qb::Vec2 RoomTest::win(qb::Vec2 p) const { return layer ? layer->convertToWorldSpace(p) : p; }
+
+void RoomTest::down(qb::Vec2 p, int id) {
+  const qb::Vec2 w = win(p);
+  touchDown(w.x, w.y, id);
+}
+
+void RoomTest::move(qb::Vec2 p, int id) {
+  const qb::Vec2 w = win(p);
+  touchMove(w.x, w.y, id);
+}
+
+void RoomTest::up(qb::Vec2 p, int id) {
+  const qb::Vec2 w = win(p);
+  touchUp(w.x, w.y, id);
+}
+
+void RoomTest::cancel(qb::Vec2 p, int id) {
+  const qb::Vec2 w = win(p);
+  touchCancel(w.x, w.y, id);
+}
+
+void RoomTest::tapAt(qb::Vec2 p) { tap(win(p)); }
+
+void RoomTest::dragLayer(qb::Vec2 from, qb::Vec2 to, int steps) {
+  down(from);
+  for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / float(steps)));
+  up(to);
+}
+
+int RoomTest::timesPlayed(const std::string& file) const {
+  int n = 0;
+  for (const std::string& s : soundsPlayed()) n += s == file;
+  return n;
+}
+
+bool RoomTest::near(qb::Vec2 a, qb::Vec2 b, float eps) {
+  return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;
+}
+
+bool RoomTest::near(qb::Color4B a, qb::Color4B b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         std::abs(a.a - b.a) <= tolerance;
 }

@@ -122,6 +122,63 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> log_;
 };
 
+// The fixture for a room or popup test: the launch squeeze that every start-up leaves (isIphon5 on,
+// i5Width 130, ScaleXY 0.8), the scene opened as the first scene (a room) or pushed over an empty one
+// (a popup), and touches in the layer's own points, which the helpers carry through the layer's
+// squeeze into the window. `layer` is the class's layer (the scene's first child); null when the
+// class's init failed, which fails the test at the open call.
+class RoomTest : public GameTest {
+ protected:
+  // isIphon5 = true, i5Width = 130, ScaleXY = 0.8f.
+  static void launchSqueeze();
+
+  // Runs `scene` as the first scene (one frame) and returns its first child as T.
+  template <class T>
+  T* openRoom(qb::Scene* scene) {
+    runScene(scene);
+    return found<T>();
+  }
+  // Runs an empty scene, pushes `scene` over it (one frame) and returns its first child as T.
+  template <class T>
+  T* openPopup(qb::Scene* scene) {
+    runScene(qb::Scene::create());
+    director()->pushScene(scene);
+    tick();
+    return found<T>();
+  }
+
+  // --- touches in layer points ---------------------------------------------------------------
+  qb::Vec2 win(qb::Vec2 p) const;  // where a layer point shows in the window
+  void down(qb::Vec2 p, int id = 0);
+  void move(qb::Vec2 p, int id = 0);
+  void up(qb::Vec2 p, int id = 0);
+  void cancel(qb::Vec2 p, int id = 0);
+  void tapAt(qb::Vec2 p);
+  // Down at `from`, `steps` moves (one a frame) to `to`, up there.
+  void dragLayer(qb::Vec2 from, qb::Vec2 to, int steps = 6);
+
+  // --- sounds ---------------------------------------------------------------------------------
+  int timesPlayed(const std::string& file) const;
+  bool played(const std::string& file) const { return timesPlayed(file) > 0; }
+  bool inputOn() { return director()->getEventDispatcher()->isEnabled(); }
+
+  // Both coordinates within eps; colours within `tolerance` on every channel.
+  static bool near(qb::Vec2 a, qb::Vec2 b, float eps = 0.01f);
+  static bool near(qb::Color4B a, qb::Color4B b, int tolerance = 3);
+
+  qb::Node* layer = nullptr;
+
+ private:
+  template <class T>
+  T* found() {
+    qb::Scene* top = director()->getRunningScene();
+    layer = top && !top->getChildren().empty() ? top->getChildren()[0] : nullptr;
+    T* typed = dynamic_cast<T*>(layer);
+    EXPECT_NE(typed, nullptr) << "the scene holds no layer of that class";
+    return typed;
+  }
+};
+
 // Puts every shell and hand-over global back to its start value and empties the map skeleton
 // cache (releasing what it held).
 void resetShellGlobalsForTests();
