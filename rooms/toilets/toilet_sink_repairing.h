@@ -1,0 +1,12 @@
+// toilet_sink_repairing: a popup of the toilets (being built).
+#pragma once
+
+#include "qb/layer.h"
+
+class toilet_sink_repairing : public qb::Layer {
+ public:
+  static qb::Scene* createScene();
+  bool init() override;
+  void KeyBackOn(float dt = 0);
+  void viewScale(float dt = 0);
+};
