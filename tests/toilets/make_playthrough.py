@@ -106,4 +106,60 @@ s.line("# The washbasin is armed: a tap opens the sink repair popup.")
 s.tap((805, 493))
 s.wait(0.2)
 s.expect("scene toilet_sink_repairing")
+s.expect("global how_open 1")
+s.line("# The spray slides home by 1.0 s. Held, its probe rides (-70, 154) from the finger: 21 hits on the")
+s.line("# dirt's contact square fade it to 150 and end the step.")
+s.wait(1.0)
+SPRAY_FINGER = (630, 474)
+down((865, 443))
+for i in range(24):
+    move(add(SPRAY_FINGER, (i % 2, 0)))
+up(SPRAY_FINGER)
+s.expect("sound cleaningSpray.ogg")
+s.line("# The towel slides in 0.5 s later. It rides 60 above the finger: 30 hits on the dirt, then every")
+s.line("# drop (one per move; a drop's square reaches up and right from its centre).")
+s.wait(1.1)
+DROPS = [(486, 647), (525, 613), (557, 646), (593, 638), (575, 584), (533, 555), (479, 585), (631, 540),
+         (413, 573), (414, 491), (479, 488), (559, 466), (632, 602), (621, 455), (455, 429), (529, 411),
+         (438, 622)]
+down((858, 383))
+for i in range(32):
+    move(add((550, 560), (i % 2, 0)))
+for d in DROPS:
+    f = add(d, (15, 30 + 15 - 60))
+    for i in range(3):
+        move(add(f, (i % 2, 0)))
+up((500, 400))
+s.expect("sound towel RUB.ogg")
+s.line("# The glue tube slides in 0.5 s later; touching the crack starts its 3.3 s path.")
+s.wait(1.1)
+down((868, 379))
+move((504, 492))
+move((505, 492))
+up((505, 492))
+s.expect("sound cooking drop.ogg")
+s.wait(3.6)
+s.shot("toilets_sink_glued")
+s.line("# The spot under the basin opens the pipe jigsaw.")
+s.tap((517, 130))
+s.wait(0.2)
+s.expect("scene toilet_pipe_jigsaw")
+
+# --- the pipe jigsaw ---------------------------------------------------------------------------
+PIECES = [(515, 363), (779, 400), (721, 240), (595, 482), (749, 530)]
+s.line()
+s.line("# The thumbs are in by 2.7 s. The queue is shuffled, so the top thumb is tried on each place in")
+s.line("# turn: its own place takes it (the queue moves up), another is a miss that flies back and blocks")
+s.line("# picking for 0.5 s. Each thumb rides 40 above the finger. Five rounds place all five; the scene")
+s.line("# pops 2.0 s after the fifth, and the drags left over fall on nothing armed.")
+s.wait(2.8)
+for rnd in range(5):
+    for p in PIECES:
+        s.drag_steps((211, 563), sub(p, (0, 40)), 12)
+        s.wait(0.6)
+s.line("# Back in the sink popup: 0.2 s later the basin shows repaired, 2.0 s later it pops itself.")
+s.wait(2.5)
+s.expect("scene toilet_cleaning")
+s.wait(0.3)
+s.shot("toilets_sink_done")
 s.write(HERE)

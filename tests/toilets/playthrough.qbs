@@ -1737,3 +1737,197 @@ shot toilets_clean
 tap 746.4 493
 wait 0.2
 expect scene toilet_sink_repairing
+expect global how_open 1
+# The spray slides home by 1.0 s. Held, its probe rides (-70, 154) from the finger: 21 hits on the
+# dirt's contact square fade it to 150 and end the step.
+wait 1
+down 794.4 443
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+move 606.4 474
+move 607.2 474
+up 606.4 474
+expect sound cleaningSpray.ogg
+# The towel slides in 0.5 s later. It rides 60 above the finger: 30 hits on the dirt, then every
+# drop (one per move; a drop's square reaches up and right from its centre).
+wait 1.1
+down 788.8 383
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 542.4 560
+move 543.2 560
+move 503.2 632
+move 504 632
+move 503.2 632
+move 534.4 598
+move 535.2 598
+move 534.4 598
+move 560 631
+move 560.8 631
+move 560 631
+move 588.8 623
+move 589.6 623
+move 588.8 623
+move 574.4 569
+move 575.2 569
+move 574.4 569
+move 540.8 540
+move 541.6 540
+move 540.8 540
+move 497.6 570
+move 498.4 570
+move 497.6 570
+move 619.2 525
+move 620 525
+move 619.2 525
+move 444.8 558
+move 445.6 558
+move 444.8 558
+move 445.6 476
+move 446.4 476
+move 445.6 476
+move 497.6 473
+move 498.4 473
+move 497.6 473
+move 561.6 451
+move 562.4 451
+move 561.6 451
+move 620 587
+move 620.8 587
+move 620 587
+move 611.2 440
+move 612 440
+move 611.2 440
+move 478.4 414
+move 479.2 414
+move 478.4 414
+move 537.6 396
+move 538.4 396
+move 537.6 396
+move 464.8 607
+move 465.6 607
+move 464.8 607
+up 502.4 400
+expect sound towel RUB.ogg
+# The glue tube slides in 0.5 s later; touching the crack starts its 3.3 s path.
+wait 1.1
+down 796.8 379
+move 505.6 492
+move 506.4 492
+up 506.4 492
+expect sound cooking drop.ogg
+wait 3.6
+shot toilets_sink_glued
+# The spot under the basin opens the pipe jigsaw.
+tap 516 130
+wait 0.2
+expect scene toilet_pipe_jigsaw
+
+# The thumbs are in by 2.7 s. The queue is shuffled, so the top thumb is tried on each place in
+# turn: its own place takes it (the queue moves up), another is a miss that flies back and blocks
+# picking for 0.5 s. Each thumb rides 40 above the finger. Five rounds place all five; the scene
+# pops 2.0 s after the fifth, and the drags left over fall on nothing armed.
+wait 2.8
+drag 271.2 563 514.4 323 0.2
+wait 0.6
+drag 271.2 563 725.6 360 0.2
+wait 0.6
+drag 271.2 563 679.2 200 0.2
+wait 0.6
+drag 271.2 563 578.4 442 0.2
+wait 0.6
+drag 271.2 563 701.6 490 0.2
+wait 0.6
+drag 271.2 563 514.4 323 0.2
+wait 0.6
+drag 271.2 563 725.6 360 0.2
+wait 0.6
+drag 271.2 563 679.2 200 0.2
+wait 0.6
+drag 271.2 563 578.4 442 0.2
+wait 0.6
+drag 271.2 563 701.6 490 0.2
+wait 0.6
+drag 271.2 563 514.4 323 0.2
+wait 0.6
+drag 271.2 563 725.6 360 0.2
+wait 0.6
+drag 271.2 563 679.2 200 0.2
+wait 0.6
+drag 271.2 563 578.4 442 0.2
+wait 0.6
+drag 271.2 563 701.6 490 0.2
+wait 0.6
+drag 271.2 563 514.4 323 0.2
+wait 0.6
+drag 271.2 563 725.6 360 0.2
+wait 0.6
+drag 271.2 563 679.2 200 0.2
+wait 0.6
+drag 271.2 563 578.4 442 0.2
+wait 0.6
+drag 271.2 563 701.6 490 0.2
+wait 0.6
+drag 271.2 563 514.4 323 0.2
+wait 0.6
+drag 271.2 563 725.6 360 0.2
+wait 0.6
+drag 271.2 563 679.2 200 0.2
+wait 0.6
+drag 271.2 563 578.4 442 0.2
+wait 0.6
+drag 271.2 563 701.6 490 0.2
+wait 0.6
+# Back in the sink popup: 0.2 s later the basin shows repaired, 2.0 s later it pops itself.
+wait 2.5
+expect scene toilet_cleaning
+wait 0.3
+shot toilets_sink_done
