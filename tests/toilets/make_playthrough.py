@@ -36,6 +36,128 @@ def up(p):
     s.line("up %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
 
 
+def sink_play():
+    """The sink popup from its opening to the pipe spot's tap."""
+    s.line("# The spray slides home by 1.0 s. Held, its probe rides (-70, 154) from the finger: 21 hits on the")
+    s.line("# dirt's contact square fade it to 150 and end the step.")
+    s.wait(1.0)
+    SPRAY_FINGER = (630, 474)
+    down((865, 443))
+    for i in range(24):
+        move(add(SPRAY_FINGER, (i % 2, 0)))
+    up(SPRAY_FINGER)
+    s.expect("sound cleaningSpray.ogg")
+    s.line("# The towel slides in 0.5 s later. It rides 60 above the finger: 30 hits on the dirt, then every")
+    s.line("# drop (one per move; a drop's square reaches up and right from its centre).")
+    s.wait(1.1)
+    DROPS = [(486, 647), (525, 613), (557, 646), (593, 638), (575, 584), (533, 555), (479, 585), (631, 540),
+             (413, 573), (414, 491), (479, 488), (559, 466), (632, 602), (621, 455), (455, 429), (529, 411),
+             (438, 622)]
+    down((858, 383))
+    for i in range(32):
+        move(add((550, 560), (i % 2, 0)))
+    for d in DROPS:
+        f = add(d, (15, 30 + 15 - 60))
+        for i in range(3):
+            move(add(f, (i % 2, 0)))
+    up((500, 400))
+    s.expect("sound towel RUB.ogg")
+    s.line("# The glue tube slides in 0.5 s later; touching the crack starts its 3.3 s path.")
+    s.wait(1.1)
+    down((868, 379))
+    move((504, 492))
+    move((505, 492))
+    up((505, 492))
+    s.expect("sound cooking drop.ogg")
+    s.wait(3.6)
+    s.shot("toilets_sink_glued")
+    s.line("# The spot under the basin opens the pipe jigsaw.")
+    s.tap((517, 130))
+
+
+def pipe_play():
+    """The pipe jigsaw from its opening to its last drag."""
+    PIECES = [(515, 363), (779, 400), (721, 240), (595, 482), (749, 530)]
+    s.line()
+    s.line("# The thumbs are in by 2.7 s. The queue is shuffled, so the top thumb is tried on each place in")
+    s.line("# turn: its own place takes it (the queue moves up), another is a miss that flies back and blocks")
+    s.line("# picking for 0.5 s. Each thumb rides 40 above the finger. Five rounds place all five; the scene")
+    s.line("# pops 2.0 s after the fifth, and the drags left over fall on nothing armed.")
+    s.wait(2.8)
+    for rnd in range(5):
+        for p in PIECES:
+            s.drag_steps((211, 563), sub(p, (0, 40)), 12)
+            s.wait(0.6)
+    s.line("# Back in the sink popup: 0.2 s later the basin shows repaired, 2.0 s later it pops itself.")
+
+
+def ladies_play():
+    """The ladies' toilet from its opening to the roll in the bin."""
+    GERM_SPOT = (458, 336)  # the middle of the leg from the first germ point to the second
+    s.line("# The germs circle one triangle, one corner apart, 3.0 s a leg: tapping on and on at the middle of")
+    s.line("# one leg meets each germ as it passes (germ 1 at 1.5 s, germ 3 at 4.5 s, germ 2 at 7.5 s); input")
+    s.line("# rests for 1.0 s after each hit, and the taps in that time are lost.")
+    for i in range(250):
+        s.tap(GERM_SPOT)
+    s.expect("sound germs_kill_2.ogg")
+    s.line("# Tool 1 slides in 1.0 s after the third germ.")
+    s.wait(1.6)
+    s.line("# Tool 1 rides 30 above the finger: 50 moves a piece over dirt 2 and the three puddles.")
+    WIPE = [(508, 407), (225, 240), (765, 222), (897, 346)]
+    down((859, 517))
+    for p in WIPE:
+        for i in range(52):
+            move(add(sub(p, (0, 30)), (i % 2, 0)))
+    up((500, 400))
+    s.expect("sound sponge.ogg")
+    s.wait(1.1)
+    s.line("# Tool 2, 60 above the finger, onto the bowl's square at (593, 441): the 4.3 s pour, input off.")
+    down((862, 477))
+    move((700, 420))
+    move((608, 396))
+    s.wait(4.5)
+    up((608, 396))
+    s.expect("sound Air out of ball.ogg")
+    s.wait(1.1)
+    s.line("# Tool 3: its probe (-15, -140) from the finger scrubs dirt 1 and the liquid in the same moves.")
+    down((865, 482))
+    for i in range(54):
+        move(add((510, 552), (i % 2, 0)))
+    up((500, 400))
+    s.wait(1.1)
+    s.line("# Tool 4, 60 below the finger, onto the square at (502, 520); then touched again it pumps once a")
+    s.line("# second while the finger moves, five times.")
+    down((876, 482))
+    move((700, 560))
+    move((527, 605))
+    up((527, 605))
+    s.expect("sound cooking drop.ogg")
+    s.wait(0.3)
+    down((502, 520))
+    for i in range(60 * 6):
+        move(add((502, 520), (i % 2, 0)))
+    up((502, 520))
+    s.expect("sound cream put in cup cake stand.ogg")
+    s.line("# The dustbin is in 1.0 s after the fifth pump; the roll, 30 above the finger, into it.")
+    s.wait(1.2)
+    s.drag_steps((110, 512), (880, 510), 12)
+    s.expect("sound Trash_Object.ogg")
+    s.wait(0.4)
+
+
+def chooser_play():
+    """The chooser from its opening to the done tap."""
+    s.line()
+    s.line("# The strip slides to its left end in 1.0 s: thumbs 10, 9, 8 and 7 show from the left, thumb k at")
+    s.line("# x 320 + 864 - 89 (k - 1). Thumb 8 tints the preview and lights the done sprite; the done sprite")
+    s.line("# pops the chooser 2.0 s later, and 0.6 s after that the ladies' toilet pops itself.")
+    s.wait(1.3)
+    s.tap((320 + 864 - 89 * 7, 186))
+    s.expect("global select_color 8")
+    s.wait(0.3)
+    s.tap((797, 667))
+
+
 s.line("# Generated by make_playthrough.py: edit that script, not this file.")
 s.line("# The toilets from the school map to the level-complete popup and on to the sports ground, every")
 s.line("# step with real touches; it passes without an asset folder and with its stand-in pictures.")
@@ -107,57 +229,12 @@ s.tap((805, 493))
 s.wait(0.2)
 s.expect("scene toilet_sink_repairing")
 s.expect("global how_open 1")
-s.line("# The spray slides home by 1.0 s. Held, its probe rides (-70, 154) from the finger: 21 hits on the")
-s.line("# dirt's contact square fade it to 150 and end the step.")
-s.wait(1.0)
-SPRAY_FINGER = (630, 474)
-down((865, 443))
-for i in range(24):
-    move(add(SPRAY_FINGER, (i % 2, 0)))
-up(SPRAY_FINGER)
-s.expect("sound cleaningSpray.ogg")
-s.line("# The towel slides in 0.5 s later. It rides 60 above the finger: 30 hits on the dirt, then every")
-s.line("# drop (one per move; a drop's square reaches up and right from its centre).")
-s.wait(1.1)
-DROPS = [(486, 647), (525, 613), (557, 646), (593, 638), (575, 584), (533, 555), (479, 585), (631, 540),
-         (413, 573), (414, 491), (479, 488), (559, 466), (632, 602), (621, 455), (455, 429), (529, 411),
-         (438, 622)]
-down((858, 383))
-for i in range(32):
-    move(add((550, 560), (i % 2, 0)))
-for d in DROPS:
-    f = add(d, (15, 30 + 15 - 60))
-    for i in range(3):
-        move(add(f, (i % 2, 0)))
-up((500, 400))
-s.expect("sound towel RUB.ogg")
-s.line("# The glue tube slides in 0.5 s later; touching the crack starts its 3.3 s path.")
-s.wait(1.1)
-down((868, 379))
-move((504, 492))
-move((505, 492))
-up((505, 492))
-s.expect("sound cooking drop.ogg")
-s.wait(3.6)
-s.shot("toilets_sink_glued")
-s.line("# The spot under the basin opens the pipe jigsaw.")
-s.tap((517, 130))
+sink_play()
 s.wait(0.2)
 s.expect("scene toilet_pipe_jigsaw")
 
 # --- the pipe jigsaw ---------------------------------------------------------------------------
-PIECES = [(515, 363), (779, 400), (721, 240), (595, 482), (749, 530)]
-s.line()
-s.line("# The thumbs are in by 2.7 s. The queue is shuffled, so the top thumb is tried on each place in")
-s.line("# turn: its own place takes it (the queue moves up), another is a miss that flies back and blocks")
-s.line("# picking for 0.5 s. Each thumb rides 40 above the finger. Five rounds place all five; the scene")
-s.line("# pops 2.0 s after the fifth, and the drags left over fall on nothing armed.")
-s.wait(2.8)
-for rnd in range(5):
-    for p in PIECES:
-        s.drag_steps((211, 563), sub(p, (0, 40)), 12)
-        s.wait(0.6)
-s.line("# Back in the sink popup: 0.2 s later the basin shows repaired, 2.0 s later it pops itself.")
+pipe_play()
 s.wait(2.5)
 s.expect("scene toilet_cleaning")
 s.wait(0.3)
@@ -173,69 +250,12 @@ s.tap((168, 388))
 s.wait(0.2)
 s.expect("scene toliet_ladies_toilet")
 s.expect("global how_open 0")
-GERM_SPOT = (458, 336)  # the middle of the leg from the first germ point to the second
-s.line("# The germs circle one triangle, one corner apart, 3.0 s a leg: tapping on and on at the middle of")
-s.line("# one leg meets each germ as it passes (germ 1 at 1.5 s, germ 3 at 4.5 s, germ 2 at 7.5 s); input")
-s.line("# rests for 1.0 s after each hit, and the taps in that time are lost.")
-for i in range(250):
-    s.tap(GERM_SPOT)
-s.expect("sound germs_kill_2.ogg")
-s.line("# Tool 1 slides in 1.0 s after the third germ.")
-s.wait(1.6)
-s.line("# Tool 1 rides 30 above the finger: 50 moves a piece over dirt 2 and the three puddles.")
-WIPE = [(508, 407), (225, 240), (765, 222), (897, 346)]
-down((859, 517))
-for p in WIPE:
-    for i in range(52):
-        move(add(sub(p, (0, 30)), (i % 2, 0)))
-up((500, 400))
-s.expect("sound sponge.ogg")
-s.wait(1.1)
-s.line("# Tool 2, 60 above the finger, onto the bowl's square at (593, 441): the 4.3 s pour, input off.")
-down((862, 477))
-move((700, 420))
-move((608, 396))
-s.wait(4.5)
-up((608, 396))
-s.expect("sound Air out of ball.ogg")
-s.wait(1.1)
-s.line("# Tool 3: its probe (-15, -140) from the finger scrubs dirt 1 and the liquid in the same moves.")
-down((865, 482))
-for i in range(54):
-    move(add((510, 552), (i % 2, 0)))
-up((500, 400))
-s.wait(1.1)
-s.line("# Tool 4, 60 below the finger, onto the square at (502, 520); then touched again it pumps once a")
-s.line("# second while the finger moves, five times.")
-down((876, 482))
-move((700, 560))
-move((527, 605))
-up((527, 605))
-s.expect("sound cooking drop.ogg")
-s.wait(0.3)
-down((502, 520))
-for i in range(60 * 6):
-    move(add((502, 520), (i % 2, 0)))
-up((502, 520))
-s.expect("sound cream put in cup cake stand.ogg")
-s.line("# The dustbin is in 1.0 s after the fifth pump; the roll, 30 above the finger, into it.")
-s.wait(1.2)
-s.drag_steps((110, 512), (880, 510), 12)
-s.expect("sound Trash_Object.ogg")
-s.wait(0.4)
+ladies_play()
 s.expect("scene toilet_paper_color")
 s.shot("toilets_ladies_done")
 
 # --- the paper-colour chooser ------------------------------------------------------------------
-s.line()
-s.line("# The strip slides to its left end in 1.0 s: thumbs 10, 9, 8 and 7 show from the left, thumb k at")
-s.line("# x 320 + 864 - 89 (k - 1). Thumb 8 tints the preview and lights the done sprite; the done sprite")
-s.line("# pops the chooser 2.0 s later, and 0.6 s after that the ladies' toilet pops itself.")
-s.wait(1.3)
-s.tap((320 + 864 - 89 * 7, 186))
-s.expect("global select_color 8")
-s.wait(0.3)
-s.tap((797, 667))
+chooser_play()
 s.wait(2.2)
 s.expect("scene toliet_ladies_toilet")
 s.wait(0.8)
@@ -257,3 +277,28 @@ s.wait(1.2)
 s.expect("scene ground_cleaning")
 s.expect("global _whichLevel 9")
 s.write(HERE)
+
+# --- the popups opened directly ----------------------------------------------------------------
+POPUPS = [
+    ("popup_sink.qbs", "toilet_sink_repairing", "The sink popup: spray, towel and glue, then the pipe spot opens the jigsaw.",
+     sink_play, ["wait 0.2", "expect scene toilet_pipe_jigsaw"]),
+    ("popup_pipe.qbs", "toilet_pipe_jigsaw", "The pipe jigsaw: every place tried with the top thumb until all five sit;"
+     " opened directly it is the only scene, so its closing pop is refused and it stays.",
+     pipe_play, ["expect sound Puzzle Put.ogg", "wait 2.2", "expect scene toilet_pipe_jigsaw"]),
+    ("popup_ladies.qbs", "toliet_ladies_toilet", "The ladies' toilet: germs, four tools, the pump and the roll, which"
+     " opens the chooser.", ladies_play, []),
+    ("popup_chooser.qbs", "toilet_paper_color", "The paper-colour chooser: thumb 8, then the done sprite; opened directly"
+     " its pop is refused.", chooser_play, ["wait 2.2", "expect scene toilet_paper_color"]),
+]
+for name, cls, about, play, tail in POPUPS:
+    s = Script()
+    s.line("# start: %s" % cls)
+    s.line("# Generated by make_playthrough.py: edit that script, not this file.")
+    s.line("# " + about)
+    s.wait(0.2)
+    s.expect("scene %s" % cls)
+    play()
+    for line in tail:
+        s.line(line)
+    s.write(HERE, name)
+
