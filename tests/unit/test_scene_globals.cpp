@@ -10,6 +10,11 @@
 #include "game_test_support.h"
 #include "qb/layer.h"
 #include "rooms/classroom/classroom_earth_glob.h"
+#include "rooms/toilets/toilet_cleaning.h"
+#include "rooms/toilets/toilet_paper_color.h"
+#include "rooms/toilets/toilet_pipe_jigsaw.h"
+#include "rooms/toilets/toilet_sink_repairing.h"
+#include "rooms/toilets/toliet_ladies_toilet.h"
 
 using namespace qb;
 
@@ -24,6 +29,16 @@ struct Case {
 const Case kCases[] = {
     {"classroom_earth_glob", [] { return classroom_earth_glob::createScene(); },
      [] { return std::vector<Node*>{classroom_earth_setting, classroom_earth_hand}; }},
+    {"toilet_cleaning", [] { return toilet_cleaning::createScene(); },
+     [] { return std::vector<Node*>{setting_cleaning_hand, toilet_cleaning_hand}; }},
+    {"toilet_sink_repairing", [] { return toilet_sink_repairing::createScene(); },
+     [] { return std::vector<Node*>{setting_toilet_sink, hand_toilet_sink}; }},
+    {"toilet_pipe_jigsaw", [] { return toilet_pipe_jigsaw::createScene(); },
+     [] { return std::vector<Node*>{setting_toilet_pipe, hand_toilet_pipe}; }},
+    {"toliet_ladies_toilet", [] { return toliet_ladies_toilet::createScene(); },
+     [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
+    {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
+     [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
