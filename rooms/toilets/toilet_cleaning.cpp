@@ -372,10 +372,7 @@ void toilet_cleaning::onTouchesEnded(Touch* touch, Event*) {
     tools[selected_tool]->setLocalZOrder(saved_z);
     tools[selected_tool]->setPosition(tool_home[selected_tool]);
     if (hand) hand->HideArrow();
-    if (selected_tool == 3) {
-      tools[3]->stopAllActions();
-      tools[3]->setRotation(0);
-    }
+    if (selected_tool == 3) tools[3]->stopAllActions();
   }
 }
 
