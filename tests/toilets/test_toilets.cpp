@@ -179,6 +179,24 @@ TEST_F(ToiletsTest, AStainClearsOnThe49thRubAndTheStepEndsWithTheFingerDown) {
   EXPECT_TRUE(near(room->tools[2]->getPosition(), room->tool_home[2]));
 }
 
+TEST_F(ToiletsTest, OneMoveRubsEveryStainItsProbeMeetsAndTheClipKeepsItsGuard) {
+  writeAsset("sponge.ogg");
+  binLitter();
+  down(grip(1));
+  // Stains 1 (417, 677) and 5 (341, 695) both lie under the probe put midway between them.
+  const Vec2 mid = (room->spoungh_dirt[1]->getPosition() + room->spoungh_dirt[5]->getPosition()) * 0.5f;
+  move(mid - probeOffset(1));
+  EXPECT_EQ(room->spoungh_dirt[1]->getOpacity(), 250);
+  EXPECT_EQ(room->spoungh_dirt[5]->getOpacity(), 250);
+  move(mid - probeOffset(1) + Vec2(1, 0));
+  EXPECT_EQ(timesPlayed("sponge.ogg"), 1);  // within its 1.59 s guard
+  up(Vec2(500, 400));
+  advance(1.6);
+  down(grip(1));
+  move(mid - probeOffset(1));
+  EXPECT_EQ(timesPlayed("sponge.ogg"), 2);
+}
+
 TEST_F(ToiletsTest, AReleasedToolGoesHomeAndKeepsTheOpacities) {
   binLitter();
   rubStep(1, 10);

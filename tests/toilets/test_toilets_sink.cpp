@@ -36,7 +36,8 @@ class SinkTest : public RoomTest {
   void SetUp() override {
     RoomTest::SetUp();
     launchSqueeze();
-    installRecordingAudio();
+    audio = installRecordingAudio();
+    writeAsset("cleaningSpray.ogg");
     Scene* scene = held<Sink>();
     popup = openPopup<Sink>(scene);
     scene->release();
@@ -74,7 +75,21 @@ class SinkTest : public RoomTest {
     move(Vec2(504, 492));
     up(Vec2(504, 492));
   }
+  // Whether the looping spray clip started last was stopped afterwards.
+  bool sprayLoopStopped() const {
+    unsigned id = 0;
+    bool stopped = false;
+    for (const RecordingAudio::Call& c : audio->calls) {
+      if (c.what == "start" && c.file == "cleaningSpray.ogg" && c.loop) {
+        id = c.id;
+        stopped = false;
+      }
+      if (c.what == "stop" && id != 0 && c.id == id) stopped = true;
+    }
+    return id != 0 && stopped;
+  }
   Sink* popup = nullptr;
+  RecordingAudio* audio = nullptr;
 };
 
 TEST_F(SinkTest, SetUpValues) {
@@ -90,13 +105,21 @@ TEST_F(SinkTest, SetUpValues) {
 }
 
 TEST_F(SinkTest, TheSprayStopsTheDirtAtExactly150In21HitsAndItsLoopStopsOnRelease) {
-  spray(10);
+  down(Vec2(865, 443));
+  move(sprayFinger());
+  EXPECT_FALSE(sprayLoopStopped());
+  up(sprayFinger());
+  EXPECT_TRUE(sprayLoopStopped());
+  spray(9);
   EXPECT_EQ(popup->dirt->getOpacity(), 205);
   EXPECT_FALSE(popup->is_holding);
   EXPECT_TRUE(near(popup->tools[Sink::kSpray]->getPosition(), popup->tool_home[Sink::kSpray]));
-  spray(11);
+  down(Vec2(865, 443));
+  for (int i = 0; i < 11; ++i) move(sprayFinger() + Vec2(float(i % 2), 0));
   EXPECT_EQ(popup->dirt->getOpacity(), 150);
   EXPECT_TRUE(popup->spray_done);
+  EXPECT_TRUE(sprayLoopStopped());  // the step's end stops it with the finger still down
+  up(sprayFinger());
   // Drops never sprayed still come out through the drip.
   for (int i = 1; i <= Sink::kDrops; ++i) EXPECT_EQ(popup->drops[i]->getNumberOfRunningActions(), 1u) << i;
   advance(1.1);
