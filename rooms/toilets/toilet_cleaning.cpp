@@ -6,6 +6,7 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -367,13 +368,16 @@ void toilet_cleaning::onTouchesEnded(Touch* touch, Event*) {
     is_holding = false;
     return;
   }
-  if (selected_tool >= 1) {
-    is_holding = false;
-    tools[selected_tool]->setLocalZOrder(saved_z);
-    tools[selected_tool]->setPosition(tool_home[selected_tool]);
-    if (hand) hand->HideArrow();
-    if (selected_tool == 3) tools[3]->stopAllActions();
-  }
+  if (selected_tool >= 1) tool_end();
+}
+
+void toilet_cleaning::tool_end() {
+  if (selected_tool < 1 || selected_tool > kTools) return;
+  is_holding = false;
+  tools[selected_tool]->setLocalZOrder(saved_z);
+  tools[selected_tool]->setPosition(tool_home[selected_tool]);
+  if (toilet_cleaning_hand) toilet_cleaning_hand->HideArrow();
+  if (selected_tool == 3) tools[3]->stopAllActions();
 }
 
 void toilet_cleaning::onTouchesCanceled(Touch*, Event*) { touch_probe->setPosition(kParking); }
@@ -390,11 +394,7 @@ void toilet_cleaning::binPiece() {
   char text[16];
   std::snprintf(text, sizeof text, "%d", trash_left);
   bin_label->setString(text);
-  // Into the bin, kept alive across the move; its pulse keeps running.
-  piece->retain();
-  piece->removeFromParentAndCleanup(false);
-  bin->addChild(piece, -1);
-  piece->release();
+  Change_ObjParant();
   piece->setPosition(63, 134);
   const uint32_t r1 = Random::randU32();
   const uint32_t r2 = Random::randU32();
@@ -415,6 +415,23 @@ void toilet_cleaning::binPiece() {
     step_count = 0;
   }
 }
+
+void toilet_cleaning::Change_ObjParant() {
+  if (selected_trash < 1 || selected_trash > kTrash) return;
+  Sprite* piece = trash[selected_trash];
+  piece->retain();
+  piece->removeFromParentAndCleanup(false);  // its pulse keeps running in the bin
+  bin->addChild(piece, -1);
+  piece->release();
+}
+
+// --- the frame's common members ----------------------------------------------------------------
+
+void toilet_cleaning::appriciation() { play_random_appriciation(); }
+void toilet_cleaning::wrong_appriciation() { play_random_wrong_appriciation(); }
+void toilet_cleaning::Tap_Sound() { play_effect("tap button.ogg"); }
+void toilet_cleaning::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void toilet_cleaning::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
 
 // --- hints and openers -------------------------------------------------------------------------
 

@@ -46,6 +46,15 @@ class toilet_cleaning : public qb::Layer {
   void checkIndication();
   void show_gendi_hint();
   void show_hint_ladis_toilet();
+  // Puts the tool in hand back home (the release of a tool does this).
+  void tool_end();
+  // Moves the trash piece in hand into the bin at z -1, keeping it alive (and its pulse running).
+  void Change_ObjParant();
+  void appriciation();
+  void wrong_appriciation();
+  void Tap_Sound();
+  void Touch_Enable(float dt = 0);
+  void Touch_Disable();
 
   // The scene-class frame.
   void KeyBackOn(float dt = 0);
