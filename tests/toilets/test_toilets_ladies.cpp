@@ -127,9 +127,15 @@ TEST_F(LadiesTest, GermsTravelTheTriangleAndAreTappedOnce) {
 }
 
 TEST_F(LadiesTest, InputRestsASecondAfterAGermTap) {
-  tapGerm(1);
+  tapAt(popup->germs[1]->getPosition());
+  EXPECT_EQ(popup->germs[1]->getTag(), Ladies::kTapped);
+  EXPECT_FALSE(inputOn());
+  tapAt(popup->germs[2]->getPosition());  // lost
+  EXPECT_NE(popup->germs[2]->getTag(), Ladies::kTapped);
+  advance(1.0);
+  EXPECT_TRUE(inputOn());
   tapAt(popup->germs[2]->getPosition());
-  EXPECT_FALSE(inputOn() && popup->germs[2]->getTag() != Ladies::kTapped);
+  EXPECT_EQ(popup->germs[2]->getTag(), Ladies::kTapped);
 }
 
 TEST_F(LadiesTest, WipingRubsOnePieceAMoveAndChangesTheToolAtTheSecond) {
