@@ -49,6 +49,11 @@
 #include "rooms/music_room/gitar_tar_popup.h"
 #include "rooms/music_room/music_room_clean.h"
 #include "rooms/music_room/piano_popup.h"
+#include "rooms/toilets/toilet_cleaning.h"
+#include "rooms/toilets/toilet_paper_color.h"
+#include "rooms/toilets/toilet_pipe_jigsaw.h"
+#include "rooms/toilets/toilet_sink_repairing.h"
+#include "rooms/toilets/toliet_ladies_toilet.h"
 
 using namespace qb;
 
@@ -159,6 +164,17 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{ground_gall_setting, ground_gall_hand}; }},
     {"ground_jali_repair", [] { return ground_jali_repair::createScene(); },
      [] { return std::vector<Node*>{ground_jali_setting, ground_jali_hand}; }},
+
+    {"toilet_cleaning", [] { return toilet_cleaning::createScene(); },
+     [] { return std::vector<Node*>{setting_cleaning_hand, toilet_cleaning_hand}; }},
+    {"toilet_sink_repairing", [] { return toilet_sink_repairing::createScene(); },
+     [] { return std::vector<Node*>{setting_toilet_sink, hand_toilet_sink}; }},
+    {"toilet_pipe_jigsaw", [] { return toilet_pipe_jigsaw::createScene(); },
+     [] { return std::vector<Node*>{setting_toilet_pipe, hand_toilet_pipe}; }},
+    {"toliet_ladies_toilet", [] { return toliet_ladies_toilet::createScene(); },
+     [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
+    {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
+     [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
