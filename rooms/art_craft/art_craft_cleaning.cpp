@@ -241,7 +241,7 @@ bool art_craft_cleaning::init() {
   addChild(dust_particle, 0);
   dust_particle->stopSystem();
 
-  scene_frame::bind_touches(this, &art_craft_cleaning::onTouchesCanceled);
+  scene_frame::bind_touches_cancel_then_ended(this, &art_craft_cleaning::onTouchesCanceled);
   scheduleOnce(&art_craft_cleaning::dustbin_in, 1.0f);
   scene_frame::start_frame(this);
 

@@ -186,19 +186,19 @@ TEST_F(ArtCraftTest, TheTowelWearsAfterTwoAndThreeStains) {
   EXPECT_FALSE(room->is_dragging);
 }
 
-TEST_F(ArtCraftTest, ACancelledTouchLeavesTheHeldLitterHeldWhereTheFingerWas) {
+TEST_F(ArtCraftTest, ACancelledTouchParksTheProbeAndEndsLikeALift) {
   advance(1.6);
   down(room->trash_spots[3]);
   move(Vec2(400, 500));
   cancel(Vec2(400, 500));
-  EXPECT_TRUE(room->is_dragging);
-  EXPECT_TRUE(near(room->litter.piece(3)->getPosition(), Vec2(400, 580)));
+  EXPECT_FALSE(room->is_dragging);
+  EXPECT_TRUE(near(room->litter.piece(3)->getPosition(), room->trash_spots[3])) << "a miss goes home at once";
   EXPECT_TRUE(near(room->touch_probe->getPosition(), Room::kParking));
-  // The next touch picks nothing else: its moves drag the same piece and its end drops it.
+  // The next touch on empty floor carries nothing to the drop area.
   down(Vec2(100, 700));
   move(kDropFinger);
   up(kDropFinger);
-  EXPECT_EQ(room->litter.piece(3)->getTag(), 10);
+  EXPECT_NE(room->litter.piece(3)->getTag(), 10);
 }
 
 TEST_F(ArtCraftTest, AnObjectLandsOnlyOnItsOwnPlace) {
