@@ -1,23 +1,78 @@
-// canteen_bin_towel: the steps the fridge and oven popups share once their items go into the bin and
-// a towel then wipes spots away. Each popup passes its hand (none: no hints, no particles), places
-// and counts; the steps read and write the popup's own state by the names both use (step_count,
-// trash_done, dragging, the bin, the towel...). The spots are cleared by the towel rubbing rule
-// ("towel RUB.ogg", threshold 9); a spot at opacity 0 is done and never rubbed again.
+// canteen_bin_towel: what the fridge and oven popups share: their bin and items are set up alike,
+// and once the items are in the bin a towel wipes spots away. Each popup passes its hand (none: no
+// hints, no particles), places and counts; the steps read and write the popup's own state by the
+// names both use (step_count, trash_done, dragging, the bin, the towel...). The spots are cleared by
+// the towel rubbing rule ("towel RUB.ogg", threshold 9); a spot at opacity 0 is never rubbed again.
 #pragma once
+
+#include <string>
 
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/dustbin_phase.h"
 #include "common/rubbing.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
+#include "qb/label.h"
 #include "qb/sprite.h"
 
 namespace canteen_bin_towel {
 
 constexpr int kEndless = -1;
 constexpr int kTowelThreshold = 9;
+
+// The bin (at `binAt`, design units, z `binZ`, off screen until it comes in) with its front and its
+// counter starting at the popup's item count, and the items set up on it: an item goes in when it
+// meets `dropArea` (design units), is lifted by its tag (only while the bin stands still when
+// `liftOnlyWhileBinIdle`), shrinks to half as it lands and keeps its pulse; a miss goes home at once
+// at z `missZ`.
+template <class Popup>
+void set_up_bin(Popup* p, qb::Vec2 binAt, int binZ, const qb::Rect& dropArea, bool liftOnlyWhileBinIdle, int missZ) {
+  using namespace qb;
+  const Design d;
+  p->dustbin = Sprite::create("JX_bin.png");
+  p->dustbin->setPosition(d.at(binAt));
+  p->dustbin->setScale(d.fx, d.fy);
+  p->addChild(p->dustbin, binZ);
+  p->dustbin->setScale(0.85f * d.fx, 0.85f * d.fy);
+  p->dustbin_front = Sprite::create("JX_binFront.png");
+  p->dustbin_front->setPosition(63, 134);
+  p->dustbin->addChild(p->dustbin_front, -1);
+  p->dustbin_label = Label::createWithTTF(std::to_string(Popup::kTrash), "cars.ttf", 40);
+  p->dustbin_label->setTextColor(Color4B::BLACK);
+  const Size binSize = p->dustbin->getContentSize();
+  p->dustbin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
+  p->dustbin->addChild(p->dustbin_label, 30);
+
+  dustbin_phase::Config config;
+  config.dropArea = Rect(d.at(dropArea.origin), Size(dropArea.size.width * d.fx, dropArea.size.height * d.fy));
+  config.liftByTag = true;
+  config.liftOnlyWhileBinIdle = liftOnlyWhileBinIdle;
+  config.dragOffset = Vec2(0, 80);
+  config.heldZ = 1000;
+  config.dropPoint = Vec2(63, 134);
+  config.binZ = -1;
+  config.landX = 50;
+  config.landXSpan = 11;
+  config.landY = 90;
+  config.landYSpan = 11;
+  config.jumpTime = 0.3f;
+  config.jumpHeight = 20;
+  config.spin = 180;
+  config.landScale = 0.5f;
+  config.thrownOpacity = -1;
+  config.keepActionsInBin = true;
+  config.labelPulseScale = 1.2f * d.fx;
+  config.labelPulseUp = 0.3f;
+  config.labelPulseBack = 0.1f;
+  config.labelRestScale = d.fx;
+  config.missAtOnce = true;
+  config.missZ = missZ;
+  p->bin_items.setUp(config, p->dustbin, p->dustbin_label);
+  for (int n = 1; n <= Popup::kTrash; ++n) p->bin_items.addPiece(p->trash[n], p->trash_home[n]);
+}
 
 // An item has gone into the bin: the bin's count and landing spot are kept, the arrow gives way to a
 // particle at `binTop`, and the next hint shows. After the last item the bin leaves 1 s later (the

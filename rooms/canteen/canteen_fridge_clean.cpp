@@ -88,44 +88,8 @@ bool canteen_fridge_clean::init() {
     trash[n]->setTag(kIdle);
     trash[n]->setVisible(false);
   }
-  dustbin = add("JX_bin.png", Vec2(-500, 192), 3);
-  dustbin->setScale(0.85f * d.fx, 0.85f * d.fy);
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  dustbin_label = Label::createWithTTF("8", "cars.ttf", 40);
-  dustbin_label->setTextColor(Color4B::BLACK);
-  const Size binSize = dustbin->getContentSize();
-  dustbin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  dustbin->addChild(dustbin_label, 30);
-
   // The items go in when they meet the bin's rectangle; they shrink as they land.
-  dustbin_phase::Config config;
-  config.dropArea = Rect(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
-  config.liftByTag = true;
-  config.liftOnlyWhileBinIdle = true;
-  config.dragOffset = Vec2(0, 80);
-  config.heldZ = 1000;
-  config.dropPoint = Vec2(63, 134);
-  config.binZ = -1;
-  config.landX = 50;
-  config.landXSpan = 11;
-  config.landY = 90;
-  config.landYSpan = 11;
-  config.jumpTime = 0.3f;
-  config.jumpHeight = 20;
-  config.spin = 180;
-  config.landScale = 0.5f;
-  config.thrownOpacity = -1;
-  config.keepActionsInBin = true;
-  config.labelPulseScale = 1.2f * d.fx;
-  config.labelPulseUp = 0.3f;
-  config.labelPulseBack = 0.1f;
-  config.labelRestScale = d.fx;
-  config.missAtOnce = true;
-  config.missZ = 5;
-  bin_items.setUp(config, dustbin, dustbin_label);
-  for (int n = 1; n <= kTrash; ++n) bin_items.addPiece(trash[n], trash_home[n]);
+  canteen_bin_towel::set_up_bin(this, Vec2(-500, 192), 3, kDropArea, true, 5);
   towel = add("QB_Towel_Use.png", Vec2(-500, 244), 10);
 
   const Vec2 germAt[kGerms + 1] = {{}, {751, 332}, {787, 479}};
