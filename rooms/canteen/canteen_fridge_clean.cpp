@@ -66,13 +66,7 @@ bool canteen_fridge_clean::init() {
   overlay.overlay_z = 101;
   scene_frame::attach_overlay(this, overlay, setting_canteen_fridge, canteen_fridge_hand);
 
-  auto add = [this, &d](const std::string& file, Vec2 at, int z) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(d.at(at));
-    s->setScale(d.fx, d.fy);
-    addChild(s, z);
-    return s;
-  };
+  auto add = [this](const std::string& file, Vec2 at, int z) { return add_sprite(this, file, at, Placement().atZ(z)); };
   background = add("fridge_clean_bg.png", Vec2(512, 384), 0);
   fridge_back = add("fridge_back.png", Vec2(715, 346), 2);
   fridge_door = add("fridge_close_door.png", Vec2(718, 333), 3);

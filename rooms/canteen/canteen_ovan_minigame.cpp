@@ -60,13 +60,7 @@ bool canteen_ovan_minigame::init() {
   overlay.overlay_z = 1001;
   scene_frame::attach_overlay(this, overlay, setting_canteen_ovan, hand_canteen_ovan);
 
-  auto add = [this, &d](const std::string& file, Vec2 at, int z) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(d.at(at));
-    s->setScale(d.fx, d.fy);
-    addChild(s, z);
-    return s;
-  };
+  auto add = [this](const std::string& file, Vec2 at, int z) { return add_sprite(this, file, at, Placement().atZ(z)); };
   background = add("canteen_ovan_bg.png", Vec2(512, 384), 0);
   oven_light = add("canteen_ovan_light.png", Vec2(508, 470), 0);
   oven_light->setOpacity(0);
