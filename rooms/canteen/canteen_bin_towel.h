@@ -32,10 +32,7 @@ template <class Popup>
 void set_up_bin(Popup* p, qb::Vec2 binAt, int binZ, const qb::Rect& dropArea, bool liftOnlyWhileBinIdle, int missZ) {
   using namespace qb;
   const Design d;
-  p->dustbin = Sprite::create("JX_bin.png");
-  p->dustbin->setPosition(d.at(binAt));
-  p->dustbin->setScale(d.fx, d.fy);
-  p->addChild(p->dustbin, binZ);
+  p->dustbin = add_sprite(p, "JX_bin.png", binAt, Placement().atZ(binZ));
   p->dustbin->setScale(0.85f * d.fx, 0.85f * d.fy);
   p->dustbin_front = Sprite::create("JX_binFront.png");
   p->dustbin_front->setPosition(63, 134);
