@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/big_dustbin.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/scene_frame.h"
@@ -188,13 +189,9 @@ bool art_craft_cleaning::init() {
 
   dustbin = addSprite(this, "CR_dustbin.png", kBinParked, 4);
   dustbin->setScale(0.5f * d.fx, 0.5f * d.fy);
-  dustbin_front = Sprite::create("CR_dustbinFront.png");
-  dustbin_front->setPosition(110, 241);
-  dustbin->addChild(dustbin_front, -1);
-  litter_counter = Label::createWithTTF("10", "cars.ttf", 80);
-  litter_counter->setTextColor(Color4B::BLACK);
-  litter_counter->setPosition(106, 164);
-  dustbin->addChild(litter_counter, 30);
+  const big_dustbin::Dressed dressed = big_dustbin::dress(dustbin, "10");
+  dustbin_front = dressed.front;
+  litter_counter = dressed.counter;
 
   dustbin_phase::Config config;
   config.binArrival = d.at(kBinArrival);
@@ -205,15 +202,7 @@ bool art_craft_cleaning::init() {
   config.binTurnTime = 0;
   config.dragOffset = Vec2(0, 80);
   config.heldZ = 1000;
-  config.dropPoint = Vec2(106, 265);
-  config.binZ = -1;
-  config.landX = 40;
-  config.landXSpan = 131;
-  config.landY = 150;
-  config.landYSpan = 56;
-  config.jumpTime = 0.3f;
-  config.jumpHeight = 20;
-  config.spin = 180;
+  big_dustbin::landing(config);
   config.labelPulseScale = 1.2f;
   config.labelPulseUp = 0.3f;
   config.labelPulseBack = 0.1f;

@@ -8,6 +8,7 @@
 
 #include "qb/layer.h"
 #include "qb/types.h"
+#include "rooms/art_craft/art_craft_chooser.h"
 
 namespace qb {
 class Sprite;
@@ -20,7 +21,7 @@ extern setting_panel* setting_art_craft_drawing;
 
 class art_craft_drawing_select : public qb::Layer {
  public:
-  static constexpr int kFrames = 5;
+  static constexpr int kFrames = art_craft_chooser::kFrames;
   static constexpr int kBoardOpenTag = 1000;
 
   static qb::Scene* createScene();

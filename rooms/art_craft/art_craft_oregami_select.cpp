@@ -7,7 +7,6 @@
 #include "common/SoundAction.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
-#include "common/design.h"
 #include "common/globals.h"
 #include "common/popup_opening.h"
 #include "common/praise.h"
@@ -16,19 +15,13 @@
 #include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/sprite.h"
+#include "rooms/art_craft/art_craft_chooser.h"
 #include "rooms/art_craft/art_craft_oregami_view.h"
 
 using namespace qb;
 
 Hand_Indication* hand_art_craft_oregami = nullptr;
 setting_panel* setting_art_craft_oregami = nullptr;
-
-namespace {
-
-const Vec2 kFrameAt[art_craft_oregami_select::kFrames + 1] = {{}, {305, 509}, {505, 508}, {705, 505}, {405, 277},
-                                                              {605, 282}};
-
-}  // namespace
 
 Scene* art_craft_oregami_select::createScene() { return scene_frame::create_scene<art_craft_oregami_select>(); }
 
@@ -38,7 +31,6 @@ art_craft_oregami_select::~art_craft_oregami_select() {
 
 bool art_craft_oregami_select::init() {
   if (!Layer::init()) return false;
-  const Design d;
   isFullAdShouldShow = false;
   scene_frame::OverlayConfig overlay;
   overlay.how_open = 1;
@@ -54,18 +46,7 @@ bool art_craft_oregami_select::init() {
   const popup_opening::Opened opened = popup_opening::open(this, opening);
   dim = opened.dim;
   panel_layer = opened.panel;
-  panel = Sprite::create("paint_popup_panal.png");
-  panel->setPosition(512, 384);
-  panel_layer->addChild(panel);
-  for (int n = 1; n <= kFrames; ++n) {
-    frames[n] = Sprite::create("thumb_frame_blue.png");
-    panel_layer->addChild(frames[n]);
-    thumbs[n] = Sprite::create(numbered("oragami_thumb_%d.png", n));
-    const Size frame = frames[n]->getContentSize();
-    thumbs[n]->setPosition(frame.width / 2, frame.height / 2);
-    frames[n]->addChild(thumbs[n]);
-  }
-  for (int n = 1; n <= kFrames; ++n) frames[n]->setPosition(d.at(kFrameAt[n]));
+  panel = art_craft_chooser::build(panel_layer, Vec2(512, 384), frames, thumbs, "oragami_thumb_%d.png");
 
   scene_frame::start_frame(this);
   scene_frame::bind_touches(this);
@@ -76,18 +57,8 @@ bool art_craft_oregami_select::onTouchesBegan(Touch* touch, Event*) {
   const Vec2 inPanel = panel_layer->convertTouchToNodeSpace(touch);
   touch_point = convertTouchToNodeSpace(touch);
   if (dim->getTag() == kBoardOpenTag) return true;
-  const Design d;
-  for (int n = 1; n <= kFrames; ++n) {
-    Sprite* frame = frames[n];
-    if (picked || frame->getNumberOfRunningActions() > 0 || !frame->getBoundingBox().containsPoint(inPanel)) continue;
-    play_effect("tap button.ogg");
+  if (const int n = art_craft_chooser::pick(frames, inPanel, picked, hand_art_craft_oregami, [this] { change_scene(); }))
     which_oregami = n;
-    picked = true;
-    frame->setTexture("thumb_frame_pink.png");
-    if (hand_art_craft_oregami) hand_art_craft_oregami->Particle(frame->getPosition(), 0, false);
-    frame->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
-                                      CallFunc::create([this] { change_scene(); }), nullptr));
-  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "qb/layer.h"
 #include "qb/types.h"
+#include "rooms/art_craft/art_craft_chooser.h"
 
 namespace qb {
 class Sprite;
@@ -19,7 +20,7 @@ extern setting_panel* setting_art_craft_oregami;
 
 class art_craft_oregami_select : public qb::Layer {
  public:
-  static constexpr int kFrames = 5;
+  static constexpr int kFrames = art_craft_chooser::kFrames;
   static constexpr int kBoardOpenTag = 1000;
 
   static qb::Scene* createScene();

@@ -55,13 +55,7 @@ bool art_craft_window_clean::init() {
   overlay.overlay_z = 101;
   scene_frame::attach_overlay(this, overlay, art_craft_window_setting, art_craft_window_hand);
 
-  auto add = [this, &d](const std::string& file, Vec2 pos) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(d.at(pos));
-    s->setScale(d.fx, d.fy);
-    addChild(s, 0);
-    return s;
-  };
+  auto add = [this](const std::string& file, Vec2 pos) { return add_sprite(this, file, pos); };
   background = add("art_craft_window_bg.png", Vec2(512, 384));
   for (int i = 1; i <= kLayers; ++i) dirt[i] = add(numbered("art_craft_dirt_%d.png", i), kDirt[i]);
   for (int i = 1; i <= kDrops; ++i) {

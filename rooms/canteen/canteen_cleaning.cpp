@@ -1,5 +1,6 @@
 #include "rooms/canteen/canteen_cleaning.h"
 
+#include "common/big_dustbin.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
@@ -199,13 +200,9 @@ bool canteen_cleaning::init() {
   dustbin->setPosition(d.at(kDustbinOut));
   dustbin->setScale(0.5f * d.fx, 0.5f * d.fy);
   addChild(dustbin, 4);
-  dustbin_front = Sprite::create("CR_dustbinFront.png");
-  dustbin_front->setPosition(110, 241);
-  dustbin->addChild(dustbin_front, -1);
-  dustbin_counter = Label::createWithTTF("21", "cars.ttf", 80);
-  dustbin_counter->setTextColor(Color4B::BLACK);
-  dustbin_counter->setPosition(106, 164);
-  dustbin->addChild(dustbin_counter, 30);
+  const big_dustbin::Dressed dressed = big_dustbin::dress(dustbin, "21");
+  dustbin_front = dressed.front;
+  dustbin_counter = dressed.counter;
 
   // The litter goes in when it meets the drop area, fixed in the room; it keeps pulsing inside.
   dustbin_phase::Config config;
@@ -214,15 +211,7 @@ bool canteen_cleaning::init() {
   config.liftByTag = true;
   config.dragOffset = Vec2(0, 80);
   config.heldZ = 1000;
-  config.dropPoint = Vec2(106, 265);
-  config.binZ = -1;
-  config.landX = 40;
-  config.landXSpan = 131;
-  config.landY = 150;
-  config.landYSpan = 56;
-  config.jumpTime = 0.3f;
-  config.jumpHeight = 20;
-  config.spin = 180;
+  big_dustbin::landing(config);
   config.labelPulseScale = 1.2f * d.fx;
   config.labelPulseUp = 0.3f;
   config.labelPulseBack = 0.1f;

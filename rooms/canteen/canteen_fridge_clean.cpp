@@ -17,6 +17,7 @@
 #include "qb/label.h"
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
+#include "rooms/canteen/canteen_bin_towel.h"
 
 using namespace qb;
 
@@ -46,7 +47,6 @@ std::string heldFood(int food) { return numbered("canteen_fridge_fresh_use_food_
 
 const Rect kDropArea(27, 175, 100, 120);
 constexpr float kFoodSide = 50;
-constexpr int kTowelThreshold = 9;
 
 }  // namespace
 
@@ -66,13 +66,7 @@ bool canteen_fridge_clean::init() {
   overlay.overlay_z = 101;
   scene_frame::attach_overlay(this, overlay, setting_canteen_fridge, canteen_fridge_hand);
 
-  auto add = [this, &d](const std::string& file, Vec2 at, int z) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(d.at(at));
-    s->setScale(d.fx, d.fy);
-    addChild(s, z);
-    return s;
-  };
+  auto add = [this](const std::string& file, Vec2 at, int z) { return add_sprite(this, file, at, Placement().atZ(z)); };
   background = add("fridge_clean_bg.png", Vec2(512, 384), 0);
   fridge_back = add("fridge_back.png", Vec2(715, 346), 2);
   fridge_door = add("fridge_close_door.png", Vec2(718, 333), 3);
@@ -88,44 +82,8 @@ bool canteen_fridge_clean::init() {
     trash[n]->setTag(kIdle);
     trash[n]->setVisible(false);
   }
-  dustbin = add("JX_bin.png", Vec2(-500, 192), 3);
-  dustbin->setScale(0.85f * d.fx, 0.85f * d.fy);
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  dustbin_label = Label::createWithTTF("8", "cars.ttf", 40);
-  dustbin_label->setTextColor(Color4B::BLACK);
-  const Size binSize = dustbin->getContentSize();
-  dustbin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  dustbin->addChild(dustbin_label, 30);
-
   // The items go in when they meet the bin's rectangle; they shrink as they land.
-  dustbin_phase::Config config;
-  config.dropArea = Rect(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
-  config.liftByTag = true;
-  config.liftOnlyWhileBinIdle = true;
-  config.dragOffset = Vec2(0, 80);
-  config.heldZ = 1000;
-  config.dropPoint = Vec2(63, 134);
-  config.binZ = -1;
-  config.landX = 50;
-  config.landXSpan = 11;
-  config.landY = 90;
-  config.landYSpan = 11;
-  config.jumpTime = 0.3f;
-  config.jumpHeight = 20;
-  config.spin = 180;
-  config.landScale = 0.5f;
-  config.thrownOpacity = -1;
-  config.keepActionsInBin = true;
-  config.labelPulseScale = 1.2f * d.fx;
-  config.labelPulseUp = 0.3f;
-  config.labelPulseBack = 0.1f;
-  config.labelRestScale = d.fx;
-  config.missAtOnce = true;
-  config.missZ = 5;
-  bin_items.setUp(config, dustbin, dustbin_label);
-  for (int n = 1; n <= kTrash; ++n) bin_items.addPiece(trash[n], trash_home[n]);
+  canteen_bin_towel::set_up_bin(this, Vec2(-500, 192), 3, kDropArea, true, 5);
   towel = add("QB_Towel_Use.png", Vec2(-500, 244), 10);
 
   const Vec2 germAt[kGerms + 1] = {{}, {751, 332}, {787, 479}};
@@ -334,88 +292,40 @@ void canteen_fridge_clean::Change_ObjParant() { bin_items.moveIntoBin(drag_index
 
 // The item is in the bin (counted, landed at a random spot, shrinking, its pulse going on).
 void canteen_fridge_clean::throwItem() {
-  const Design d;
-  play_effect("Trash_Object.ogg");
-  trash_left = bin_items.left();
-  jump_target[0] = int(bin_items.landing().x);
-  jump_target[1] = int(bin_items.landing().y);
-  if (canteen_fridge_hand) {
-    canteen_fridge_hand->HideArrow();
-    canteen_fridge_hand->Particle(d.at(62, 181), 0.2f, false);
-  }
-  dragging = false;
-  ++step_count;
-  checkIndication();
-  if (step_count >= kTrash) {
-    trash_done = true;
-    scheduleOnce(&canteen_fridge_clean::dustbin_out, 1.0f);
-    if (canteen_fridge_hand) canteen_fridge_hand->HideHand();
-    step_count = 0;
-    drag_index = 0;
-  }
+  canteen_bin_towel::throw_item(this, canteen_fridge_hand, Design().at(62, 181));
 }
 
 void canteen_fridge_clean::checkIndication() {
-  if (!canteen_fridge_hand) return;
-  const Design d;
-  if (!trash_done) {
-    for (int n = 1; n <= kTrash; ++n) {
-      if (trash[n]->getTag() != kIdle) {
-        canteen_fridge_hand->OneWayMove(trash_home[n], d.at(59, 241), 90, 1.0f, 0.5f, kEndless);
-        return;
-      }
-    }
-  } else if (!dust_done) {
-    for (int n = 1; n <= kDust; ++n) {
-      if (dust[n]->getOpacity() != 0) {
-        canteen_fridge_hand->ArrowHint(dust_pos[n], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  }
+  canteen_bin_towel::Hint hint;
+  hint.binAt = Design().at(59, 241);
+  hint.rotation = 90;
+  hint.delay = 1.0f;
+  hint.scale = 0.5f;
+  canteen_bin_towel::hint_next(this, canteen_fridge_hand, hint, dust, dust_pos, kDust, dust_done);
 }
 
 // --- towel ---------------------------------------------------------------------------------------
 
 void canteen_fridge_clean::dustbin_out(float) {
   const Design d;
-  dustbin->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, d.at(-500, 234))),
-                                      SoundAction::create("entry_Sound.ogg", 0.24f), nullptr));
-  towel->runAction(Sequence::create(
-      DelayTime::create(0.5f),
-      Spawn::create(MoveTo::create(0.5f, d.at(56, 244)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr), nullptr));
-  if (canteen_fridge_hand) canteen_fridge_hand->OneWayMove(d.at(56, 244), dust_pos[1], 0, 1.0f, 0.4f, kEndless);
+  canteen_bin_towel::bin_out_towel_in(this, canteen_fridge_hand, d.at(-500, 234), d.at(56, 244), dust_pos[1]);
 }
 
 void canteen_fridge_clean::rubTowel() {
-  const Design d;
-  towel->setPosition(touch_point + Vec2(0, 50));
-  const rubbing rule(background, "towel RUB.ogg", 0.79f, kTowelThreshold);
-  for (int n = 1; n <= kDust; ++n) {
-    Sprite* spot = dust[n];
-    if (spot->getOpacity() == 0 || !spot->getBoundingBox().intersectsRect(towel->getBoundingBox())) continue;
-    if (canteen_fridge_hand) canteen_fridge_hand->HideArrow();
-    if (rule.rub(spot, rub_sound_id) == rubbing::Result::Cleared) {
-      if (canteen_fridge_hand) canteen_fridge_hand->Particle(dust_pos[n], 0, false);
-      ++step_count;
-      checkIndication();
-    }
-    if (step_count == 8) {
-      towel->setTexture("QB_Towel_Use_2.png");
-    } else if (step_count == 16) {
-      towel->setTexture("QB_Towel_Use_3.png");
-    } else if (step_count == kDust) {
-      AudioEngine::getInstance()->stopEffect(rub_sound_id);
-      if (canteen_fridge_hand) canteen_fridge_hand->HideArrow();
-      towel->runAction(MoveTo::create(0.5f, d.at(-500, 244)));
-      scheduleOnce(&canteen_fridge_clean::plate_in, 1.0f);
-      step_count = 1;
-      towel_held = 0;
-      dust_done = true;
-      dragging = false;
-      return;
-    }
-  }
+  canteen_bin_towel::Wipe wipe;
+  wipe.spots = dust;
+  wipe.places = dust_pos;
+  wipe.count = kDust;
+  wipe.lift = Vec2(0, 50);
+  wipe.secondLookAt = 8;
+  wipe.thirdLookAt = 16;
+  if (!canteen_bin_towel::wipe(this, canteen_fridge_hand, wipe)) return;
+  towel->runAction(MoveTo::create(0.5f, Design().at(-500, 244)));
+  scheduleOnce(&canteen_fridge_clean::plate_in, 1.0f);
+  step_count = 1;
+  towel_held = 0;
+  dust_done = true;
+  dragging = false;
 }
 
 // --- foods and closing ---------------------------------------------------------------------------

@@ -44,12 +44,8 @@ bool canteen_lamp_repair::init() {
   overlay.overlay_z = 1001;
   scene_frame::attach_overlay(this, overlay, setting_lamp_repair, hand_lamp_repair);
 
-  auto add = [&d](Node* parent, const char* file, float x, float y, bool designScaled) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(d.at(x, y));
-    if (designScaled) s->setScale(d.fx, d.fy);
-    parent->addChild(s, 0);
-    return s;
+  auto add = [](Node* parent, const char* file, float x, float y, bool designScaled) {
+    return add_sprite(parent, file, Vec2(x, y), designScaled ? Placement() : Placement().ownScale());
   };
   popup_opening::Config opening;
   opening.background = "canteen_bg.png";

@@ -10,7 +10,6 @@
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
-#include "common/rubbing.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
@@ -18,6 +17,7 @@
 #include "qb/director.h"
 #include "qb/label.h"
 #include "qb/sprite.h"
+#include "rooms/canteen/canteen_bin_towel.h"
 #include "rooms/canteen/ovan_wire_repair.h"
 
 using namespace qb;
@@ -35,7 +35,6 @@ const Vec2 kTrashHomes[canteen_ovan_minigame::kTrash + 1] = {{}, {410, 489}, {59
 const Vec2 kDoorAt(494, 401);
 const Vec2 kTowelRest(864, 358), kAway(1500, 234);
 const Rect kDropArea(838, 418, 40, 50);
-constexpr int kTowelThreshold = 9;
 
 Animate* doorFrames(std::initializer_list<int> order) {
   std::vector<std::string> files;
@@ -61,13 +60,7 @@ bool canteen_ovan_minigame::init() {
   overlay.overlay_z = 1001;
   scene_frame::attach_overlay(this, overlay, setting_canteen_ovan, hand_canteen_ovan);
 
-  auto add = [this, &d](const std::string& file, Vec2 at, int z) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(d.at(at));
-    s->setScale(d.fx, d.fy);
-    addChild(s, z);
-    return s;
-  };
+  auto add = [this](const std::string& file, Vec2 at, int z) { return add_sprite(this, file, at, Placement().atZ(z)); };
   background = add("canteen_ovan_bg.png", Vec2(512, 384), 0);
   oven_light = add("canteen_ovan_light.png", Vec2(508, 470), 0);
   oven_light->setOpacity(0);
@@ -84,44 +77,8 @@ bool canteen_ovan_minigame::init() {
   oven_wire->setTag(0);
   oven_door = add("cantten_ovan_door_1.png", kDoorAt, 0);
   oven_door->setTag(kDoorClosed);
-  dustbin = add("JX_bin.png", kAway, 2);
-  dustbin->setScale(0.85f * d.fx, 0.85f * d.fy);
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  dustbin_label = Label::createWithTTF("2", "cars.ttf", 40);
-  dustbin_label->setTextColor(Color4B::BLACK);
-  const Size binSize = dustbin->getContentSize();
-  dustbin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  dustbin->addChild(dustbin_label, 30);
-
   // The items go in when they meet the bin's rectangle; they shrink as they land.
-  dustbin_phase::Config config;
-  config.dropArea = Rect(d.at(kDropArea.origin), Size(kDropArea.size.width * d.fx, kDropArea.size.height * d.fy));
-  config.liftByTag = true;
-  config.liftOnlyWhileBinIdle = false;
-  config.dragOffset = Vec2(0, 80);
-  config.heldZ = 1000;
-  config.dropPoint = Vec2(63, 134);
-  config.binZ = -1;
-  config.landX = 50;
-  config.landXSpan = 11;
-  config.landY = 90;
-  config.landYSpan = 11;
-  config.jumpTime = 0.3f;
-  config.jumpHeight = 20;
-  config.spin = 180;
-  config.landScale = 0.5f;
-  config.thrownOpacity = -1;
-  config.keepActionsInBin = true;
-  config.labelPulseScale = 1.2f * d.fx;
-  config.labelPulseUp = 0.3f;
-  config.labelPulseBack = 0.1f;
-  config.labelRestScale = d.fx;
-  config.missAtOnce = true;
-  config.missZ = 0;
-  bin_items.setUp(config, dustbin, dustbin_label);
-  for (int n = 1; n <= kTrash; ++n) bin_items.addPiece(trash[n], trash_home[n]);
+  canteen_bin_towel::set_up_bin(this, kAway, 2, kDropArea, false, 0);
   towel = add("QB_Towel_Use.png", kAway, 0);
 
   if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(d.at(kDoorAt), 0, 1.0f, 0.4f, kEndless);
@@ -225,90 +182,36 @@ void canteen_ovan_minigame::Change_ObjParant() { bin_items.moveIntoBin(drag_inde
 
 // The item is in the bin (counted, landed at a random spot, shrinking).
 void canteen_ovan_minigame::throwItem() {
-  const Design d;
-  play_effect("Trash_Object.ogg");
-  trash_left = bin_items.left();
-  jump_target[0] = int(bin_items.landing().x);
-  jump_target[1] = int(bin_items.landing().y);
-  if (hand_canteen_ovan) {
-    hand_canteen_ovan->HideArrow();
-    hand_canteen_ovan->Particle(d.at(869, 359), 0.2f, false);
-  }
-  dragging = false;
-  ++step_count;
-  checkIndication();
-  if (step_count >= kTrash) {
-    trash_done = true;
-    scheduleOnce(&canteen_ovan_minigame::dustbin_out, 1.0f);
-    if (hand_canteen_ovan) hand_canteen_ovan->HideHand();
-    step_count = 0;
-    drag_index = 0;
-  }
+  canteen_bin_towel::throw_item(this, hand_canteen_ovan, Design().at(869, 359));
 }
 
 void canteen_ovan_minigame::checkIndication() {
-  if (!hand_canteen_ovan) return;
-  const Design d;
-  if (!trash_done) {
-    for (int n = 1; n <= kTrash; ++n) {
-      if (trash[n]->getTag() != kIdle) {
-        hand_canteen_ovan->OneWayMove(trash_home[n], d.at(835, 418), 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  } else if (!towel_done) {
-    for (int n = 1; n <= kDirt; ++n) {
-      if (oven_dirt[n]->getOpacity() != 0) {
-        hand_canteen_ovan->ArrowHint(oven_dirt_pos[n], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  }
+  canteen_bin_towel::Hint hint;
+  hint.binAt = Design().at(835, 418);
+  canteen_bin_towel::hint_next(this, hand_canteen_ovan, hint, oven_dirt, oven_dirt_pos, kDirt, towel_done);
 }
 
 // --- towel ---------------------------------------------------------------------------------------
 
 void canteen_ovan_minigame::dustbin_out(float) {
   const Design d;
-  dustbin->runAction(Sequence::create(EaseBackOut::create(MoveTo::create(0.5f, d.at(kAway))),
-                                      SoundAction::create("entry_Sound.ogg", 0.24f), nullptr));
-  towel->runAction(Sequence::create(
-      DelayTime::create(0.5f),
-      Spawn::create(MoveTo::create(0.5f, d.at(kTowelRest)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr),
-      nullptr));
-  if (hand_canteen_ovan) hand_canteen_ovan->OneWayMove(d.at(kTowelRest), oven_dirt_pos[1], 0, 1.0f, 0.4f, kEndless);
+  canteen_bin_towel::bin_out_towel_in(this, hand_canteen_ovan, d.at(kAway), d.at(kTowelRest), oven_dirt_pos[1]);
 }
 
 void canteen_ovan_minigame::rubTowel() {
-  const Design d;
-  towel->setPosition(touch_point + Vec2(0, 70));
-  const rubbing rule(background, "towel RUB.ogg", 0.79f, kTowelThreshold);
-  for (int n = 1; n <= kDirt; ++n) {
-    Sprite* spot = oven_dirt[n];
-    if (spot->getOpacity() == 0 || !spot->getBoundingBox().intersectsRect(towel->getBoundingBox())) continue;
-    if (hand_canteen_ovan) hand_canteen_ovan->HideArrow();
-    if (rule.rub(spot, rub_sound_id) == rubbing::Result::Cleared) {
-      if (hand_canteen_ovan) hand_canteen_ovan->Particle(oven_dirt_pos[n], 0, false);
-      ++step_count;
-      checkIndication();
-    }
-    if (step_count == 1) {
-      towel->setTexture("QB_Towel_Use_2.png");
-    } else if (step_count == 2) {
-      towel->setTexture("QB_Towel_Use_3.png");
-    } else if (step_count == kDirt) {
-      AudioEngine::getInstance()->stopEffect(rub_sound_id);
-      if (hand_canteen_ovan) {
-        hand_canteen_ovan->HideArrow();
-        hand_canteen_ovan->ArrowHint(d.at(386, 401), 0, 0, 0.4f, kEndless);
-      }
-      towel->runAction(MoveTo::create(0.5f, d.at(kAway)));
-      oven_wire->setTag(kIdle);
-      towel_done = true;
-      dragging = false;
-      return;
-    }
-  }
+  canteen_bin_towel::Wipe wipe;
+  wipe.spots = oven_dirt;
+  wipe.places = oven_dirt_pos;
+  wipe.count = kDirt;
+  wipe.lift = Vec2(0, 70);
+  wipe.secondLookAt = 1;
+  wipe.thirdLookAt = 2;
+  if (!canteen_bin_towel::wipe(this, hand_canteen_ovan, wipe)) return;
+  if (hand_canteen_ovan) hand_canteen_ovan->ArrowHint(Design().at(386, 401), 0, 0, 0.4f, kEndless);
+  towel->runAction(MoveTo::create(0.5f, Design().at(kAway)));
+  oven_wire->setTag(kIdle);
+  towel_done = true;
+  dragging = false;
 }
 
 // --- wire, light and closing ---------------------------------------------------------------------
