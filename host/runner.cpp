@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "frame_times.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/inspect.h"
@@ -53,7 +54,8 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
     if (!trace_) qb::log("cannot open trace file %s", options_.tracePath.c_str());
   }
   Trace::setSink([this](const std::string& text) { record(text); });
-  Director::getInstance()->setSceneChangeObserver([](const std::string& op, Scene* scene) {
+  Director::getInstance()->setSceneChangeObserver([this](const std::string& op, Scene* scene) {
+    ++sceneChanges_;
     Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
   });
 }
@@ -74,7 +76,13 @@ void Runner::record(const std::string& text) {
 }
 
 void Runner::frames(int n) {
-  for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kDt);
+  for (int i = 0; i < n; ++i) {
+    if (frameTimes) {
+      frameTimes->frame(kDt, [this] { return sceneChanges_; });
+    } else {
+      Director::getInstance()->mainLoop(kDt);
+    }
+  }
 }
 
 int Runner::run(std::istream& script) {

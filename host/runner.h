@@ -15,6 +15,8 @@
 
 namespace qb::host {
 
+class FrameTimes;
+
 struct RunnerOptions {
   std::string tracePath;  // "" = none, "-" = standard output (flushed per line)
   std::string shotsDir;   // where `shot NAME` writes NAME.png
@@ -34,6 +36,8 @@ class Runner {
   std::function<void(const std::string&)> onTrace;
   // Writes the current frame to a PNG; false when no pixels are drawn.
   std::function<bool(const std::string& path)> screenshot;
+  // The timing mode: when set, every frame runs through it (drawn and timed).
+  FrameTimes* frameTimes = nullptr;
 
   // Plays the script; returns 0 when every expect held, 1 at the first failing line.
   int run(std::istream& script);
@@ -52,6 +56,7 @@ class Runner {
   bool ownTrace_ = false;
   std::vector<std::string> window_;  // trace lines since the last expect
   bool background_ = false;
+  unsigned sceneChanges_ = 0;  // scene-stack changes seen (the timing mode marks their frames)
 };
 
 }  // namespace qb::host

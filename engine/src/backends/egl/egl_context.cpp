@@ -152,6 +152,10 @@ std::unique_ptr<GLES2Renderer> EglContext::makeRenderer() {
   return GLES2Renderer::create(fbo_, w_, h_);
 }
 
+void EglContext::finish() {
+  if (makeCurrent()) glFinish();
+}
+
 bool EglContext::readFrame(std::vector<uint8_t>& out) {
   out.clear();
   if (!makeCurrent()) return false;
