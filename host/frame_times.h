@@ -3,7 +3,8 @@
 // running at its end. A frame in which the scene stack changed is a "scene change" frame: it is
 // counted apart from its scene, since it carries the new scene's set-up and first draw. write() puts
 // one row per frame and then a summary per scene (median, 95th percentile, max, frames over the
-// 16.7 ms budget of 60 frames a second) into a tab-separated file.
+// 16.7 ms budget of 60 frames a second) into a tab-separated file. Each row also says how much of
+// the frame went into decoding and uploading pictures.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,8 @@ class FrameTimes {
     std::string scene;
     double updateMs = 0, drawMs = 0;
     int drawCalls = -1;  // the screen's draw calls (-1: unknown)
+    double decodeMs = 0, uploadMs = 0;  // of the update and draw: pictures decoded and uploaded
+    unsigned decodes = 0, uploads = 0;
     bool sceneChange = false;
     double totalMs() const { return updateMs + drawMs; }
   };

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstring>
 
@@ -137,7 +138,28 @@ Color4B hueColor(float hue) {
 
 Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
 
+PictureLoadTimes g_loadTimes;
+
+// Adds the time from its creation to its end to one of the load counters.
+class LoadTimer {
+ public:
+  LoadTimer(unsigned& count, double& ms) : count_(count), ms_(ms), start_(std::chrono::steady_clock::now()) {}
+  ~LoadTimer() {
+    ++count_;
+    ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+  LoadTimer(const LoadTimer&) = delete;
+  LoadTimer& operator=(const LoadTimer&) = delete;
+
+ private:
+  unsigned& count_;
+  double& ms_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
+
+const PictureLoadTimes& pictureLoadTimes() { return g_loadTimes; }
 
 // --- Image -----------------------------------------------------------------------------------
 
@@ -146,6 +168,7 @@ bool Image::initWithPngData(const uint8_t* data, size_t size) {
   rgba_.clear();
   premultiplied_ = false;
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  LoadTimer timer(g_loadTimes.decodes, g_loadTimes.decodeMs);
   PngErrorState err{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
   if (!png) return false;
@@ -250,7 +273,16 @@ Texture2D* Texture2D::createWithImage(const Image& img, const std::string& name)
   t->w_ = img.width();
   t->h_ = img.height();
   t->name_ = name;
+  const std::vector<uint8_t>& px = img.pixels();
+  t->opaque_ = true;
+  for (size_t i = 3; i < px.size(); i += 4) {
+    if (px[i] != 255) {
+      t->opaque_ = false;
+      break;
+    }
+  }
   if (Renderer* r = currentRenderer()) {
+    LoadTimer timer(g_loadTimes.uploads, g_loadTimes.uploadMs);
     if (img.isPremultiplied()) {
       r->uploadTexture(*t, img.pixels().data());
     } else {

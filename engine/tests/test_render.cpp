@@ -19,6 +19,7 @@
 #include "qb/clipping_node.h"
 #include "qb/file_utils.h"
 #include "qb/label.h"
+#include "qb/layer.h"
 #include "qb/log.h"
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
@@ -745,6 +746,78 @@ TEST_F(RenderTest, FixtureSceneMatchesTheReference) {
   }
   if (off > 0) glContext()->saveFrame(writable("fixture_scene_actual.png"));
   EXPECT_EQ(off, 0) << "worst channel difference " << worst;
+}
+
+// Opaque pictures and plain colours at full opacity are drawn without blending; every way the game
+// draws them must give the very same pixels as blending would: both "over" blends, tints, nearest
+// and linear filtering, rotated edges, sub-rectangles, over a translucent background and inside a
+// render texture; translucent ones (opacity, alpha in the picture, additive) keep blending.
+TEST_F(RenderTest, OpaquePicturesDrawnWithoutBlendingGiveTheSamePixels) {
+  auto* gl = dynamic_cast<GLES2Renderer*>(&renderer());
+  ASSERT_NE(gl, nullptr);
+  Layer* layer = LayerColor::create(Color4B(40, 60, 90, 120));
+  scene()->addChild(layer);
+  Texture2D* checker = checkerTexture();
+  EXPECT_TRUE(checker->isOpaque());
+  EXPECT_FALSE(discTexture(8)->isOpaque());
+  struct Case {
+    BlendFunc blend;
+    uint8_t opacity;
+    bool nearest;
+    float rotation;
+    Color3B tint;
+  };
+  const Case cases[] = {
+      {BlendFunc::ALPHA_PREMULTIPLIED, 255, false, 0, Color3B::WHITE},
+      {BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, false, 17, Color3B(200, 120, 255)},
+      {BlendFunc::ALPHA_PREMULTIPLIED, 255, true, 33, Color3B::WHITE},
+      {BlendFunc::ALPHA_PREMULTIPLIED, 180, false, 45, Color3B::WHITE},  // translucent: blends
+      {BlendFunc::ADDITIVE, 255, false, 60, Color3B::WHITE},             // not "over": blends
+      {BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, false, -12, Color3B(90, 255, 90)},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Sprite* s = Sprite::createWithTexture(checker);
+    if (c.nearest) s->setTextureRect(Rect(3, 5, 20, 17));
+    s->setPosition(110.5f + 150 * i, 300.25f + 37 * (i % 3));
+    s->setScale(3.3f);
+    s->setRotation(c.rotation);
+    s->setOpacity(c.opacity);
+    s->setColor(c.tint);
+    s->setBlendFunc(c.blend);
+    layer->addChild(s);
+    ++i;
+  }
+  layer->addChild(LayerColor::create(Color4B(250, 250, 0, 255), 100, 60));  // a plain opaque colour
+  Sprite* soft = Sprite::createWithTexture(discTexture(64));
+  soft->setPosition(600, 600);
+  soft->setScale(3);
+  layer->addChild(soft);
+  // The same inside a render texture shown on screen.
+  RenderTexture* board = RenderTexture::create(300, 200);
+  board->setPosition(700, 150);
+  layer->addChild(board);
+  board->clear(0.2f, 0.1f, 0.0f, 0.5f);
+  Sprite* stamp = Sprite::createWithTexture(checker);
+  stamp->setPosition(150, 100);
+  stamp->setScale(2.7f);
+  stamp->setRotation(21);
+  board->drawNode(stamp);
+
+  auto draw = [&](bool shortcut) {
+    gl->setOpaqueShortcut(shortcut);
+    director()->drawScene();
+    return frame();
+  };
+  const Image blended = draw(false);
+  EXPECT_EQ(gl->unblendedDrawCallsThisFrame(), 0);
+  const Image unblended = draw(true);
+  EXPECT_GE(gl->unblendedDrawCallsThisFrame(), 2) << "the opaque sprites and the colour go out unblended";
+  gl->setOpaqueShortcut(true);
+  ASSERT_EQ(blended.pixels().size(), unblended.pixels().size());
+  size_t differ = 0;
+  for (size_t k = 0; k < blended.pixels().size(); ++k) differ += blended.pixels()[k] != unblended.pixels()[k];
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ class Image {
   std::vector<uint8_t> rgba_;
 };
 
+// Time spent loading pictures since the start (the runner's timing mode shows it per frame).
+struct PictureLoadTimes {
+  unsigned decodes = 0, uploads = 0;
+  double decodeMs = 0, uploadMs = 0;
+};
+const PictureLoadTimes& pictureLoadTimes();
+
 // Encodes RGBA8 (straight alpha, first row = top) as PNG bytes.
 bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out);
 
@@ -53,6 +60,8 @@ class Texture2D : public Ref {
   const std::string& getName() const { return name_; }
   bool isPlaceholder() const { return placeholder_; }
   bool isRenderTarget() const { return renderTarget_; }
+  // Every pixel has alpha 255 (a picture loaded so; never a render target, whose content changes).
+  bool isOpaque() const { return opaque_; }
   void setAntiAliasTexParameters();  // linear filtering (the default)
   void setAliasTexParameters();      // nearest filtering
   bool isLinear() const { return linear_; }
@@ -73,6 +82,7 @@ class Texture2D : public Ref {
   std::string name_;
   bool placeholder_ = false;
   bool renderTarget_ = false;
+  bool opaque_ = false;
   bool linear_ = true;
 };
 

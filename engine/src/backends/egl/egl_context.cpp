@@ -122,7 +122,8 @@ bool EglContext::init(int w, int h) {
   }
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return true;
 }
 

@@ -162,6 +162,10 @@ class Impl final : public GLES2Renderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    // Nothing tests depth, but the depth half of a packed depth/stencil buffer is cleared with the
+    // stencil: a stencil-only clear makes the driver keep the depth, reading and rewriting all of it.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
     setScreenFramebuffer(screenFbo, w, h);
     screen_.spaceW = float(w);
     screen_.spaceH = float(h);
@@ -199,6 +203,8 @@ class Impl final : public GLES2Renderer {
     }
   }
   int drawCallsThisFrame() const override { return drawCalls_; }
+  int unblendedDrawCallsThisFrame() const override { return unblendedDrawCalls_; }
+  void setOpaqueShortcut(bool on) override { opaqueShortcut_ = on; }
 
   // --- Renderer ------------------------------------------------------------------------------
   bool drawsPixels() const override { return true; }
@@ -268,7 +274,7 @@ class Impl final : public GLES2Renderer {
     glStencilMask(0xFF);
     glClearColor(0, 0, 0, 0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tex.backendOwner = this;
     owned_.insert(&tex);
     bindTarget(targets_.back());
@@ -277,6 +283,7 @@ class Impl final : public GLES2Renderer {
   void beginFrame(int width, int height, Color4F clear) override {
     flush();
     drawCalls_ = 0;
+    unblendedDrawCalls_ = 0;
     screen_.spaceW = float(width);
     screen_.spaceH = float(height);
     if (screen_.pixelW <= 0 || screen_.pixelH <= 0) {
@@ -332,7 +339,7 @@ class Impl final : public GLES2Renderer {
     if (clearStencil) {
       glStencilMask(0xFF);
       glClearStencil(0);
-      bits |= GL_STENCIL_BUFFER_BIT;
+      bits |= GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     }
     glClear(bits);
   }
@@ -345,6 +352,7 @@ class Impl final : public GLES2Renderer {
       if (tex->backendOwner != this || !tex->backendId) return;  // never uploaded here: nothing to show
       id = tex->backendId;
     }
+    if (opaqueShortcut_ && coversOpaquely(tex, verts, vertexCount, blend)) blend = BlendFunc::DISABLE;
     if (!batchVerts_.empty() &&
         (id != batchTex_ || blend != batchBlend_ || batchVerts_.size() + vertexCount > kMaxBatchVertices)) {
       flush();
@@ -378,7 +386,17 @@ class Impl final : public GLES2Renderer {
     applyStencil();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTex_);
-    glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    // Source times one plus destination times zero is the source itself: no blending needed.
+    const bool blending = batchBlend_ != BlendFunc::DISABLE;
+    if (blending != blending_) {
+      if (blending) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      blending_ = blending;
+    }
+    if (blending) glBlendFunc(batchBlend_.src, batchBlend_.dst);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(Vertex)), batchVerts_.data(),
                  GL_STREAM_DRAW);
@@ -394,6 +412,7 @@ class Impl final : public GLES2Renderer {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glDrawElements(GL_TRIANGLES, GLsizei(batchIdx_.size()), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
+    if (!blending) ++unblendedDrawCalls_;
     batchVerts_.clear();
     batchIdx_.clear();
   }
@@ -411,7 +430,7 @@ class Impl final : public GLES2Renderer {
       // 1 (the shape clears it).
       glStencilMask(GLuint(1u << (s.level - 1)));
       glClearStencil(s.mode == StencilMode::Write ? 0 : 0xFF);
-      glClear(GL_STENCIL_BUFFER_BIT);
+      glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
   }
 
@@ -437,6 +456,16 @@ class Impl final : public GLES2Renderer {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  // An opaque picture (or plain colour) at full opacity drawn "over" gives the source pixel exactly
+  // (the destination is weighted by one minus an alpha of one), so it is drawn without blending.
+  static bool coversOpaquely(const Texture2D* tex, const Vertex* verts, size_t n, BlendFunc blend) {
+    if (blend != BlendFunc::ALPHA_PREMULTIPLIED && blend != BlendFunc::ALPHA_NON_PREMULTIPLIED) return false;
+    if (tex && !tex->isOpaque()) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (verts[i].color.a != 255) return false;
+    return true;
   }
 
   bool usesTexture(GLuint id) const { return id && !batchVerts_.empty() && batchTex_ == id; }
@@ -483,6 +512,7 @@ class Impl final : public GLES2Renderer {
   Program normal_, stencilProg_;
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
   bool packedDepthStencil_ = false;
+  bool blending_ = true;
   Target screen_;
   std::vector<Target> targets_;
   StencilState stencil_;
@@ -490,7 +520,8 @@ class Impl final : public GLES2Renderer {
   std::vector<uint16_t> batchIdx_;
   GLuint batchTex_ = 0;
   BlendFunc batchBlend_;
-  int drawCalls_ = 0;
+  int drawCalls_ = 0, unblendedDrawCalls_ = 0;
+  bool opaqueShortcut_ = true;
   std::unordered_set<Texture2D*> owned_;
 };
 
