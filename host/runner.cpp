@@ -9,6 +9,7 @@
 #include "qb/file_utils.h"
 #include "qb/inspect.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/random.h"
 #include "qb/trace.h"
 
@@ -266,6 +267,7 @@ bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, 
   } else if (kind == "file") {
     std::string path = FileUtils::getInstance()->getWritablePath() + w[2];
     std::error_code ec;
+    PictureSaves::await(path);  // a picture still being written counts once it is on disk
     if (!std::filesystem::is_regular_file(path, ec)) {
       error = "no file " + w[2] + " in the writable folder";
       return false;

@@ -4,6 +4,7 @@
 
 #include "qb/audio.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/texture.h"
 
 namespace qb {
@@ -44,6 +45,7 @@ Director::~Director() = default;
 
 void Director::reset() {
   Director* d = getInstance();
+  PictureSaves::awaitAll();  // files being written are finished first
   for (StackOp& op : d->ops_)
     if (op.scene) op.scene->release();
   d->ops_.clear();

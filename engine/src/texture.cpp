@@ -15,6 +15,7 @@
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/renderer.h"
 #include "qb/text.h"
 
@@ -98,8 +99,9 @@ void pngWrite(png_structp png, png_bytep data, png_size_t n) {
 
 void pngFlush(png_structp) {}
 
-bool encodeRows(png_structp png, png_infop info, int w, int h, png_bytepp rows) {
+bool encodeRows(png_structp png, png_infop info, int w, int h, png_bytepp rows, int zlibLevel) {
   if (setjmp(png_jmpbuf(png))) return false;
+  if (zlibLevel >= 0 && zlibLevel <= 9) png_set_compression_level(png, zlibLevel);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -224,7 +226,7 @@ void Image::premultiply() {
   premultiplied_ = true;
 }
 
-bool Image::saveToPng(const std::string& fullPath) const {
+bool Image::saveToPng(const std::string& fullPath, int zlibLevel) const {
   if (w_ <= 0 || h_ <= 0) return false;
   std::vector<uint8_t> straight = rgba_;
   if (premultiplied_) {
@@ -237,14 +239,14 @@ bool Image::saveToPng(const std::string& fullPath) const {
     }
   }
   std::vector<uint8_t> png;
-  if (!encodePng(w_, h_, straight.data(), png)) {
+  if (!encodePng(w_, h_, straight.data(), png, zlibLevel)) {
     log("could not encode %s", fullPath.c_str());
     return false;
   }
   return FileUtils::getInstance()->writeFileAtomically(fullPath, png.data(), png.size());
 }
 
-bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out) {
+bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out, int zlibLevel) {
   out.clear();
   if (w <= 0 || h <= 0 || !rgba) return false;
   PngErrorState err{};
@@ -258,7 +260,7 @@ bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out) {
   png_set_write_fn(png, &out, pngWrite, pngFlush);
   std::vector<png_bytep> rows(static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) rows[size_t(y)] = const_cast<png_bytep>(rgba + size_t(y) * size_t(w) * 4);
-  bool ok = encodeRows(png, info, w, h, rows.data());
+  bool ok = encodeRows(png, info, w, h, rows.data(), zlibLevel);
   png_destroy_write_struct(&png, &info);
   if (!ok) out.clear();
   return ok;
@@ -345,7 +347,7 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     tex = makePlaceholder(nameOrPath);
   } else {
     Image img;
-    if (img.initWithFile(full)) {
+    if (PictureSaves::pendingPicture(full, img) || img.initWithFile(full)) {
       img.premultiply();
       tex = Texture2D::createWithImage(img, nameOrPath);
     }
@@ -383,6 +385,14 @@ void TextureCache::removeUnusedTextures() {
       ++it;
     }
   }
+}
+
+void TextureCache::forget(const std::string& key) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return;
+  Texture2D* tex = it->second;
+  cache_.erase(it);
+  tex->release();
 }
 
 void TextureCache::removeAllTextures() {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "qb/label.h"
 #include "qb/layer.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
@@ -474,12 +476,23 @@ TEST_F(RenderTest, AFailedSaveKeepsTheOldFile) {
   RenderTexture* rt = RenderTexture::create(8, 8);
   rt->clear(1, 0, 0, 1);
   ASSERT_TRUE(rt->saveToFile("ScreenShot4.png"));
+  ASSERT_TRUE(PictureSaves::await(writable("ScreenShot4.png")));  // read below without FileUtils
   const std::vector<uint8_t> old = readBytes(writable("ScreenShot4.png"));
   rt->clear(0, 0, 1, 1);
   for (int step = 1; step <= 4; ++step) {
     rt->setSaveFailureForTesting(step);
-    EXPECT_FALSE(rt->saveToFile("ScreenShot4.png")) << "step " << step;
+    capturedLog().clear();
+    EXPECT_TRUE(rt->saveToFile("ScreenShot4.png")) << "the picture is taken; the write fails later";
+    EXPECT_FALSE(PictureSaves::await(writable("ScreenShot4.png"))) << "step " << step;
     EXPECT_EQ(readBytes(writable("ScreenShot4.png")), old) << "step " << step;
+    EXPECT_EQ(countLogLines("saving " + writable("ScreenShot4.png") + " failed; the old file stays"), 1);
+    // The picture that never reached the file is no longer served under its name.
+    Texture2D* shown = cache()->addImage("ScreenShot4.png");
+    RenderTexture* probe = RenderTexture::create(8, 8);
+    Sprite* s = Sprite::createWithTexture(shown);
+    s->setPosition(4, 4);
+    probe->drawNode(s);
+    EXPECT_EQ(at(read(probe), 4, 4), Color4B(255, 0, 0, 255)) << "step " << step;
   }
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
@@ -489,6 +502,104 @@ TEST_F(RenderTest, AFailedSaveKeepsTheOldFile) {
   Image img;
   ASSERT_TRUE(img.initWithFile(writable("ScreenShot4.png")));
   EXPECT_EQ(pixel(img, 0, 0), Color4B(0, 0, 255, 255));
+}
+
+// Saves are written off the frame; reads by name see the new picture at once.
+class PendingSaves : public RenderTest {
+ protected:
+  void TearDown() override {
+    PictureSaves::holdForTesting(false);
+    RenderTest::TearDown();
+  }
+  // Releases the held worker from another thread after a while, as the write would finish.
+  static std::thread releaseLater() {
+    return std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      PictureSaves::holdForTesting(false);
+    });
+  }
+  // A picture with every alpha from 0 to 255 and colours under them (premultiplied in the target).
+  RenderTexture* gradient() {
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int i = 0; i < 256; ++i) {
+      px[size_t(i) * 4] = uint8_t(i * 7);
+      px[size_t(i) * 4 + 1] = uint8_t(255 - i);
+      px[size_t(i) * 4 + 2] = 90;
+      px[size_t(i) * 4 + 3] = uint8_t(i);
+    }
+    Image img;
+    img.initWithRgba(16, 16, std::move(px), false);
+    Sprite* s = Sprite::createWithTexture(Texture2D::createWithImage(img));
+    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setPosition(8, 8);
+    rt->drawNode(s);
+    return rt;
+  }
+  Image shown(Texture2D* tex) {
+    RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
+    probe->drawNode(s);
+    return read(probe);
+  }
+};
+
+TEST_F(PendingSaves, APictureIsReadableByNameBeforeItsFileIsWritten) {
+  FileUtils* fu = FileUtils::getInstance();
+  for (bool keepAlpha : {true, false}) {
+    SCOPED_TRACE(keepAlpha ? "straight alpha" : "opaque alpha");
+    const std::string name = keepAlpha ? "Board.png" : "BoardOpaque.png";
+    cache()->addImage(name);  // a placeholder while the file is missing
+    PictureSaves::holdForTesting(true);
+    ASSERT_TRUE(gradient()->saveToFile(name, ImageFormat::PNG, keepAlpha));
+    EXPECT_FALSE(fs::exists(writable(name))) << "not written yet";
+    EXPECT_TRUE(fu->isFileExist(name));
+    EXPECT_TRUE(fu->isFileExist(writable(name)));
+    Texture2D* pending = cache()->addImage(name);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_FALSE(pending->isPlaceholder());
+    EXPECT_EQ(pending->getPixelsWide(), 16);
+    EXPECT_EQ(cache()->addImage(writable(name)), pending) << "by full path too";
+    const Image fromMemory = shown(pending);
+    PictureSaves::holdForTesting(false);
+    ASSERT_TRUE(PictureSaves::await(writable(name)));
+    // Served from memory, it is what the file gives, pixel for pixel.
+    cache()->forget(writable(name));
+    Texture2D* fromFile = cache()->addImage(name);
+    ASSERT_NE(fromFile, pending);
+    EXPECT_EQ(shown(fromFile).pixels(), fromMemory.pixels());
+  }
+}
+
+TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {
+  RenderTexture* rt = RenderTexture::create(8, 8);
+  rt->clear(1, 0, 0, 1);
+  PictureSaves::holdForTesting(true);
+  ASSERT_TRUE(rt->saveToFile("ScreenShot2.png"));
+  std::thread release = releaseLater();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(FileUtils::getInstance()->readFile("ScreenShot2.png", bytes)) << "waits, then reads the file";
+  release.join();
+  Image img;
+  ASSERT_TRUE(img.initWithPngData(bytes.data(), bytes.size()));
+  EXPECT_EQ(pixel(img, 0, 0), Color4B(255, 0, 0, 255));
+
+  // A second save of the same file waits for the first, so the last picture saved is the file's.
+  PictureSaves::holdForTesting(true);
+  ASSERT_TRUE(rt->saveToFile("ScreenShot2.png"));
+  rt->clear(0, 0, 1, 1);
+  release = releaseLater();
+  ASSERT_TRUE(rt->saveToFile("ScreenShot2.png"));
+  release.join();
+  EXPECT_EQ(shown(cache()->addImage("ScreenShot2.png")).pixels()[2], 255) << "the blue one is served";
+  PictureSaves::awaitAll();
+  ASSERT_TRUE(img.initWithFile(writable("ScreenShot2.png")));
+  EXPECT_EQ(pixel(img, 0, 0), Color4B(0, 0, 255, 255));
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
 TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {

@@ -3,6 +3,7 @@
 // so hit boxes work in logic runs. `TextureCache` loads by file name or full path; a missing or broken
 // file gives a 64 x 64 placeholder (a colour from the name, the name written on it) and one log line.
 // Purging the cache never invalidates a texture still held by a node: the next load reads the file.
+// A picture still being written (PictureSaves) is served from its pending pixels.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class Image {
   bool isPremultiplied() const { return premultiplied_; }
   void premultiply();
   // Writes a PNG (RGBA8, un-premultiplied) atomically; false on failure (the old file stays).
-  bool saveToPng(const std::string& fullPath) const;
+  // zlibLevel: 0-9, or -1 for zlib's default (1 is fast where the file's size does not matter).
+  bool saveToPng(const std::string& fullPath, int zlibLevel = -1) const;
 
  private:
   int w_ = 0, h_ = 0;
@@ -46,8 +48,8 @@ struct PictureLoadTimes {
 };
 const PictureLoadTimes& pictureLoadTimes();
 
-// Encodes RGBA8 (straight alpha, first row = top) as PNG bytes.
-bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out);
+// Encodes RGBA8 (straight alpha, first row = top) as PNG bytes, at a zlib level (-1 = default).
+bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out, int zlibLevel = -1);
 
 class Texture2D : public Ref {
  public:
@@ -94,6 +96,7 @@ class TextureCache {
   Texture2D* getTextureForKey(const std::string& nameOrPath) const;
   void removeUnusedTextures();  // drops entries nothing else holds
   void removeAllTextures();     // drops every entry; held textures stay valid
+  void forget(const std::string& key);  // drops one entry (a picture saved anew under that file)
   size_t size() const { return cache_.size(); }
   // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
   static Texture2D* makePlaceholder(const std::string& name);

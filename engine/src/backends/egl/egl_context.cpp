@@ -182,7 +182,8 @@ bool EglContext::saveFrame(const std::string& fullPath) {
   }
   Image img;
   img.initWithRgba(w_, h_, std::move(px), true);
-  if (!img.saveToPng(fullPath)) {
+  // Fast compression: a shot's size matters less than the time it takes.
+  if (!img.saveToPng(fullPath, 1)) {
     log("cannot save the frame as %s", fullPath.c_str());
     return false;
   }
