@@ -99,6 +99,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", action="append", required=True, help="a build folder (repeat to compare)")
     ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--warmup", type=int, default=1,
+                    help="uncounted runs per room and build first (llvmpipe caches its compiled shaders on disk)")
     ap.add_argument("--threads", type=int, default=8, help="LP_NUM_THREADS for llvmpipe")
     ap.add_argument("--tests", default=os.path.join(ROOT, "tests"))
     args = ap.parse_args()
@@ -109,6 +111,10 @@ def main():
           f"{load()[1]:.1f} (5 min); rooms: {', '.join(r[0] for r in found)}")
     results = {}
     with tempfile.TemporaryDirectory() as work:
+        for _ in range(args.warmup):
+            for room, script, fixtures in found:
+                for build in args.build:
+                    run_once(build, script, fixtures, args.threads, work)
         for rep in range(args.repeat):
             for room, script, fixtures in found:
                 for build in args.build:

@@ -602,6 +602,40 @@ TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {
   EXPECT_EQ(files, 1u) << "no temporary file is left behind";
 }
 
+// The storage of a released render target is reused for a new one of the same size: the new picture
+// still starts transparent, with an empty stencil, and the old picture's sprite is not disturbed.
+TEST_F(RenderTest, AReusedRenderTargetStartsTransparentWithAnEmptyStencil) {
+  {
+    RenderTexture* old = RenderTexture::create(16, 16);
+    old->clear(1, 0, 0, 1);
+    old->begin();
+    renderer().setStencil(StencilMode::Write, 1, 1.0f);  // the whole stencil marked
+    Sprite* s = Sprite::createWithTexture(solidTexture(16, 16, Color4B(0, 255, 0, 255)));
+    s->setPosition(8, 8);
+    s->visit(renderer(), Affine::identity());
+    renderer().setStencil(StencilMode::Off, 0, 1.0f);
+    old->end();
+  }
+  tick();  // the autoreleased render texture goes, its storage kept aside
+  RenderTexture* fresh = RenderTexture::create(16, 16);
+  Image img = read(fresh);
+  for (int y = 0; y < 16; y += 5)
+    for (int x = 0; x < 16; x += 5) EXPECT_EQ(at(img, x, y), Color4B(0, 0, 0, 0)) << x << "," << y;
+  // Drawing where the stencil holds level 1 shows nothing: the stencil is empty.
+  fresh->begin();
+  renderer().setStencil(StencilMode::Test, 1, 1.0f);
+  Sprite* blue = Sprite::createWithTexture(solidTexture(16, 16, Color4B(0, 0, 255, 255)));
+  blue->setPosition(8, 8);
+  blue->visit(renderer(), Affine::identity());
+  renderer().setStencil(StencilMode::Off, 0, 1.0f);
+  fresh->end();
+  EXPECT_EQ(at(read(fresh), 8, 8), Color4B(0, 0, 0, 0));
+  // A target of another size gets storage of its own.
+  RenderTexture* other = RenderTexture::create(8, 16);
+  other->clear(0, 1, 0, 1);
+  EXPECT_EQ(at(read(fresh), 3, 3), Color4B(0, 0, 0, 0));
+}
+
 TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {
   std::vector<uint8_t> px = {0, 0, 0, 255, 255, 255, 255, 255};  // black | white
   Image two;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kMaxStencilLevels = 8;
 constexpr size_t kMaxBatchVertices = 65535;  // 16-bit indices
+// Render targets given back are kept for a new one of the same size: allocating the storage of a
+// window-sized target costs milliseconds (the driver zeroes fresh memory), reusing it nothing.
+constexpr size_t kMaxSpareTargets = 4;
 
 const char* kVertexShader = R"(
 attribute vec2 a_pos;
@@ -150,6 +153,7 @@ class Impl final : public GLES2Renderer {
   bool init(uint32_t screenFbo, int w, int h) {
     if (!link(normal_, kFragmentShader) || !link(stencilProg_, kStencilFragmentShader)) return false;
     packedDepthStencil_ = hasExtension("GL_OES_packed_depth_stencil");
+    stencilOnly_ = stencilOnlyTargetsWork();
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -183,6 +187,7 @@ class Impl final : public GLES2Renderer {
       t->backendId = t->backendFbo = t->backendStencil = 0;
       t->backendOwner = nullptr;
     }
+    for (const Spare& sp : spares_) deleteStorage(sp.id, sp.fbo, sp.stencil);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -232,9 +237,15 @@ class Impl final : public GLES2Renderer {
         t.fbo = 0;
       }
     }
-    if (tex.backendId) glDeleteTextures(1, &tex.backendId);
-    if (tex.backendFbo) glDeleteFramebuffers(1, &tex.backendFbo);
-    if (tex.backendStencil) glDeleteRenderbuffers(1, &tex.backendStencil);
+    if (tex.backendFbo && tex.backendId && tex.backendStencil) {
+      if (spares_.size() >= kMaxSpareTargets) {
+        deleteStorage(spares_.front().id, spares_.front().fbo, spares_.front().stencil);
+        spares_.erase(spares_.begin());
+      }
+      spares_.push_back({tex.backendId, tex.backendFbo, tex.backendStencil, tex.getPixelsWide(), tex.getPixelsHigh()});
+    } else {
+      deleteStorage(tex.backendId, tex.backendFbo, tex.backendStencil);
+    }
     tex.backendId = tex.backendFbo = tex.backendStencil = 0;
     tex.backendOwner = nullptr;
     owned_.erase(&tex);
@@ -251,6 +262,20 @@ class Impl final : public GLES2Renderer {
     if (tex.backendOwner && tex.backendOwner != this) tex.backendOwner->releaseTexture(tex);
     flush();
     const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    if (!tex.backendId && !tex.backendFbo && !tex.backendStencil) {
+      for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->w != w || it->h != h) continue;
+        tex.backendId = it->id;
+        tex.backendFbo = it->fbo;
+        tex.backendStencil = it->stencil;
+        spares_.erase(it);
+        glBindTexture(GL_TEXTURE_2D, tex.backendId);
+        setParams(tex.isLinear());
+        glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
+        startTarget(tex);
+        return;
+      }
+    }
     if (!tex.backendId) glGenTextures(1, &tex.backendId);
     glBindTexture(GL_TEXTURE_2D, tex.backendId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -260,7 +285,7 @@ class Impl final : public GLES2Renderer {
     glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.backendId, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, tex.backendStencil);
-    if (packedDepthStencil_) {
+    if (!stencilOnly_ && packedDepthStencil_) {
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
     } else {
@@ -269,7 +294,11 @@ class Impl final : public GLES2Renderer {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) log("render target %d x %d is incomplete (0x%x)", w, h, status);
-    // A new picture starts transparent with an empty stencil.
+    startTarget(tex);
+  }
+
+  // A new picture (its framebuffer bound) starts transparent with an empty stencil.
+  void startTarget(Texture2D& tex) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(0, 0, 0, 0);
@@ -278,6 +307,33 @@ class Impl final : public GLES2Renderer {
     tex.backendOwner = this;
     owned_.insert(&tex);
     bindTarget(targets_.back());
+  }
+
+  // Render targets need a stencil and no depth: a stencil-only buffer is a quarter of the memory to
+  // allocate and to clear. Not every driver completes a framebuffer with one; then the packed
+  // depth/stencil buffer is used.
+  static bool stencilOnlyTargetsWork() {
+    GLuint tex = 0, fbo = 0, rb = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteStorage(tex, fbo, rb);
+    return ok;
+  }
+
+  static void deleteStorage(GLuint id, GLuint fbo, GLuint stencil) {
+    if (id) glDeleteTextures(1, &id);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (stencil) glDeleteRenderbuffers(1, &stencil);
   }
 
   void beginFrame(int width, int height, Color4F clear) override {
@@ -512,7 +568,13 @@ class Impl final : public GLES2Renderer {
   Program normal_, stencilProg_;
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
   bool packedDepthStencil_ = false;
+  bool stencilOnly_ = false;  // render targets get a stencil-only buffer
   bool blending_ = true;
+  struct Spare {
+    GLuint id, fbo, stencil;
+    int w, h;
+  };
+  std::vector<Spare> spares_;  // storage of released render targets, oldest first
   Target screen_;
   std::vector<Target> targets_;
   StencilState stencil_;
