@@ -494,13 +494,21 @@ class Impl final : public GLES2Renderer {
     out.clear();
     flush();
     if (w <= 0 || h <= 0 || !targetWritable()) return false;
-    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    if (glGetError() != GL_NO_ERROR) return false;
-    out.resize(bottomUp.size());
+    // Read straight into the result and turn it upside down in place (no second picture-sized buffer).
+    out.resize(size_t(w) * size_t(h) * 4);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    if (glGetError() != GL_NO_ERROR) {
+      out.clear();
+      return false;
+    }
     const size_t row = size_t(w) * 4;
-    for (int r = 0; r < h; ++r) {
-      std::memcpy(out.data() + size_t(r) * row, bottomUp.data() + size_t(h - 1 - r) * row, row);
+    std::vector<uint8_t> line(row);
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+      uint8_t* a = out.data() + size_t(top) * row;
+      uint8_t* b = out.data() + size_t(bottom) * row;
+      std::memcpy(line.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, line.data(), row);
     }
     return true;
   }
