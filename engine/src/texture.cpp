@@ -6,6 +6,7 @@
 #include "qb/texture.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -310,6 +311,7 @@ Texture2D* Texture2D::createRenderTarget(int w, int h) {
 }
 
 Texture2D::~Texture2D() {
+  if (purged_) TextureCache::getInstance()->textureGone(this);
   if (backendOwner) backendOwner->releaseTexture(*this);
 }
 
@@ -330,6 +332,46 @@ TextureCache* TextureCache::getInstance() {
   return &cache;
 }
 
+TextureCache::~TextureCache() {
+  // Textures may outlive the cache at exit: they must not call back into it.
+  for (auto& kv : purged_) kv.second->purged_ = false;
+}
+
+namespace {
+Texture2D::FileStamp stampOf(const std::string& path) {
+  Texture2D::FileStamp s;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.inode = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
+  return s;
+}
+}  // namespace
+
+Texture2D* TextureCache::takeBack(const std::string& key, const std::string& full) {
+  auto it = purged_.find(key);
+  if (it == purged_.end()) return nullptr;
+  Texture2D* tex = it->second;
+  Renderer* r = currentRenderer();
+  const Renderer* owner = r && r->drawsPixels() ? r : nullptr;
+  if (tex->backendOwner != owner || PictureSaves::isPending(full) || !(stampOf(full) == tex->stamp_)) return nullptr;
+  purged_.erase(it);
+  tex->purged_ = false;
+  tex->retain();
+  cache_[key] = tex;
+  return tex;
+}
+
+void TextureCache::textureGone(Texture2D* tex) {
+  for (auto it = purged_.begin(); it != purged_.end(); ++it) {
+    if (it->second == tex) {
+      purged_.erase(it);
+      return;
+    }
+  }
+}
+
 Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
   FileUtils* fu = FileUtils::getInstance();
   // A name resolves to its file's full path, so a name and its full path share one texture. A
@@ -345,11 +387,15 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
   if (full.empty()) {
     logOnce("image:" + nameOrPath, "image '%s' is missing; using a placeholder", nameOrPath.c_str());
     tex = makePlaceholder(nameOrPath);
+  } else if (Texture2D* again = takeBack(key, full)) {
+    return again;
   } else {
     Image img;
+    const Texture2D::FileStamp stamp = stampOf(full);
     if (PictureSaves::pendingPicture(full, img) || img.initWithFile(full)) {
       img.premultiply();
       tex = Texture2D::createWithImage(img, nameOrPath);
+      if (tex && !PictureSaves::isPending(full)) tex->stamp_ = stamp;
     }
     if (!tex) {
       logOnce("image:" + nameOrPath, "image '%s' is unreadable; using a placeholder", nameOrPath.c_str());
@@ -388,6 +434,11 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::forget(const std::string& key) {
+  auto held = purged_.find(key);
+  if (held != purged_.end()) {
+    held->second->purged_ = false;
+    purged_.erase(held);
+  }
   auto it = cache_.find(key);
   if (it == cache_.end()) return;
   Texture2D* tex = it->second;
@@ -399,7 +450,17 @@ void TextureCache::removeAllTextures() {
   // Swap first: releasing a texture may run code that looks at the cache.
   std::map<std::string, Texture2D*> old;
   old.swap(cache_);
-  for (auto& kv : old) kv.second->release();
+  for (auto& kv : old) {
+    Texture2D* tex = kv.second;
+    // Still held by a node: remembered, so a load of the unchanged file takes it back.
+    if (tex->getReferenceCount() > 1 && !tex->isPlaceholder() && tex->stamp_.mtimeNs >= 0) {
+      auto prev = purged_.find(kv.first);
+      if (prev != purged_.end() && prev->second != tex) prev->second->purged_ = false;
+      purged_[kv.first] = tex;
+      tex->purged_ = true;
+    }
+    tex->release();
+  }
 }
 
 Texture2D* TextureCache::makePlaceholder(const std::string& name) {

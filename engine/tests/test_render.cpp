@@ -215,6 +215,32 @@ TEST_F(TextureFiles, RemoveAllKeepsHeldTexturesAndRereadsTheFile) {
   EXPECT_EQ(board->getContentSize(), Size(4, 3));
 }
 
+// A purge drops the cache's hold only: a picture a node still holds is taken back by the next load
+// instead of being decoded again, unless its file changed; once nothing holds it, it is read anew.
+TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
+  const std::string path = writable("Board.png");
+  writePng(path, 2, 2, Color4B(255, 0, 0, 255));
+  RefPtr<Sprite> held(Sprite::create("Board.png"));
+  Texture2D* first = held->getTexture();
+  cache()->removeAllTextures();
+  unsigned decodes = pictureLoadTimes().decodes;
+  EXPECT_EQ(cache()->addImage("Board.png"), first);
+  EXPECT_EQ(cache()->addImage(path), first);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes) << "not decoded again";
+  // Rewritten atomically with the same size: another file, read anew.
+  cache()->removeAllTextures();
+  writePng(path, 2, 2, Color4B(0, 0, 255, 255));
+  Texture2D* second = cache()->addImage("Board.png");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
+  // Nothing holds it any more: the next load decodes (and finds no stale entry).
+  held = nullptr;
+  cache()->removeAllTextures();
+  AutoreleasePool::instance().drain();
+  EXPECT_NE(cache()->addImage("Board.png"), nullptr);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes + 2);
+}
+
 TEST_F(TextureFiles, MissingBrokenAndRefusedNamesGivePlaceholdersLoggedOnce) {
   for (const char* name : {"dummy_dot.png", "truncated.png", "../outside.png"}) {
     SCOPED_TRACE(name);

@@ -3,7 +3,9 @@
 // so hit boxes work in logic runs. `TextureCache` loads by file name or full path; a missing or broken
 // file gives a 64 x 64 placeholder (a colour from the name, the name written on it) and one log line.
 // Purging the cache never invalidates a texture still held by a node: the next load reads the file.
-// A picture still being written (PictureSaves) is served from its pending pixels.
+// A picture still being written (PictureSaves) is served from its pending pixels. A purged picture
+// that a node still holds is taken back, not decoded again, while its file is unchanged (same file,
+// size and time) and it belongs to the current renderer.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,13 @@ class Texture2D : public Ref {
   void setAliasTexParameters();      // nearest filtering
   bool isLinear() const { return linear_; }
 
+  // Which file a picture was read from, as the file system saw it then.
+  struct FileStamp {
+    unsigned long long inode = 0, size = 0;
+    long long mtimeNs = -1;  // -1: no file read
+    bool operator==(const FileStamp& o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
+  };
+
   // Backend storage, owned by the renderer that uploaded it.
   uint32_t backendId = 0;
   uint32_t backendFbo = 0;
@@ -80,6 +89,8 @@ class Texture2D : public Ref {
 
  private:
   friend class TextureCache;
+  FileStamp stamp_;     // of the file the picture was read from
+  bool purged_ = false;  // dropped by a purge while held elsewhere (TextureCache::purged_)
   int w_ = 0, h_ = 0;
   std::string name_;
   bool placeholder_ = false;
@@ -91,6 +102,7 @@ class Texture2D : public Ref {
 class TextureCache {
  public:
   static TextureCache* getInstance();
+  ~TextureCache();
   // By asset name ("room.png") or full path; the same key returns the same texture while cached.
   Texture2D* addImage(const std::string& nameOrPath);
   Texture2D* getTextureForKey(const std::string& nameOrPath) const;
@@ -100,9 +112,12 @@ class TextureCache {
   size_t size() const { return cache_.size(); }
   // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
   static Texture2D* makePlaceholder(const std::string& name);
+  void textureGone(Texture2D* tex);  // a purged texture's last holder let it go
 
  private:
+  Texture2D* takeBack(const std::string& key, const std::string& full);
   std::map<std::string, Texture2D*> cache_;
+  std::map<std::string, Texture2D*> purged_;  // not retained: held by nodes, forgotten when they go
 };
 
 }  // namespace qb
