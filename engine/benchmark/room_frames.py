@@ -3,12 +3,15 @@
 has a folder of stand-in pictures tests/fixtures/<room>/) in the runner's timing mode, drawing every
 frame headless, and prints a table per room: per scene the median, 95th percentile and max frame time
 and the frames over the 16.7 ms budget, the scene change frames on their own line, and the room as a
-whole. With several --build folders the builds run interleaved (room by room, repeat by repeat), so a
-comparison sees the same machine load; the load is printed beside the figures.
+whole. With several --build folders the builds run interleaved (room by room, repeat by repeat), or
+with --side-by-side at the same time, so a comparison sees the same machine load; the load is printed
+beside the figures.
 
     engine/benchmark/room_frames.py --build build [--build ../base/build] [--repeat 3] [--threads 8]
+                                    [--side-by-side]
 """
 import argparse
+import concurrent.futures
 import os
 import statistics
 import subprocess
@@ -36,6 +39,7 @@ def load():
 
 def run_once(build, script, fixtures, threads, work):
     exe = os.path.join(build, "host", "quillbrook")
+    os.makedirs(work, exist_ok=True)
     out = os.path.join(work, "frames.tsv")
     writable = os.path.join(work, "writable")
     os.makedirs(writable, exist_ok=True)
@@ -103,24 +107,35 @@ def main():
                     help="uncounted runs per room and build first (llvmpipe caches its compiled shaders on disk)")
     ap.add_argument("--threads", type=int, default=8, help="LP_NUM_THREADS for llvmpipe")
     ap.add_argument("--tests", default=os.path.join(ROOT, "tests"))
+    ap.add_argument("--side-by-side", action="store_true",
+                    help="run the builds of one room at the same time (a load that changes by the minute hits both)")
     args = ap.parse_args()
     found = rooms(args.tests)
     if not found:
         sys.exit("no room play-through with stand-in pictures under " + args.tests)
-    print(f"LP_NUM_THREADS={args.threads}, {os.cpu_count()} CPUs, load at start {load()[0]:.1f} (1 min) "
+    print(f"LP_NUM_THREADS={args.threads}, {'side by side' if args.side_by_side else 'interleaved'}, "
+          f"{os.cpu_count()} CPUs, load at start {load()[0]:.1f} (1 min) "
           f"{load()[1]:.1f} (5 min); rooms: {', '.join(r[0] for r in found)}")
     results = {}
     with tempfile.TemporaryDirectory() as work:
         for _ in range(args.warmup):
             for room, script, fixtures in found:
-                for build in args.build:
-                    run_once(build, script, fixtures, args.threads, work)
+                for i, build in enumerate(args.build):
+                    run_once(build, script, fixtures, args.threads, os.path.join(work, str(i)))
         for rep in range(args.repeat):
             for room, script, fixtures in found:
-                for build in args.build:
-                    before = load()
-                    frames = run_once(build, script, fixtures, args.threads, work)
-                    after = load()
+                before = load()
+                if args.side_by_side:
+                    with concurrent.futures.ThreadPoolExecutor(len(args.build)) as pool:
+                        futures = [pool.submit(run_once, b, script, fixtures, args.threads, os.path.join(work, str(i)))
+                                   for i, b in enumerate(args.build)]
+                        got = [f.result() for f in futures]
+                else:
+                    got = []
+                    for i, build in enumerate(args.build):
+                        got.append(run_once(build, script, fixtures, args.threads, os.path.join(work, str(i))))
+                after = load()
+                for build, frames in zip(args.build, got):
                     runs, loads = results.setdefault((room, build), ([], []))
                     runs.append(frames)
                     loads.extend([before, after])
