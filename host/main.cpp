@@ -22,6 +22,7 @@
 #include "overlay_test_scene.h"
 #endif
 #include "qb/inspect.h"
+#include "frame_times.h"
 #include "runner.h"
 #include "qb/audio.h"
 #include "sdl/audio_sdl.h"
@@ -95,7 +96,7 @@ void checkLeaksAlone() {}
 struct Options {
   bool headless = false;
   bool testScene = false;
-  std::string assets, writable, script, trace, shots, start;
+  std::string assets, writable, script, trace, shots, start, frameTimes;
   uint64_t monkey = 0;
   bool allScenes = false;
   bool listScenes = false;
@@ -109,7 +110,8 @@ void usage() {
   std::fprintf(stderr,
                "usage: quillbrook [--headless] [--assets DIR] [--writable DIR] [--script FILE|-]\n"
                "                  [--trace FILE|-] [--shots DIR] [--seed N] [--test-scene] [--start CLASS]\n"
-               "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n");
+               "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n"
+               "                  [--frame-times FILE|-]\n");
 }
 
 // A whole decimal number without a sign in [lo, hi].
@@ -176,6 +178,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.script)) return false;
     } else if (a == "--trace") {
       if (!value(o.trace)) return false;
+    } else if (a == "--frame-times") {
+      if (!value(o.frameTimes)) return false;
     } else if (a == "--shots") {
       if (!value(o.shots)) return false;
     } else if (a == "--seed") {
@@ -301,6 +305,18 @@ int runHeadless(const Options& o) {
         return egl->saveFrame(path);
       };
     }
+    // The timing mode draws every frame and waits for the GPU, so each frame's time is its real cost.
+    std::unique_ptr<host::FrameTimes> times;
+    if (!o.frameTimes.empty()) {
+      times = std::make_unique<host::FrameTimes>([&egl, d] {
+        if (!egl) return -1;
+        d->drawScene();
+        egl->finish();
+        auto* gl = dynamic_cast<GLES2Renderer*>(d->getRenderer());
+        return gl ? gl->drawCallsThisFrame() : -1;
+      });
+      runner.frameTimes = times.get();
+    }
     launch(app);
     runner.frames(1);
     if (!runner.startupError().empty()) {
@@ -333,6 +349,12 @@ int runHeadless(const Options& o) {
       } else {
         rc = runner.run(in);
       }
+    }
+    if (times) {
+      runner.frameTimes = nullptr;
+      if (!times->write(o.frameTimes) && rc == 0) rc = 2;
+      if (o.frameTimes != "-")
+        for (const std::string& l : times->summary()) std::printf("%s\n", l.c_str());
     }
   }
   Director::reset();

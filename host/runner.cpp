@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "frame_times.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/inspect.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/random.h"
 #include "qb/trace.h"
 
@@ -87,7 +89,8 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
   std::filesystem::path shots = std::filesystem::absolute(options_.shotsDir.empty() ? "." : options_.shotsDir, ec);
   if (!ec) options_.shotsDir = shots.lexically_normal().string();
   Trace::setSink([this](const std::string& text) { record(text); });
-  Director::getInstance()->setSceneChangeObserver([](const std::string& op, Scene* scene) {
+  Director::getInstance()->setSceneChangeObserver([this](const std::string& op, Scene* scene) {
+    ++sceneChanges_;
     Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
   });
 }
@@ -108,7 +111,13 @@ void Runner::record(const std::string& text) {
 }
 
 void Runner::frames(int n) {
-  for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(kDt);
+  for (int i = 0; i < n; ++i) {
+    if (frameTimes) {
+      frameTimes->frame(kDt, [this] { return sceneChanges_; });
+    } else {
+      Director::getInstance()->mainLoop(kDt);
+    }
+  }
 }
 
 int Runner::run(std::istream& script) {
@@ -354,6 +363,7 @@ bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, 
   } else if (kind == "file") {
     std::string path = FileUtils::getInstance()->getWritablePath() + w[2];
     std::error_code ec;
+    PictureSaves::await(path);  // a picture still being written counts once it is on disk
     if (!std::filesystem::is_regular_file(path, ec)) {
       error = "no file " + w[2] + " in the writable folder";
       return false;

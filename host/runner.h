@@ -17,6 +17,8 @@
 
 namespace qb::host {
 
+class FrameTimes;
+
 struct RunnerOptions {
   std::string tracePath;  // "" = none, "-" = standard output (flushed per line)
   std::string shotsDir;   // where `shot NAME` writes NAME.png ("" = the current folder); made absolute
@@ -37,6 +39,8 @@ class Runner {
   // Writes the current frame to a PNG; false when it could not be written. Left empty in runs
   // that draw no pixels (a `shot` then only logs).
   std::function<bool(const std::string& path)> screenshot;
+  // The timing mode: when set, every frame runs through it (drawn and timed).
+  FrameTimes* frameTimes = nullptr;
 
   // Plays the script; returns 0 when every expect held, 1 at the first failing expectation, 2 at
   // the first broken line (or when the script cannot be read or has no command at all).
@@ -65,6 +69,7 @@ class Runner {
   bool ownTrace_ = false;
   std::vector<std::string> window_;  // trace lines since the last expect
   bool background_ = false;
+  unsigned sceneChanges_ = 0;  // scene-stack changes seen (the timing mode marks their frames)
 };
 
 }  // namespace qb::host

@@ -5,6 +5,7 @@
 #include "qb/audio.h"
 #include "qb/log.h"
 #include "qb/particles.h"
+#include "qb/picture_saves.h"
 #include "qb/texture.h"
 
 namespace qb {
@@ -45,6 +46,7 @@ Director::~Director() = default;
 
 void Director::reset() {
   Director* d = getInstance();
+  PictureSaves::awaitAll();  // files being written are finished first
   for (StackOp& op : d->ops_)
     if (op.scene) op.scene->release();
   d->ops_.clear();

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 
 namespace fs = std::filesystem;
 
@@ -79,13 +80,14 @@ bool FileUtils::isAcceptedName(const std::string& name) const {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
   if (!isAcceptedName(name)) return "";
   std::error_code ec;
-  if (name[0] == '/') return fs::is_regular_file(name, ec) ? name : "";
+  // A picture still being written counts as there (it is served from memory meanwhile).
+  if (name[0] == '/') return fs::is_regular_file(name, ec) || PictureSaves::isPending(name) ? name : "";
   if (!assetRoot_.empty()) {
     std::string p = assetRoot_ + name;
     if (fs::is_regular_file(p, ec)) return p;
   }
   std::string w = getWritablePath() + name;
-  if (fs::is_regular_file(w, ec)) return w;
+  if (fs::is_regular_file(w, ec) || PictureSaves::isPending(w)) return w;
   return "";
 }
 
@@ -95,6 +97,7 @@ bool FileUtils::readFile(const std::string& pathOrName, std::vector<uint8_t>& ou
   out.clear();
   std::string p = fullPathForFilename(pathOrName);
   if (p.empty()) return false;
+  PictureSaves::await(p);
   std::ifstream in(p, std::ios::binary);
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -159,6 +162,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* dat
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
   if (!isAcceptedName(fullPath)) return false;
+  PictureSaves::await(fullPath);
   std::error_code ec;
   return fs::remove(fullPath, ec);
 }

@@ -5,6 +5,7 @@
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/renderer.h"
 #include "qb/trace.h"
 
@@ -92,6 +93,8 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
     log("render texture: '%s' is not a bare file name; nothing saved", name.c_str());
     return false;
   }
+  const std::string path = fu->getWritablePath() + name;
+  PictureSaves::await(path);  // an earlier write of the same file goes first
   std::vector<uint8_t> px;
   Renderer* r = renderer();
   if (r && r->drawsPixels()) {
@@ -106,27 +109,17 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
     logOnce("rt-save-blank", "render texture: no renderer draws pixels; saving transparent pictures");
     px.assign(size_t(w_) * size_t(h_) * 4, 0);
   }
-  // The target holds premultiplied colour; the file holds straight alpha.
-  for (size_t i = 0; i + 3 < px.size(); i += 4) {
-    const unsigned a = px[i + 3];
-    if (!isRGBA) {
-      px[i + 3] = 255;
-    } else if (a != 255) {
-      for (int c = 0; c < 3; ++c) {
-        px[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (px[i + c] * 255u + a / 2) / a));
-      }
-    }
-  }
-  std::vector<uint8_t> png;
-  if (!encodePng(w_, h_, px.data(), png)) {
-    log("render texture: cannot encode %s; the old file stays", name.c_str());
-    return false;
-  }
-  const std::string path = fu->getWritablePath() + name;
-  if (!fu->writeFileAtomically(path, png.data(), png.size(), failSaveAtStep_)) {
-    log("render texture: saving %s failed; the old file stays", name.c_str());
-    return false;
-  }
+  // The target holds premultiplied colour; the worker writes the file's straight alpha. The old
+  // picture under this name goes from the texture cache: the pending one is served instead.
+  TextureCache::getInstance()->forget(path);
+  PictureSaves::Job job;
+  job.path = path;
+  job.w = w_;
+  job.h = h_;
+  job.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(px));
+  job.keepAlpha = isRGBA;
+  job.failAtStep = failSaveAtStep_;
+  PictureSaves::save(std::move(job));
   Trace::record("save " + name + " " + std::to_string(w_) + "x" + std::to_string(h_));
   return true;
 }

@@ -6,14 +6,17 @@
 #include "qb/texture.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csetjmp>
 #include <cstring>
 
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/renderer.h"
 #include "qb/text.h"
 
@@ -109,8 +112,9 @@ void pngWrite(png_structp png, png_bytep data, png_size_t n) {
 
 void pngFlush(png_structp) {}
 
-bool encodeRows(png_structp png, png_infop info, int w, int h, png_bytepp rows) {
+bool encodeRows(png_structp png, png_infop info, int w, int h, png_bytepp rows, int zlibLevel) {
   if (setjmp(png_jmpbuf(png))) return false;
+  if (zlibLevel >= 0 && zlibLevel <= 9) png_set_compression_level(png, zlibLevel);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -149,7 +153,28 @@ Color4B hueColor(float hue) {
 
 Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
 
+PictureLoadTimes g_loadTimes;
+
+// Adds the time from its creation to its end to one of the load counters.
+class LoadTimer {
+ public:
+  LoadTimer(unsigned& count, double& ms) : count_(count), ms_(ms), start_(std::chrono::steady_clock::now()) {}
+  ~LoadTimer() {
+    ++count_;
+    ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  }
+  LoadTimer(const LoadTimer&) = delete;
+  LoadTimer& operator=(const LoadTimer&) = delete;
+
+ private:
+  unsigned& count_;
+  double& ms_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
+
+const PictureLoadTimes& pictureLoadTimes() { return g_loadTimes; }
 
 // --- Image -----------------------------------------------------------------------------------
 
@@ -162,6 +187,7 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::
     return false;
   }
   maxSide = std::clamp(maxSide, 1, kMaxSide);
+  LoadTimer timer(g_loadTimes.decodes, g_loadTimes.decodeMs);
   PngErrorState err{};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
   if (!png) return false;
@@ -221,7 +247,7 @@ void Image::premultiply() {
   premultiplied_ = true;
 }
 
-bool Image::saveToPng(const std::string& fullPath) const {
+bool Image::saveToPng(const std::string& fullPath, int zlibLevel) const {
   if (w_ <= 0 || h_ <= 0) return false;
   std::vector<uint8_t> straight = rgba_;
   if (premultiplied_) {
@@ -234,14 +260,14 @@ bool Image::saveToPng(const std::string& fullPath) const {
     }
   }
   std::vector<uint8_t> png;
-  if (!encodePng(w_, h_, straight.data(), png)) {
+  if (!encodePng(w_, h_, straight.data(), png, zlibLevel)) {
     log("could not encode %s", fullPath.c_str());
     return false;
   }
   return FileUtils::getInstance()->writeFileAtomically(fullPath, png.data(), png.size());
 }
 
-bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out) {
+bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out, int zlibLevel) {
   out.clear();
   if (w <= 0 || h <= 0 || !rgba) return false;
   PngErrorState err{};
@@ -255,7 +281,7 @@ bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out) {
   png_set_write_fn(png, &out, pngWrite, pngFlush);
   std::vector<png_bytep> rows(static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) rows[size_t(y)] = const_cast<png_bytep>(rgba + size_t(y) * size_t(w) * 4);
-  bool ok = encodeRows(png, info, w, h, rows.data());
+  bool ok = encodeRows(png, info, w, h, rows.data(), zlibLevel);
   png_destroy_write_struct(&png, &info);
   if (!ok) out.clear();
   return ok;
@@ -270,7 +296,16 @@ Texture2D* Texture2D::createWithImage(const Image& img, const std::string& name)
   t->w_ = img.width();
   t->h_ = img.height();
   t->name_ = name;
+  const std::vector<uint8_t>& px = img.pixels();
+  t->opaque_ = true;
+  for (size_t i = 3; i < px.size(); i += 4) {
+    if (px[i] != 255) {
+      t->opaque_ = false;
+      break;
+    }
+  }
   if (Renderer* r = currentRenderer()) {
+    LoadTimer timer(g_loadTimes.uploads, g_loadTimes.uploadMs);
     if (img.isPremultiplied()) {
       r->uploadTexture(*t, img.pixels().data());
     } else {
@@ -296,6 +331,7 @@ Texture2D* Texture2D::createRenderTarget(int w, int h) {
 }
 
 Texture2D::~Texture2D() {
+  if (purged_) TextureCache::getInstance()->textureGone(this);
   if (backendOwner) backendOwner->releaseTexture(*this);
 }
 
@@ -316,6 +352,46 @@ TextureCache* TextureCache::getInstance() {
   return &cache;
 }
 
+TextureCache::~TextureCache() {
+  // Textures may outlive the cache at exit: they must not call back into it.
+  for (auto& kv : purged_) kv.second->purged_ = false;
+}
+
+namespace {
+Texture2D::FileStamp stampOf(const std::string& path) {
+  Texture2D::FileStamp s;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.inode = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
+  return s;
+}
+}  // namespace
+
+Texture2D* TextureCache::takeBack(const std::string& key, const std::string& full) {
+  auto it = purged_.find(key);
+  if (it == purged_.end()) return nullptr;
+  Texture2D* tex = it->second;
+  Renderer* r = currentRenderer();
+  const Renderer* owner = r && r->drawsPixels() ? r : nullptr;
+  if (tex->backendOwner != owner || PictureSaves::isPending(full) || !(stampOf(full) == tex->stamp_)) return nullptr;
+  purged_.erase(it);
+  tex->purged_ = false;
+  tex->retain();
+  cache_[key] = tex;
+  return tex;
+}
+
+void TextureCache::textureGone(Texture2D* tex) {
+  for (auto it = purged_.begin(); it != purged_.end(); ++it) {
+    if (it->second == tex) {
+      purged_.erase(it);
+      return;
+    }
+  }
+}
+
 Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
   FileUtils* fu = FileUtils::getInstance();
   // A name resolves to its file's full path, so a name and its full path share one texture. A
@@ -332,14 +408,19 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
   if (full.empty()) {
     logOnce("image:" + nameOrPath, "image '%s' is missing; using a placeholder", nameOrPath.c_str());
     tex = makePlaceholder(nameOrPath);
+  } else if (Texture2D* again = takeBack(key, full)) {
+    return again;
   } else {
     // Nothing larger than the renderer can hold is decoded.
     Renderer* r = currentRenderer();
     Image img;
     std::string why;
-    if (img.initWithFile(full, r ? r->maxTextureSize() : Image::kMaxSide, &why)) {
+    const Texture2D::FileStamp stamp = stampOf(full);
+    if (PictureSaves::pendingPicture(full, img) ||
+        img.initWithFile(full, r ? r->maxTextureSize() : Image::kMaxSide, &why)) {
       img.premultiply();
       tex = Texture2D::createWithImage(img, nameOrPath);
+      if (tex && !PictureSaves::isPending(full)) tex->stamp_ = stamp;
     }
     if (!tex) {
       logOnce("image:" + nameOrPath, "image '%s' is unreadable (%s); using a placeholder", nameOrPath.c_str(),
@@ -383,14 +464,22 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeTextureForKey(const std::string& nameOrPath) {
   if (nameOrPath.empty()) return;
   const std::string full = FileUtils::getInstance()->fullPathForFilename(nameOrPath);
-  for (const std::string& key : {nameOrPath, full}) {
-    if (key.empty()) continue;
-    auto it = cache_.find(key);
-    if (it == cache_.end()) continue;
-    Texture2D* tex = it->second;
-    cache_.erase(it);
-    tex->release();
+  forget(nameOrPath);
+  if (!full.empty() && full != nameOrPath) forget(full);
+}
+
+void TextureCache::forget(const std::string& key) {
+  undecodable_.erase(key);  // a picture saved anew under this name is read again
+  auto held = purged_.find(key);
+  if (held != purged_.end()) {
+    held->second->purged_ = false;
+    purged_.erase(held);
   }
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return;
+  Texture2D* tex = it->second;
+  cache_.erase(it);
+  tex->release();
 }
 
 void TextureCache::removeAllTextures() {
@@ -398,7 +487,17 @@ void TextureCache::removeAllTextures() {
   undecodable_.clear();
   std::map<std::string, Texture2D*> old;
   old.swap(cache_);
-  for (auto& kv : old) kv.second->release();
+  for (auto& kv : old) {
+    Texture2D* tex = kv.second;
+    // Still held by a node: remembered, so a load of the unchanged file takes it back.
+    if (tex->getReferenceCount() > 1 && !tex->isPlaceholder() && tex->stamp_.mtimeNs >= 0) {
+      auto prev = purged_.find(kv.first);
+      if (prev != purged_.end() && prev->second != tex) prev->second->purged_ = false;
+      purged_[kv.first] = tex;
+      tex->purged_ = true;
+    }
+    tex->release();
+  }
 }
 
 Texture2D* TextureCache::makePlaceholder(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -19,7 +20,9 @@
 #include "qb/clipping_node.h"
 #include "qb/file_utils.h"
 #include "qb/label.h"
+#include "qb/layer.h"
 #include "qb/log.h"
+#include "qb/picture_saves.h"
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
@@ -230,6 +233,32 @@ TEST_F(TextureFiles, RemoveOneKeyDropsOnlyThatPictureUnderItsNameAndPath) {
   cache()->removeTextureForKey("");
   cache()->removeTextureForKey("never_loaded.png");
   EXPECT_EQ(cache()->size(), 2u);
+}
+
+// A purge drops the cache's hold only: a picture a node still holds is taken back by the next load
+// instead of being decoded again, unless its file changed; once nothing holds it, it is read anew.
+TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
+  const std::string path = writable("Board.png");
+  writePng(path, 2, 2, Color4B(255, 0, 0, 255));
+  RefPtr<Sprite> held(Sprite::create("Board.png"));
+  Texture2D* first = held->getTexture();
+  cache()->removeAllTextures();
+  unsigned decodes = pictureLoadTimes().decodes;
+  EXPECT_EQ(cache()->addImage("Board.png"), first);
+  EXPECT_EQ(cache()->addImage(path), first);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes) << "not decoded again";
+  // Rewritten atomically with the same size: another file, read anew.
+  cache()->removeAllTextures();
+  writePng(path, 2, 2, Color4B(0, 0, 255, 255));
+  Texture2D* second = cache()->addImage("Board.png");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
+  // Nothing holds it any more: the next load decodes (and finds no stale entry).
+  held = nullptr;
+  cache()->removeAllTextures();
+  AutoreleasePool::instance().drain();
+  EXPECT_NE(cache()->addImage("Board.png"), nullptr);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes + 2);
 }
 
 TEST_F(TextureFiles, MissingBrokenAndRefusedNamesGivePlaceholdersLoggedOnce) {
@@ -493,12 +522,23 @@ TEST_F(RenderTest, AFailedSaveKeepsTheOldFile) {
   RenderTexture* rt = RenderTexture::create(8, 8);
   rt->clear(1, 0, 0, 1);
   ASSERT_TRUE(rt->saveToFile("ScreenShot4.png"));
+  ASSERT_TRUE(PictureSaves::await(writable("ScreenShot4.png")));  // read below without FileUtils
   const std::vector<uint8_t> old = readBytes(writable("ScreenShot4.png"));
   rt->clear(0, 0, 1, 1);
   for (int step = 1; step <= 4; ++step) {
     rt->setSaveFailureForTesting(step);
-    EXPECT_FALSE(rt->saveToFile("ScreenShot4.png")) << "step " << step;
+    capturedLog().clear();
+    EXPECT_TRUE(rt->saveToFile("ScreenShot4.png")) << "the picture is taken; the write fails later";
+    EXPECT_FALSE(PictureSaves::await(writable("ScreenShot4.png"))) << "step " << step;
     EXPECT_EQ(readBytes(writable("ScreenShot4.png")), old) << "step " << step;
+    EXPECT_EQ(countLogLines("saving " + writable("ScreenShot4.png") + " failed; the old file stays"), 1);
+    // The picture that never reached the file is no longer served under its name.
+    Texture2D* shown = cache()->addImage("ScreenShot4.png");
+    RenderTexture* probe = RenderTexture::create(8, 8);
+    Sprite* s = Sprite::createWithTexture(shown);
+    s->setPosition(4, 4);
+    probe->drawNode(s);
+    EXPECT_EQ(at(read(probe), 4, 4), Color4B(255, 0, 0, 255)) << "step " << step;
   }
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
@@ -508,6 +548,138 @@ TEST_F(RenderTest, AFailedSaveKeepsTheOldFile) {
   Image img;
   ASSERT_TRUE(img.initWithFile(writable("ScreenShot4.png")));
   EXPECT_EQ(pixel(img, 0, 0), Color4B(0, 0, 255, 255));
+}
+
+// Saves are written off the frame; reads by name see the new picture at once.
+class PendingSaves : public RenderTest {
+ protected:
+  void TearDown() override {
+    PictureSaves::holdForTesting(false);
+    RenderTest::TearDown();
+  }
+  // Releases the held worker from another thread after a while, as the write would finish.
+  static std::thread releaseLater() {
+    return std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      PictureSaves::holdForTesting(false);
+    });
+  }
+  // A picture with every alpha from 0 to 255 and colours under them (premultiplied in the target).
+  RenderTexture* gradient() {
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int i = 0; i < 256; ++i) {
+      px[size_t(i) * 4] = uint8_t(i * 7);
+      px[size_t(i) * 4 + 1] = uint8_t(255 - i);
+      px[size_t(i) * 4 + 2] = 90;
+      px[size_t(i) * 4 + 3] = uint8_t(i);
+    }
+    Image img;
+    img.initWithRgba(16, 16, std::move(px), false);
+    Sprite* s = Sprite::createWithTexture(Texture2D::createWithImage(img));
+    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setPosition(8, 8);
+    rt->drawNode(s);
+    return rt;
+  }
+  Image shown(Texture2D* tex) {
+    RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
+    probe->drawNode(s);
+    return read(probe);
+  }
+};
+
+TEST_F(PendingSaves, APictureIsReadableByNameBeforeItsFileIsWritten) {
+  FileUtils* fu = FileUtils::getInstance();
+  for (bool keepAlpha : {true, false}) {
+    SCOPED_TRACE(keepAlpha ? "straight alpha" : "opaque alpha");
+    const std::string name = keepAlpha ? "Board.png" : "BoardOpaque.png";
+    cache()->addImage(name);  // a placeholder while the file is missing
+    PictureSaves::holdForTesting(true);
+    ASSERT_TRUE(gradient()->saveToFile(name, ImageFormat::PNG, keepAlpha));
+    EXPECT_FALSE(fs::exists(writable(name))) << "not written yet";
+    EXPECT_TRUE(fu->isFileExist(name));
+    EXPECT_TRUE(fu->isFileExist(writable(name)));
+    Texture2D* pending = cache()->addImage(name);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_FALSE(pending->isPlaceholder());
+    EXPECT_EQ(pending->getPixelsWide(), 16);
+    EXPECT_EQ(cache()->addImage(writable(name)), pending) << "by full path too";
+    const Image fromMemory = shown(pending);
+    PictureSaves::holdForTesting(false);
+    ASSERT_TRUE(PictureSaves::await(writable(name)));
+    // Served from memory, it is what the file gives, pixel for pixel.
+    cache()->forget(writable(name));
+    Texture2D* fromFile = cache()->addImage(name);
+    ASSERT_NE(fromFile, pending);
+    EXPECT_EQ(shown(fromFile).pixels(), fromMemory.pixels());
+  }
+}
+
+TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {
+  RenderTexture* rt = RenderTexture::create(8, 8);
+  rt->clear(1, 0, 0, 1);
+  PictureSaves::holdForTesting(true);
+  ASSERT_TRUE(rt->saveToFile("ScreenShot2.png"));
+  std::thread release = releaseLater();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(FileUtils::getInstance()->readFile("ScreenShot2.png", bytes)) << "waits, then reads the file";
+  release.join();
+  Image img;
+  ASSERT_TRUE(img.initWithPngData(bytes.data(), bytes.size()));
+  EXPECT_EQ(pixel(img, 0, 0), Color4B(255, 0, 0, 255));
+
+  // A second save of the same file waits for the first, so the last picture saved is the file's.
+  PictureSaves::holdForTesting(true);
+  ASSERT_TRUE(rt->saveToFile("ScreenShot2.png"));
+  rt->clear(0, 0, 1, 1);
+  release = releaseLater();
+  ASSERT_TRUE(rt->saveToFile("ScreenShot2.png"));
+  release.join();
+  EXPECT_EQ(shown(cache()->addImage("ScreenShot2.png")).pixels()[2], 255) << "the blue one is served";
+  PictureSaves::awaitAll();
+  ASSERT_TRUE(img.initWithFile(writable("ScreenShot2.png")));
+  EXPECT_EQ(pixel(img, 0, 0), Color4B(0, 0, 255, 255));
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+}
+
+// The storage of a released render target is reused for a new one of the same size: the new picture
+// still starts transparent, with an empty stencil, and the old picture's sprite is not disturbed.
+TEST_F(RenderTest, AReusedRenderTargetStartsTransparentWithAnEmptyStencil) {
+  {
+    RenderTexture* old = RenderTexture::create(16, 16);
+    old->clear(1, 0, 0, 1);
+    old->begin();
+    renderer().setStencil(StencilMode::Write, 1, 1.0f);  // the whole stencil marked
+    Sprite* s = Sprite::createWithTexture(solidTexture(16, 16, Color4B(0, 255, 0, 255)));
+    s->setPosition(8, 8);
+    s->visit(renderer(), Affine::identity());
+    renderer().setStencil(StencilMode::Off, 0, 1.0f);
+    old->end();
+  }
+  tick();  // the autoreleased render texture goes, its storage kept aside
+  RenderTexture* fresh = RenderTexture::create(16, 16);
+  Image img = read(fresh);
+  for (int y = 0; y < 16; y += 5)
+    for (int x = 0; x < 16; x += 5) EXPECT_EQ(at(img, x, y), Color4B(0, 0, 0, 0)) << x << "," << y;
+  // Drawing where the stencil holds level 1 shows nothing: the stencil is empty.
+  fresh->begin();
+  renderer().setStencil(StencilMode::Test, 1, 1.0f);
+  Sprite* blue = Sprite::createWithTexture(solidTexture(16, 16, Color4B(0, 0, 255, 255)));
+  blue->setPosition(8, 8);
+  blue->visit(renderer(), Affine::identity());
+  renderer().setStencil(StencilMode::Off, 0, 1.0f);
+  fresh->end();
+  EXPECT_EQ(at(read(fresh), 8, 8), Color4B(0, 0, 0, 0));
+  // A target of another size gets storage of its own.
+  RenderTexture* other = RenderTexture::create(8, 16);
+  other->clear(0, 1, 0, 1);
+  EXPECT_EQ(at(read(fresh), 3, 3), Color4B(0, 0, 0, 0));
 }
 
 TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {
@@ -765,6 +937,78 @@ TEST_F(RenderTest, FixtureSceneMatchesTheReference) {
   }
   if (off > 0) glContext()->saveFrame(writable("fixture_scene_actual.png"));
   EXPECT_EQ(off, 0) << "worst channel difference " << worst;
+}
+
+// Opaque pictures and plain colours at full opacity are drawn without blending; every way the game
+// draws them must give the very same pixels as blending would: both "over" blends, tints, nearest
+// and linear filtering, rotated edges, sub-rectangles, over a translucent background and inside a
+// render texture; translucent ones (opacity, alpha in the picture, additive) keep blending.
+TEST_F(RenderTest, OpaquePicturesDrawnWithoutBlendingGiveTheSamePixels) {
+  auto* gl = dynamic_cast<GLES2Renderer*>(&renderer());
+  ASSERT_NE(gl, nullptr);
+  Layer* layer = LayerColor::create(Color4B(40, 60, 90, 120));
+  scene()->addChild(layer);
+  Texture2D* checker = checkerTexture();
+  EXPECT_TRUE(checker->isOpaque());
+  EXPECT_FALSE(discTexture(8)->isOpaque());
+  struct Case {
+    BlendFunc blend;
+    uint8_t opacity;
+    bool nearest;
+    float rotation;
+    Color3B tint;
+  };
+  const Case cases[] = {
+      {BlendFunc::ALPHA_PREMULTIPLIED, 255, false, 0, Color3B::WHITE},
+      {BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, false, 17, Color3B(200, 120, 255)},
+      {BlendFunc::ALPHA_PREMULTIPLIED, 255, true, 33, Color3B::WHITE},
+      {BlendFunc::ALPHA_PREMULTIPLIED, 180, false, 45, Color3B::WHITE},  // translucent: blends
+      {BlendFunc::ADDITIVE, 255, false, 60, Color3B::WHITE},             // not "over": blends
+      {BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, false, -12, Color3B(90, 255, 90)},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    Sprite* s = Sprite::createWithTexture(checker);
+    if (c.nearest) s->setTextureRect(Rect(3, 5, 20, 17));
+    s->setPosition(110.5f + 150 * i, 300.25f + 37 * (i % 3));
+    s->setScale(3.3f);
+    s->setRotation(c.rotation);
+    s->setOpacity(c.opacity);
+    s->setColor(c.tint);
+    s->setBlendFunc(c.blend);
+    layer->addChild(s);
+    ++i;
+  }
+  layer->addChild(LayerColor::create(Color4B(250, 250, 0, 255), 100, 60));  // a plain opaque colour
+  Sprite* soft = Sprite::createWithTexture(discTexture(64));
+  soft->setPosition(600, 600);
+  soft->setScale(3);
+  layer->addChild(soft);
+  // The same inside a render texture shown on screen.
+  RenderTexture* board = RenderTexture::create(300, 200);
+  board->setPosition(700, 150);
+  layer->addChild(board);
+  board->clear(0.2f, 0.1f, 0.0f, 0.5f);
+  Sprite* stamp = Sprite::createWithTexture(checker);
+  stamp->setPosition(150, 100);
+  stamp->setScale(2.7f);
+  stamp->setRotation(21);
+  board->drawNode(stamp);
+
+  auto draw = [&](bool shortcut) {
+    gl->setOpaqueShortcut(shortcut);
+    director()->drawScene();
+    return frame();
+  };
+  const Image blended = draw(false);
+  EXPECT_EQ(gl->unblendedDrawCallsThisFrame(), 0);
+  const Image unblended = draw(true);
+  EXPECT_GE(gl->unblendedDrawCallsThisFrame(), 2) << "the opaque sprites and the colour go out unblended";
+  gl->setOpaqueShortcut(true);
+  ASSERT_EQ(blended.pixels().size(), unblended.pixels().size());
+  size_t differ = 0;
+  for (size_t k = 0; k < blended.pixels().size(); ++k) differ += blended.pixels()[k] != unblended.pixels()[k];
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

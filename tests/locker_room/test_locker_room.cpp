@@ -17,6 +17,7 @@
 #include "game_test_support.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
+#include "qb/picture_saves.h"
 #include "qb/label.h"
 #include "qb/particles.h"
 #include "qb/render_texture.h"
@@ -623,7 +624,9 @@ TEST_F(LockerRoomTest, AnUnwritableFolderStillGivesTheBaseTheFreshBake) {
   sprayStroke(Vec2(450, 300), Vec2(550, 300));
   tap(colourAt(2));
   ASSERT_TRUE(room->photo_layer);
-  EXPECT_FALSE(FileUtils::getInstance()->isFileExist(writableDir() + "not_a_folder/ScreenShot4.png"));
+  const std::string file = writableDir() + "not_a_folder/ScreenShot4.png";
+  EXPECT_FALSE(PictureSaves::await(file)) << "the write fails";
+  EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file));
   advance(1.1);
   EXPECT_EQ(room->kobot_base->getTexture(), room->photo_layer->getTexture());
   advance(1.0);

@@ -3,6 +3,9 @@
 // so hit boxes work in logic runs. `TextureCache` loads by file name or full path; a missing or broken
 // file gives a 64 x 64 placeholder (a colour from the name, the name written on it) and one log line.
 // Purging the cache never invalidates a texture still held by a node: the next load reads the file.
+// A picture still being written (PictureSaves) is served from its pending pixels. A purged picture
+// that a node still holds is taken back, not decoded again, while its file is unchanged (same file,
+// size and time) and it belongs to the current renderer.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +38,8 @@ class Image {
   bool isPremultiplied() const { return premultiplied_; }
   void premultiply();
   // Writes a PNG (RGBA8, un-premultiplied) atomically; false on failure (the old file stays).
-  bool saveToPng(const std::string& fullPath) const;
+  // zlibLevel: 0-9, or -1 for zlib's default (1 is fast where the file's size does not matter).
+  bool saveToPng(const std::string& fullPath, int zlibLevel = -1) const;
 
  private:
   int w_ = 0, h_ = 0;
@@ -43,8 +47,15 @@ class Image {
   std::vector<uint8_t> rgba_;
 };
 
-// Encodes RGBA8 (straight alpha, first row = top) as PNG bytes.
-bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out);
+// Time spent loading pictures since the start (the runner's timing mode shows it per frame).
+struct PictureLoadTimes {
+  unsigned decodes = 0, uploads = 0;
+  double decodeMs = 0, uploadMs = 0;
+};
+const PictureLoadTimes& pictureLoadTimes();
+
+// Encodes RGBA8 (straight alpha, first row = top) as PNG bytes, at a zlib level (-1 = default).
+bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out, int zlibLevel = -1);
 
 class Texture2D : public Ref {
  public:
@@ -57,9 +68,18 @@ class Texture2D : public Ref {
   const std::string& getName() const { return name_; }
   bool isPlaceholder() const { return placeholder_; }
   bool isRenderTarget() const { return renderTarget_; }
+  // Every pixel has alpha 255 (a picture loaded so; never a render target, whose content changes).
+  bool isOpaque() const { return opaque_; }
   void setAntiAliasTexParameters();  // linear filtering (the default)
   void setAliasTexParameters();      // nearest filtering
   bool isLinear() const { return linear_; }
+
+  // Which file a picture was read from, as the file system saw it then.
+  struct FileStamp {
+    unsigned long long inode = 0, size = 0;
+    long long mtimeNs = -1;  // -1: no file read
+    bool operator==(const FileStamp& o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
+  };
 
   // Backend storage, owned by the renderer that uploaded it.
   uint32_t backendId = 0;
@@ -73,16 +93,20 @@ class Texture2D : public Ref {
 
  private:
   friend class TextureCache;
+  FileStamp stamp_;     // of the file the picture was read from
+  bool purged_ = false;  // dropped by a purge while held elsewhere (TextureCache::purged_)
   int w_ = 0, h_ = 0;
   std::string name_;
   bool placeholder_ = false;
   bool renderTarget_ = false;
+  bool opaque_ = false;
   bool linear_ = true;
 };
 
 class TextureCache {
  public:
   static TextureCache* getInstance();
+  ~TextureCache();
   // By asset name ("room.png") or full path; the same key returns the same texture while cached.
   // A file that does not decode (or is larger than the renderer's largest texture) is read once:
   // its placeholder is served until the next purge, after which the file gets one more chance.
@@ -91,16 +115,20 @@ class TextureCache {
   // Both purges forget which files failed to decode.
   void removeUnusedTextures();  // drops entries nothing else holds
   void removeAllTextures();     // drops every entry; held textures stay valid
-  // Drops the entry of one name (and of its full path); a texture still held stays valid, and the
+  // Drops the entries of one name and of its full path; a texture still held stays valid, and the
   // next load of that name reads the file again.
   void removeTextureForKey(const std::string& nameOrPath);
+  void forget(const std::string& key);  // drops one entry (a picture saved anew under that file)
   size_t size() const { return cache_.size(); }
   // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
   static Texture2D* makePlaceholder(const std::string& name);
+  void textureGone(Texture2D* tex);  // a purged texture's last holder let it go
 
  private:
+  Texture2D* takeBack(const std::string& key, const std::string& full);
   std::map<std::string, Texture2D*> cache_;
   std::set<std::string> undecodable_;  // keys whose file failed to decode since the last purge
+  std::map<std::string, Texture2D*> purged_;  // not retained: held by nodes, forgotten when they go
 };
 
 }  // namespace qb

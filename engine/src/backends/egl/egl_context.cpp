@@ -130,7 +130,8 @@ bool EglContext::init(int w, int h) {
   }
   glClearColor(0, 0, 0, 1);
   glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   return true;
 }
 
@@ -160,6 +161,10 @@ std::unique_ptr<GLES2Renderer> EglContext::makeRenderer() {
   return GLES2Renderer::create(fbo_, w_, h_);
 }
 
+void EglContext::finish() {
+  if (makeCurrent()) glFinish();
+}
+
 bool EglContext::readFrame(std::vector<uint8_t>& out) {
   out.clear();
   if (!makeCurrent()) return false;
@@ -185,7 +190,8 @@ bool EglContext::saveFrame(const std::string& fullPath) {
   }
   Image img;
   img.initWithRgba(w_, h_, std::move(px), true);
-  if (!img.saveToPng(fullPath)) {
+  // Fast compression: a shot's size matters less than the time it takes.
+  if (!img.saveToPng(fullPath, 1)) {
     log("cannot save the frame as %s", fullPath.c_str());
     return false;
   }

@@ -26,6 +26,8 @@ class EglContext {
   int height() const { return h_; }
   // A renderer whose screen is this context's offscreen frame. Destroy it before the context.
   std::unique_ptr<GLES2Renderer> makeRenderer();
+  // Waits until everything drawn so far is finished (for timings).
+  void finish();
   // The offscreen frame's pixels (RGBA8, top row first), as last drawn.
   bool readFrame(std::vector<uint8_t>& rgbaTopDown);
   // Writes the frame as a PNG (atomically, un-premultiplied); false with a log line on failure.

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kMaxStencilLevels = 8;
 constexpr size_t kMaxBatchVertices = 65535;  // 16-bit indices
+// Render targets given back are kept for a new one of the same size: allocating the storage of a
+// window-sized target costs milliseconds (the driver zeroes fresh memory), reusing it nothing.
+constexpr size_t kMaxSpareTargets = 4;
 
 const char* kVertexShader = R"(
 attribute vec2 a_pos;
@@ -153,6 +156,7 @@ class Impl final : public GLES2Renderer {
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (maxSide > 0) maxTextureSide_ = maxSide;
+    stencilOnly_ = stencilOnlyTargetsWork();
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -165,6 +169,10 @@ class Impl final : public GLES2Renderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    // Nothing tests depth, but the depth half of a packed depth/stencil buffer is cleared with the
+    // stencil: a stencil-only clear makes the driver keep the depth, reading and rewriting all of it.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
     setScreenFramebuffer(screenFbo, w, h);
     screen_.spaceW = float(w);
     screen_.spaceH = float(h);
@@ -182,6 +190,7 @@ class Impl final : public GLES2Renderer {
       t->backendId = t->backendFbo = t->backendStencil = 0;
       t->backendOwner = nullptr;
     }
+    for (const Spare& sp : spares_) deleteStorage(sp.id, sp.fbo, sp.stencil);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -202,6 +211,8 @@ class Impl final : public GLES2Renderer {
     }
   }
   int drawCallsThisFrame() const override { return drawCalls_; }
+  int unblendedDrawCallsThisFrame() const override { return unblendedDrawCalls_; }
+  void setOpaqueShortcut(bool on) override { opaqueShortcut_ = on; }
 
   // --- Renderer ------------------------------------------------------------------------------
   bool drawsPixels() const override { return true; }
@@ -230,9 +241,15 @@ class Impl final : public GLES2Renderer {
         t.fbo = 0;
       }
     }
-    if (tex.backendId) glDeleteTextures(1, &tex.backendId);
-    if (tex.backendFbo) glDeleteFramebuffers(1, &tex.backendFbo);
-    if (tex.backendStencil) glDeleteRenderbuffers(1, &tex.backendStencil);
+    if (tex.backendFbo && tex.backendId && tex.backendStencil) {
+      if (spares_.size() >= kMaxSpareTargets) {
+        deleteStorage(spares_.front().id, spares_.front().fbo, spares_.front().stencil);
+        spares_.erase(spares_.begin());
+      }
+      spares_.push_back({tex.backendId, tex.backendFbo, tex.backendStencil, tex.getPixelsWide(), tex.getPixelsHigh()});
+    } else {
+      deleteStorage(tex.backendId, tex.backendFbo, tex.backendStencil);
+    }
     tex.backendId = tex.backendFbo = tex.backendStencil = 0;
     tex.backendOwner = nullptr;
     owned_.erase(&tex);
@@ -249,6 +266,20 @@ class Impl final : public GLES2Renderer {
     if (tex.backendOwner && tex.backendOwner != this) tex.backendOwner->releaseTexture(tex);
     flush();
     const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    if (!tex.backendId && !tex.backendFbo && !tex.backendStencil) {
+      for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (it->w != w || it->h != h) continue;
+        tex.backendId = it->id;
+        tex.backendFbo = it->fbo;
+        tex.backendStencil = it->stencil;
+        spares_.erase(it);
+        glBindTexture(GL_TEXTURE_2D, tex.backendId);
+        setParams(tex.isLinear());
+        glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
+        startTarget(tex);
+        return;
+      }
+    }
     if (!tex.backendId) glGenTextures(1, &tex.backendId);
     glBindTexture(GL_TEXTURE_2D, tex.backendId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -258,7 +289,7 @@ class Impl final : public GLES2Renderer {
     glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.backendId, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, tex.backendStencil);
-    if (packedDepthStencil_) {
+    if (!stencilOnly_ && packedDepthStencil_) {
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
     } else {
@@ -267,20 +298,52 @@ class Impl final : public GLES2Renderer {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) log("render target %d x %d is incomplete (0x%x)", w, h, status);
-    // A new picture starts transparent with an empty stencil.
+    startTarget(tex);
+  }
+
+  // A new picture (its framebuffer bound) starts transparent with an empty stencil.
+  void startTarget(Texture2D& tex) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(0, 0, 0, 0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     tex.backendOwner = this;
     owned_.insert(&tex);
     bindTarget(targets_.back());
   }
 
+  // Render targets need a stencil and no depth: a stencil-only buffer is a quarter of the memory to
+  // allocate and to clear. Not every driver completes a framebuffer with one; then the packed
+  // depth/stencil buffer is used.
+  static bool stencilOnlyTargetsWork() {
+    GLuint tex = 0, fbo = 0, rb = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteStorage(tex, fbo, rb);
+    return ok;
+  }
+
+  static void deleteStorage(GLuint id, GLuint fbo, GLuint stencil) {
+    if (id) glDeleteTextures(1, &id);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (stencil) glDeleteRenderbuffers(1, &stencil);
+  }
+
   void beginFrame(int width, int height, Color4F clear) override {
     flush();
     drawCalls_ = 0;
+    unblendedDrawCalls_ = 0;
     screen_.spaceW = float(width);
     screen_.spaceH = float(height);
     if (screen_.pixelW <= 0 || screen_.pixelH <= 0) {
@@ -336,7 +399,7 @@ class Impl final : public GLES2Renderer {
     if (clearStencil) {
       glStencilMask(0xFF);
       glClearStencil(0);
-      bits |= GL_STENCIL_BUFFER_BIT;
+      bits |= GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     }
     glClear(bits);
   }
@@ -349,6 +412,7 @@ class Impl final : public GLES2Renderer {
       if (tex->backendOwner != this || !tex->backendId) return;  // never uploaded here: nothing to show
       id = tex->backendId;
     }
+    if (opaqueShortcut_ && coversOpaquely(tex, verts, vertexCount, blend)) blend = BlendFunc::DISABLE;
     if (!batchVerts_.empty() &&
         (id != batchTex_ || blend != batchBlend_ || batchVerts_.size() + vertexCount > kMaxBatchVertices)) {
       flush();
@@ -382,7 +446,17 @@ class Impl final : public GLES2Renderer {
     applyStencil();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTex_);
-    glBlendFunc(batchBlend_.src, batchBlend_.dst);
+    // Source times one plus destination times zero is the source itself: no blending needed.
+    const bool blending = batchBlend_ != BlendFunc::DISABLE;
+    if (blending != blending_) {
+      if (blending) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      blending_ = blending;
+    }
+    if (blending) glBlendFunc(batchBlend_.src, batchBlend_.dst);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batchVerts_.size() * sizeof(Vertex)), batchVerts_.data(),
                  GL_STREAM_DRAW);
@@ -398,6 +472,7 @@ class Impl final : public GLES2Renderer {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
     glDrawElements(GL_TRIANGLES, GLsizei(batchIdx_.size()), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;
+    if (!blending) ++unblendedDrawCalls_;
     batchVerts_.clear();
     batchIdx_.clear();
   }
@@ -415,7 +490,7 @@ class Impl final : public GLES2Renderer {
       // 1 (the shape clears it).
       glStencilMask(GLuint(1u << (s.level - 1)));
       glClearStencil(s.mode == StencilMode::Write ? 0 : 0xFF);
-      glClear(GL_STENCIL_BUFFER_BIT);
+      glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
   }
 
@@ -423,13 +498,21 @@ class Impl final : public GLES2Renderer {
     out.clear();
     flush();
     if (w <= 0 || h <= 0 || !targetWritable()) return false;
-    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    if (glGetError() != GL_NO_ERROR) return false;
-    out.resize(bottomUp.size());
+    // Read straight into the result and turn it upside down in place (no second picture-sized buffer).
+    out.resize(size_t(w) * size_t(h) * 4);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    if (glGetError() != GL_NO_ERROR) {
+      out.clear();
+      return false;
+    }
     const size_t row = size_t(w) * 4;
-    for (int r = 0; r < h; ++r) {
-      std::memcpy(out.data() + size_t(r) * row, bottomUp.data() + size_t(h - 1 - r) * row, row);
+    std::vector<uint8_t> line(row);
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+      uint8_t* a = out.data() + size_t(top) * row;
+      uint8_t* b = out.data() + size_t(bottom) * row;
+      std::memcpy(line.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, line.data(), row);
     }
     return true;
   }
@@ -441,6 +524,16 @@ class Impl final : public GLES2Renderer {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  // An opaque picture (or plain colour) at full opacity drawn "over" gives the source pixel exactly
+  // (the destination is weighted by one minus an alpha of one), so it is drawn without blending.
+  static bool coversOpaquely(const Texture2D* tex, const Vertex* verts, size_t n, BlendFunc blend) {
+    if (blend != BlendFunc::ALPHA_PREMULTIPLIED && blend != BlendFunc::ALPHA_NON_PREMULTIPLIED) return false;
+    if (tex && !tex->isOpaque()) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (verts[i].color.a != 255) return false;
+    return true;
   }
 
   bool usesTexture(GLuint id) const { return id && !batchVerts_.empty() && batchTex_ == id; }
@@ -488,6 +581,13 @@ class Impl final : public GLES2Renderer {
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
   bool packedDepthStencil_ = false;
   int maxTextureSide_ = Image::kMaxSide;
+  bool stencilOnly_ = false;  // render targets get a stencil-only buffer
+  bool blending_ = true;
+  struct Spare {
+    GLuint id, fbo, stencil;
+    int w, h;
+  };
+  std::vector<Spare> spares_;  // storage of released render targets, oldest first
   Target screen_;
   std::vector<Target> targets_;
   StencilState stencil_;
@@ -495,7 +595,8 @@ class Impl final : public GLES2Renderer {
   std::vector<uint16_t> batchIdx_;
   GLuint batchTex_ = 0;
   BlendFunc batchBlend_;
-  int drawCalls_ = 0;
+  int drawCalls_ = 0, unblendedDrawCalls_ = 0;
+  bool opaqueShortcut_ = true;
   std::unordered_set<Texture2D*> owned_;
 };
 

@@ -4,7 +4,10 @@
 // screen, the texture's pixels for a render texture). Consecutive draws with the same texture, blend
 // function and stencil state go out as one draw call. Render targets are framebuffer objects with a
 // colour texture and a stencil buffer, so clipping works inside them too. Clipping levels use one
-// stencil bit each (up to 8 nested levels; deeper ones draw unclipped, with a log line).
+// stencil bit each (up to 8 nested levels; deeper ones draw unclipped, with a log line). Depth is
+// never tested; it is cleared along with the stencil so the driver need not keep it. A fully opaque
+// picture (or plain colour) drawn at full opacity with an "over" blend is drawn without blending,
+// which gives the same pixels for less work.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,10 @@ class GLES2Renderer : public Renderer {
   virtual void setScreenFramebuffer(uint32_t fbo, int fbWidth, int fbHeight) = 0;
   // Draw calls issued since the last beginFrame (for benchmarks and batching tests).
   virtual int drawCallsThisFrame() const = 0;
+  // Of those, the ones drawn without blending (opaque pictures, see above).
+  virtual int unblendedDrawCallsThisFrame() const = 0;
+  // Tests: blend every draw as asked, to compare the pixels with and without the opaque shortcut.
+  virtual void setOpaqueShortcut(bool on) = 0;
 
  protected:
   GLES2Renderer() = default;

@@ -1,0 +1,47 @@
+// Picture files written off the frame. A save hands over pixels already read back on the main
+// thread; one worker thread turns them into the file's straight alpha, encodes the PNG and writes it
+// atomically (FileUtils::writeFileAtomically: temporary file, flush, rename), in the order the saves
+// came. Until its file is written a pending picture is served from memory: FileUtils counts its file
+// as existing and the texture cache makes its texture from the pending pixels, exactly as the file
+// will decode. Reading the file's bytes, or saving or removing the same file again, first waits for
+// the pending write. A failed write keeps the old file and logs; the texture cache then forgets the
+// picture under that name, so the next load reads the old file again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class Image;
+
+class PictureSaves {
+ public:
+  struct Job {
+    std::string path;  // full path of the file
+    int w = 0, h = 0;
+    std::shared_ptr<const std::vector<uint8_t>> pixels;  // RGBA8, premultiplied, top row first
+    bool keepAlpha = true;  // false: the file's alpha is opaque
+    int zlibLevel = -1;     // -1: zlib's default
+    int failAtStep = 0;     // tests: see FileUtils::writeFileAtomically
+  };
+
+  // Queues the write (main thread). A pending write of the same file is waited for first.
+  static void save(Job job);
+  static bool isPending(const std::string& fullPath);
+  // The pending picture of `fullPath` as its file will decode (straight alpha); false when none.
+  static bool pendingPicture(const std::string& fullPath, Image& out);
+  // Waits until no write of `fullPath` is pending; false when its last write failed.
+  static bool await(const std::string& fullPath);
+  static void awaitAll();
+
+  // The file's pixels of a premultiplied read-back: straight alpha, or opaque alpha.
+  static void toFilePixels(std::vector<uint8_t>& rgba, bool keepAlpha);
+
+  // Tests: while held, the worker starts no write (release it from another thread to await).
+  static void holdForTesting(bool hold);
+};
+
+}  // namespace qb

@@ -1,0 +1,194 @@
+#include "qb/picture_saves.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "qb/director.h"
+#include "qb/file_utils.h"
+#include "qb/log.h"
+#include "qb/texture.h"
+
+namespace qb {
+namespace {
+
+// One file, one key, however its path is spelt ("a//b.png", "a/./b.png").
+std::string key(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+class Worker {
+ public:
+  static Worker& instance() {
+    // Made after FileUtils' instance (a save asks for the writable folder first), so it is
+    // destroyed before it; its destructor finishes the queued writes.
+    static Worker worker;
+    return worker;
+  }
+
+  ~Worker() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+      held_ = false;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void save(PictureSaves::Job job) {
+    std::unique_lock<std::mutex> lock(m_);
+    done_.wait(lock, [&] { return pending_.count(job.path) == 0; });
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    const std::string path = job.path;
+    failed_.erase(path);
+    pending_[path] = std::move(job);
+    queue_.push_back(path);
+    cv_.notify_all();
+  }
+
+  bool pendingJob(const std::string& path, PictureSaves::Job& out) {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return false;
+    out = it->second;
+    return true;
+  }
+
+  bool await(const std::string& path) {
+    bool ok = true;
+    {
+      std::unique_lock<std::mutex> lock(m_);
+      done_.wait(lock, [&] { return pending_.count(path) == 0; });
+      ok = failed_.count(path) == 0;
+    }
+    forgetFailed();
+    return ok;
+  }
+
+  void awaitAll() {
+    {
+      std::unique_lock<std::mutex> lock(m_);
+      done_.wait(lock, [&] { return pending_.empty(); });
+    }
+    forgetFailed();
+  }
+
+  void hold(bool on) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      held_ = on;
+    }
+    cv_.notify_all();
+  }
+
+  // On the main thread: a picture whose write failed is no longer served under its name.
+  void forgetFailed() {
+    std::vector<std::string> paths;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      paths.swap(toForget_);
+    }
+    for (const std::string& p : paths) TextureCache::getInstance()->forget(p);
+  }
+
+ private:
+  Worker() = default;
+
+  void run() {
+    for (;;) {
+      PictureSaves::Job job;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return (!held_ && !queue_.empty()) || (stop_ && queue_.empty()); });
+        if (queue_.empty()) return;
+        job = pending_[queue_.front()];
+        queue_.pop_front();
+      }
+      const bool ok = write(job);
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        pending_.erase(job.path);
+        if (!ok) {
+          failed_.insert(job.path);
+          toForget_.push_back(job.path);
+        }
+      }
+      done_.notify_all();
+      if (!ok) Director::getInstance()->performInMainThread([this] { forgetFailed(); });
+    }
+  }
+
+  static bool write(const PictureSaves::Job& job) {
+    std::vector<uint8_t> px = *job.pixels;
+    PictureSaves::toFilePixels(px, job.keepAlpha);
+    std::vector<uint8_t> png;
+    if (!encodePng(job.w, job.h, px.data(), png, job.zlibLevel)) {
+      log("cannot encode %s; the old file stays", job.path.c_str());
+      return false;
+    }
+    if (!FileUtils::getInstance()->writeFileAtomically(job.path, png.data(), png.size(), job.failAtStep)) {
+      log("saving %s failed; the old file stays", job.path.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;    // work for the thread
+  std::condition_variable done_;  // a write finished
+  std::map<std::string, PictureSaves::Job> pending_;
+  std::deque<std::string> queue_;
+  std::set<std::string> failed_;       // files whose last write failed
+  std::vector<std::string> toForget_;  // failed writes the texture cache has yet to forget
+  bool held_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+void PictureSaves::save(Job job) {
+  if (job.path.empty() || !job.pixels || job.w <= 0 || job.h <= 0 ||
+      job.pixels->size() != size_t(job.w) * size_t(job.h) * 4)
+    return;
+  job.path = key(job.path);
+  Worker::instance().save(std::move(job));
+}
+
+bool PictureSaves::isPending(const std::string& fullPath) {
+  Job job;
+  return !fullPath.empty() && Worker::instance().pendingJob(key(fullPath), job);
+}
+
+bool PictureSaves::pendingPicture(const std::string& fullPath, Image& out) {
+  Job job;
+  if (fullPath.empty() || !Worker::instance().pendingJob(key(fullPath), job)) return false;
+  std::vector<uint8_t> px = *job.pixels;
+  toFilePixels(px, job.keepAlpha);
+  out.initWithRgba(job.w, job.h, std::move(px), false);
+  return true;
+}
+
+bool PictureSaves::await(const std::string& fullPath) {
+  return fullPath.empty() || Worker::instance().await(key(fullPath));
+}
+
+void PictureSaves::awaitAll() { Worker::instance().awaitAll(); }
+
+void PictureSaves::holdForTesting(bool hold) { Worker::instance().hold(hold); }
+
+void PictureSaves::toFilePixels(std::vector<uint8_t>& px, bool keepAlpha) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    const unsigned a = px[i + 3];
+    if (!keepAlpha) {
+      px[i + 3] = 255;
+    } else if (a != 255) {
+      for (int c = 0; c < 3; ++c) px[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (px[i + c] * 255u + a / 2) / a));
+    }
+  }
+}
+
+}  // namespace qb
