@@ -32,7 +32,6 @@ class Worker {
   ~Worker() {
     {
       std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
       held_ = false;
     }
     cv_.notify_all();
@@ -42,11 +41,17 @@ class Worker {
   void save(PictureSaves::Job job) {
     std::unique_lock<std::mutex> lock(m_);
     done_.wait(lock, [&] { return pending_.count(job.path) == 0; });
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     const std::string path = job.path;
     failed_.erase(path);
     pending_[path] = std::move(job);
     queue_.push_back(path);
+    // The writer lives only while there is work: a process that saved a picture has no thread left
+    // over once its writes are done (the leak check at the end of a sanitizer run wants none).
+    if (!running_) {
+      if (thread_.joinable()) thread_.join();  // the last writer, already done with its queue
+      running_ = true;
+      thread_ = std::thread([this] { run(); });
+    }
     cv_.notify_all();
   }
 
@@ -103,8 +108,11 @@ class Worker {
       PictureSaves::Job job;
       {
         std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [&] { return (!held_ && !queue_.empty()) || (stop_ && queue_.empty()); });
-        if (queue_.empty()) return;
+        cv_.wait(lock, [&] { return !held_ || queue_.empty(); });
+        if (queue_.empty()) {
+          running_ = false;
+          return;
+        }
         job = pending_[queue_.front()];
         queue_.pop_front();
       }
@@ -144,7 +152,8 @@ class Worker {
   std::deque<std::string> queue_;
   std::set<std::string> failed_;       // files whose last write failed
   std::vector<std::string> toForget_;  // failed writes the texture cache has yet to forget
-  bool held_ = false, stop_ = false;
+  bool held_ = false;
+  bool running_ = false;  // a writer thread is at work on the queue
   std::thread thread_;
 };
 

@@ -4,6 +4,8 @@
 // clipping with an alpha threshold, filtering, batching, and a screenshot of a small scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -617,6 +619,29 @@ TEST_F(PendingSaves, APictureIsReadableByNameBeforeItsFileIsWritten) {
     ASSERT_NE(fromFile, pending);
     EXPECT_EQ(shown(fromFile).pixels(), fromMemory.pixels());
   }
+}
+
+// The writer thread lives only while it has work, so a run that saved pictures has no thread of
+// ours left at its end (the sanitizer run's leak check wants the process alone).
+TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
+  auto threads = [] {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.is_directory();
+    return n;
+  };
+  gradient();
+  const size_t before = threads();
+  PictureSaves::holdForTesting(true);
+  ASSERT_TRUE(gradient()->saveToFile("Writer.png", ImageFormat::PNG, true));
+  EXPECT_EQ(threads(), before + 1) << "one writer at work";
+  PictureSaves::holdForTesting(false);
+  ASSERT_TRUE(PictureSaves::await(writable("Writer.png")));
+  for (int i = 0; i < 500 && threads() > before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(threads(), before);
+  // A later save starts a writer again.
+  ASSERT_TRUE(gradient()->saveToFile("Writer.png", ImageFormat::PNG, true));
+  ASSERT_TRUE(PictureSaves::await(writable("Writer.png")));
+  EXPECT_TRUE(fs::exists(writable("Writer.png")));
 }
 
 TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {
