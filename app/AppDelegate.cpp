@@ -52,13 +52,13 @@ AppDelegate::~AppDelegate() {
 
 int AppDelegate::instances() { return g_instances; }
 
-void AppDelegate::initGLContextAttrs() {
-  GLContextAttrs attrs;
+void AppDelegate::initContextAttributes() {
+  ContextAttributes attrs;
   attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
   attrs.depthBits = 24;
   attrs.stencilBits = 8;
   attrs.multisamplingCount = 0;
-  setGLContextAttrs(attrs);
+  setContextAttributes(attrs);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -18,7 +18,7 @@ class AppDelegate : public qb::Application {
   bool applicationDidFinishLaunching() override;
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
-  void initGLContextAttrs() override;
+  void initContextAttributes() override;
 };
 
 // The native start-up entry the host calls when it loads the library: it creates a new delegate

@@ -211,7 +211,7 @@ qb::Application* startGame(const Options& o) {
     registerSceneCatalog();
     qb::host::registerOverlayTestScene();
     if (qb::Application* app = qb::Application::getInstance()) {
-      app->initGLContextAttrs();
+      app->initContextAttributes();
       return app;
     }
   }
@@ -400,7 +400,7 @@ int runWindow(const Options& o) {
     return 2;
   }
   Application* app = startGame(o);
-  auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getGLContextAttrs());
+  auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getContextAttributes());
   if (!window) {
     std::fprintf(stderr, "cannot open a window here; try --headless\n");
     delete app;

@@ -48,7 +48,7 @@ bool loadingScreen::init() {
   BridgeClass::getCurrentVersionCode();
   BridgeClass::getVersionName();
   const std::string text = "Version: " + versionName + "(" + std::to_string(versionCode) + ")";
-  versionLabel_ = Label::createWithTTF(text, "cars.ttf", 40, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
+  versionLabel_ = Label::createWithTTF(text, "cars.ttf", 40, Size::ZERO, HAlign::LEFT, VAlign::TOP);
   versionLabel_->setTextColor(Color4B(0, 0, 0, 255));
   versionLabel_->setPosition(g.at(489, 100));
   addChild(versionLabel_, 30);

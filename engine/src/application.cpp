@@ -3,7 +3,7 @@
 namespace qb {
 namespace {
 Application* g_app = nullptr;
-GLContextAttrs g_attrs;
+ContextAttributes g_attrs;
 }  // namespace
 
 Application::Application() { g_app = this; }
@@ -11,7 +11,7 @@ Application::~Application() {
   if (g_app == this) g_app = nullptr;
 }
 Application* Application::getInstance() { return g_app; }
-void Application::setGLContextAttrs(const GLContextAttrs& a) { g_attrs = a; }
-const GLContextAttrs& Application::getGLContextAttrs() { return g_attrs; }
+void Application::setContextAttributes(const ContextAttributes& a) { g_attrs = a; }
+const ContextAttributes& Application::getContextAttributes() { return g_attrs; }
 
 }  // namespace qb

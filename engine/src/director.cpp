@@ -303,7 +303,7 @@ void Director::drawScene() {
     float w = designSize_.width, h = designSize_.height;
     Vertex v[4] = {{0, 0, c, 0, 1}, {w, 0, c, 1, 1}, {0, h, c, 0, 0}, {w, h, c, 1, 0}};
     static const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
-    r.drawTriangles(nullptr, v, 4, idx, 6, BlendFunc::ALPHA_PREMULTIPLIED);
+    r.drawTriangles(nullptr, v, 4, idx, 6, BlendFunc::PREMULTIPLIED);
   }
   r.endFrame();
 }

@@ -123,7 +123,7 @@ void NodeGrid::visit(Renderer& r, const Affine& parentTransform, uint8_t parentO
       idx.insert(idx.end(), {a, b, c, c, b, d});
     }
   }
-  r.drawTriangles(target_.get(), verts.data(), verts.size(), idx.data(), idx.size(), BlendFunc::ALPHA_PREMULTIPLIED);
+  r.drawTriangles(target_.get(), verts.data(), verts.size(), idx.data(), idx.size(), BlendFunc::PREMULTIPLIED);
 }
 
 // --- Waves ----------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 namespace qb {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+                            const Size& dimensions, HAlign hAlign, VAlign vAlign) {
   auto* l = new (std::nothrow) Label();
   if (!l) return nullptr;
   if (!l->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) {
@@ -21,7 +21,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                        TextHAlignment hAlign, TextVAlignment vAlign) {
+                        HAlign hAlign, VAlign vAlign) {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   text_ = text;
@@ -57,9 +57,9 @@ void Label::setDimensions(float width, float height) {
   rebuild();
 }
 
-void Label::setAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+void Label::setAlignment(HAlign h) { setAlignment(h, vAlign_); }
 
-void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+void Label::setAlignment(HAlign h, VAlign v) {
   if (h == hAlign_ && v == vAlign_) return;
   hAlign_ = h;
   vAlign_ = v;
@@ -93,8 +93,8 @@ void Label::rebuild() {
     content.height = dims_.height;
     const float textH = h > 0 ? h - 2 * pad : 0;
     const float slack = dims_.height - textH;
-    const float bottom = vAlign_ == TextVAlignment::TOP      ? slack
-                         : vAlign_ == TextVAlignment::CENTER ? std::floor(slack * 0.5f)
+    const float bottom = vAlign_ == VAlign::TOP      ? slack
+                         : vAlign_ == VAlign::CENTER ? std::floor(slack * 0.5f)
                                                              : 0.0f;
     quad_.origin.y = bottom - pad;
   }

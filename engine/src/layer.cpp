@@ -94,7 +94,7 @@ bool LayerColor::initWithColor(const Color4B& color, float w, float h) {
 }
 
 void LayerColor::draw(Renderer& r, const Affine& t, uint8_t opacity, Color3B color) {
-  if (opacity == 0 && blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
+  if (opacity == 0 && blend_ == BlendFunc::STRAIGHT) return;
   const float w = contentSize_.width, h = contentSize_.height;
   // Premultiplied colour, as every vertex colour is.
   Color4B c(static_cast<uint8_t>(color.r * opacity / 255), static_cast<uint8_t>(color.g * opacity / 255),
@@ -102,7 +102,7 @@ void LayerColor::draw(Renderer& r, const Affine& t, uint8_t opacity, Color3B col
   Vec2 p[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({0, h}), t.apply({w, h})};
   Vertex v[4] = {{p[0].x, p[0].y, c, 0, 1}, {p[1].x, p[1].y, c, 1, 1}, {p[2].x, p[2].y, c, 0, 0}, {p[3].x, p[3].y, c, 1, 0}};
   static const uint16_t idx[6] = {0, 1, 2, 2, 1, 3};
-  BlendFunc b = blend_ == BlendFunc::ALPHA_NON_PREMULTIPLIED ? BlendFunc::ALPHA_PREMULTIPLIED : blend_;
+  BlendFunc b = blend_ == BlendFunc::STRAIGHT ? BlendFunc::PREMULTIPLIED : blend_;
   r.drawTriangles(nullptr, v, 4, idx, 6, b);
 }
 

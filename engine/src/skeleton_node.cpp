@@ -24,7 +24,7 @@ BlendFunc blendFor(BlendMode m) {
     case BlendMode::Normal:
       break;
   }
-  return BlendFunc::ALPHA_PREMULTIPLIED;
+  return BlendFunc::PREMULTIPLIED;
 }
 
 uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }

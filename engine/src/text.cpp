@@ -298,8 +298,8 @@ bool rasterizeText(const std::string& utf8, const std::string& fontFile, float s
     const int baseline = pad + ascender + int(li) * lineHeight;
     if (baseline - ascender >= h) break;
     const float slack = textWidth - line.width;
-    float pen = float(pad) + (style.hAlign == TextHAlignment::CENTER  ? std::floor(slack * 0.5f)
-                              : style.hAlign == TextHAlignment::RIGHT ? slack
+    float pen = float(pad) + (style.hAlign == HAlign::CENTER  ? std::floor(slack * 0.5f)
+                              : style.hAlign == HAlign::RIGHT ? slack
                                                                       : 0.0f);
     for (size_t gi = 0; gi < line.glyphs.size(); ++gi) {
       const Glyph& g = line.glyphs[gi];

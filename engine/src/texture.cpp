@@ -521,7 +521,7 @@ Texture2D* TextureCache::makePlaceholder(const std::string& name) {
   TextStyle style;
   style.color = Color4B::WHITE;
   style.maxLineWidth = kSide - 6;
-  style.hAlign = TextHAlignment::CENTER;
+  style.hAlign = HAlign::CENTER;
   Image text;
   if (!name.empty() && rasterizeText(name, "", 10, style, text) && text.width() > 0 && text.height() > 0) {
     const int ox = (kSide - text.width()) / 2;

@@ -316,13 +316,13 @@ void ScrollView::drawBars(Renderer& r, const Affine& t, uint8_t opacity) {
     const float len = std::max(kBarWidth * 2, view.height * view.height / in.height);
     const float f = std::clamp(-p.y / (in.height - view.height), 0.0f, 1.0f);  // 0 = bottom end shown
     const Rect bar(view.width - kBarMargin - kBarWidth, f * (view.height - len), kBarWidth, len);
-    widget::drawQuad(r, nullptr, t, bar, 0, 0, 1, 1, c, BlendFunc::ALPHA_PREMULTIPLIED);
+    widget::drawQuad(r, nullptr, t, bar, 0, 0, 1, 1, c, BlendFunc::PREMULTIPLIED);
   }
   if (movesX() && in.width > view.width) {
     const float len = std::max(kBarWidth * 2, view.width * view.width / in.width);
     const float f = std::clamp(-p.x / (in.width - view.width), 0.0f, 1.0f);
     const Rect bar(f * (view.width - len), kBarMargin, len, kBarWidth);
-    widget::drawQuad(r, nullptr, t, bar, 0, 0, 1, 1, c, BlendFunc::ALPHA_PREMULTIPLIED);
+    widget::drawQuad(r, nullptr, t, bar, 0, 0, 1, 1, c, BlendFunc::PREMULTIPLIED);
   }
 }
 

@@ -283,7 +283,7 @@ TEST(ParticlePlist, BoundsEveryField) {
       {"<key>startColorRed</key><real>7</real><key>finishColorAlpha</key><real>-1</real>", "colours on 0..1",
        [](auto& c) { return c.startColor.r == 1 && c.endColor.a == 0; }},
       {"<key>blendFuncSource</key><integer>99999</integer><key>blendFuncDestination</key><integer>5</integer>",
-       "unknown blend factors ignored", [](auto& c) { return c.blend == BlendFunc::ALPHA_PREMULTIPLIED; }},
+       "unknown blend factors ignored", [](auto& c) { return c.blend == BlendFunc::PREMULTIPLIED; }},
       {"<key>blendFuncSource</key><integer>772</integer><key>blendFuncDestination</key><integer>0</integer>",
        "known blend factors kept", [](auto& c) { return c.blend == BlendFunc{gl::DST_ALPHA, gl::ZERO}; }},
       {"<key>speed</key><real>1</real><key>speed</key><real>9</real>", "a later duplicate wins",

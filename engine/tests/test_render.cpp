@@ -468,7 +468,7 @@ TEST_P(RenderPlacement, TexturePixelShowsAtTheSameLayerPoint) {
   rt->setPosition(c.position);
   scene()->addChild(rt);
   rt->clear(0, 1, 0, 1);
-  stamp(rt, c.marker, Size(6, 6), Color4B(255, 0, 0, 255), BlendFunc::DISABLE);
+  stamp(rt, c.marker, Size(6, 6), Color4B(255, 0, 0, 255), BlendFunc::REPLACE);
   tick();
   Image f = frame();
   EXPECT_EQ(at(f, int(c.marker.x), int(c.marker.y)), Color4B(255, 0, 0, 255));
@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RenderPlacement,
 
 TEST_F(RenderTest, SpriteOfThePictureIsUpsideDownUnlessFlipped) {
   RenderTexture* src = RenderTexture::create(16, 16);
-  stamp(src, Vec2(8, 14), Size(16, 4), Color4B(255, 0, 0, 255), BlendFunc::DISABLE);  // a band at the top
+  stamp(src, Vec2(8, 14), Size(16, 4), Color4B(255, 0, 0, 255), BlendFunc::REPLACE);  // a band at the top
   for (bool flipped : {false, true}) {
     SCOPED_TRACE(flipped ? "flipped" : "not flipped");
     RenderTexture* dst = RenderTexture::create(16, 16);
@@ -504,8 +504,8 @@ TEST_F(RenderTest, SavedPngIsTheRightWayUpWithStraightAlpha) {
   std::vector<std::string> trace;
   Trace::setSink([&](const std::string& l) { trace.push_back(l); });
   RenderTexture* rt = RenderTexture::create(16, 8);
-  stamp(rt, Vec2(8, 7), Size(16, 2), Color4B(255, 0, 0, 255), BlendFunc::DISABLE);     // top two rows
-  stamp(rt, Vec2(8, 0.5f), Size(16, 1), Color4B(0, 255, 0, 128), BlendFunc::DISABLE);  // bottom row
+  stamp(rt, Vec2(8, 7), Size(16, 2), Color4B(255, 0, 0, 255), BlendFunc::REPLACE);     // top two rows
+  stamp(rt, Vec2(8, 0.5f), Size(16, 1), Color4B(0, 255, 0, 128), BlendFunc::REPLACE);  // bottom row
   ASSERT_TRUE(rt->saveToFile("marker.png"));
   Trace::setSink(nullptr);
   Image img;
@@ -579,7 +579,7 @@ class PendingSaves : public RenderTest {
     Image img;
     img.initWithRgba(16, 16, std::move(px), false);
     Sprite* s = Sprite::createWithTexture(Texture2D::createWithImage(img));
-    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setBlendFunc(BlendFunc::REPLACE);
     s->setPosition(8, 8);
     rt->drawNode(s);
     return rt;
@@ -587,7 +587,7 @@ class PendingSaves : public RenderTest {
   Image shown(Texture2D* tex) {
     RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
     Sprite* s = Sprite::createWithTexture(tex);
-    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setBlendFunc(BlendFunc::REPLACE);
     s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
     probe->drawNode(s);
     return read(probe);
@@ -719,7 +719,7 @@ TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {
     Sprite* s = Sprite::createWithTexture(t);
     s->setScale(16, 4);
     s->setPosition(16, 2);
-    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setBlendFunc(BlendFunc::REPLACE);
     rt->drawNode(s);
     const Color4B left = at(read(rt), 12, 2);
     if (nearest) {
@@ -984,12 +984,12 @@ TEST_F(RenderTest, OpaquePicturesDrawnWithoutBlendingGiveTheSamePixels) {
     Color3B tint;
   };
   const Case cases[] = {
-      {BlendFunc::ALPHA_PREMULTIPLIED, 255, false, 0, Color3B::WHITE},
-      {BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, false, 17, Color3B(200, 120, 255)},
-      {BlendFunc::ALPHA_PREMULTIPLIED, 255, true, 33, Color3B::WHITE},
-      {BlendFunc::ALPHA_PREMULTIPLIED, 180, false, 45, Color3B::WHITE},  // translucent: blends
-      {BlendFunc::ADDITIVE, 255, false, 60, Color3B::WHITE},             // not "over": blends
-      {BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, false, -12, Color3B(90, 255, 90)},
+      {BlendFunc::PREMULTIPLIED, 255, false, 0, Color3B::WHITE},
+      {BlendFunc::STRAIGHT, 255, false, 17, Color3B(200, 120, 255)},
+      {BlendFunc::PREMULTIPLIED, 255, true, 33, Color3B::WHITE},
+      {BlendFunc::PREMULTIPLIED, 180, false, 45, Color3B::WHITE},  // translucent: blends
+      {BlendFunc::ADD, 255, false, 60, Color3B::WHITE},             // not "over": blends
+      {BlendFunc::STRAIGHT, 255, false, -12, Color3B(90, 255, 90)},
   };
   int i = 0;
   for (const Case& c : cases) {

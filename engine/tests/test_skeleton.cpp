@@ -613,7 +613,7 @@ TEST_F(SkeletonTest, NodeDrawsRegionsAndMeshesInTargetSpace) {
   EXPECT_EQ(r.draws[1].verts.size(), 4u);
   EXPECT_EQ(r.draws[2].verts.size(), 3u);
   EXPECT_EQ(r.draws[2].blend, (BlendFunc{gl::ONE, gl::ONE}));
-  EXPECT_EQ(r.draws[0].blend, BlendFunc::ALPHA_PREMULTIPLIED);
+  EXPECT_EQ(r.draws[0].blend, BlendFunc::PREMULTIPLIED);
   for (const auto& d : r.draws) EXPECT_NE(d.tex, nullptr);
 
   // Body: bottom-left corner at (-10, 0) of the skeleton, its picture's bottom-left in the page.

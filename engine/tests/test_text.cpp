@@ -172,11 +172,11 @@ TEST_F(TextTest, WrapsAtSpacesToTheMaximumWidth) {
 TEST_F(TextTest, AlignmentPlacesLinesInTheWidth) {
   TextStyle style;
   style.maxLineWidth = 300;
-  style.hAlign = TextHAlignment::LEFT;
+  style.hAlign = HAlign::LEFT;
   const auto left = inkColumns(raster("ab", 30, style));
-  style.hAlign = TextHAlignment::CENTER;
+  style.hAlign = HAlign::CENTER;
   const auto centre = inkColumns(raster("ab", 30, style));
-  style.hAlign = TextHAlignment::RIGHT;
+  style.hAlign = HAlign::RIGHT;
   const auto right = inkColumns(raster("ab", 30, style));
   EXPECT_LT(left.first, 10);
   EXPECT_GT(right.second, 290);
@@ -236,7 +236,7 @@ TEST_F(TextTest, LabelOutlineAndDimensions) {
 }
 
 TEST_F(TextTest, LabelDrawsItsPictureOverItsBoxTintedAndFaded) {
-  Label* label = Label::createWithTTF("7", kFont, 40, Size(200, 100), TextHAlignment::CENTER, TextVAlignment::TOP);
+  Label* label = Label::createWithTTF("7", kFont, 40, Size(200, 100), HAlign::CENTER, VAlign::TOP);
   label->setColor(Color3B(0, 0, 0));
   label->setOpacity(128);
   label->setPosition(Vec2(500, 400));

@@ -49,7 +49,7 @@ class AppTest : public GameTest {
   void launch() {
     AppDelegate* app = start();
     ASSERT_NE(app, nullptr);
-    app->initGLContextAttrs();
+    app->initContextAttributes();
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     tick();
   }
@@ -82,15 +82,15 @@ TEST_F(AppTest, NativeEntryReplacesTheDelegate) {
 }
 
 TEST_F(AppTest, ContextAttributes) {
-  GLContextAttrs odd;
+  ContextAttributes odd;
   odd.redBits = odd.greenBits = odd.blueBits = 5;
   odd.alphaBits = 0;
   odd.depthBits = 16;
   odd.stencilBits = 0;
   odd.multisamplingCount = 4;
-  Application::setGLContextAttrs(odd);
-  start()->initGLContextAttrs();
-  const GLContextAttrs& a = Application::getGLContextAttrs();
+  Application::setContextAttributes(odd);
+  start()->initContextAttributes();
+  const ContextAttributes& a = Application::getContextAttributes();
   EXPECT_EQ(a.redBits, 8);
   EXPECT_EQ(a.greenBits, 8);
   EXPECT_EQ(a.blueBits, 8);

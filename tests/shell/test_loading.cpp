@@ -104,8 +104,8 @@ TEST_F(LoadingTest, LaysOutTheArtworkBarAndLabel) {
   EXPECT_EQ(label->getTextColor().g, 0);
   EXPECT_EQ(label->getTextColor().b, 0);
   EXPECT_EQ(label->getDimensions(), Size::ZERO);
-  EXPECT_EQ(label->getHorizontalAlignment(), TextHAlignment::LEFT);
-  EXPECT_EQ(label->getVerticalAlignment(), TextVAlignment::TOP);
+  EXPECT_EQ(label->getHorizontalAlignment(), HAlign::LEFT);
+  EXPECT_EQ(label->getVerticalAlignment(), VAlign::TOP);
   EXPECT_EQ(label->getPosition(), Vec2(489, 100));
   EXPECT_EQ(label->getLocalZOrder(), 30);
 }

@@ -144,7 +144,7 @@ void GameTest::SetUp() {
   JavaCall::clearRegistry();
   Random::seed(1);
   Random::setClockOverride(true);
-  Application::setGLContextAttrs(GLContextAttrs{});
+  Application::setContextAttributes(ContextAttributes{});
 
   resetShellGlobalsForTests();
   registerShellGlobals();

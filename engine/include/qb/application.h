@@ -5,7 +5,7 @@
 
 namespace qb {
 
-struct GLContextAttrs {
+struct ContextAttributes {
   int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
   int depthBits = 24, stencilBits = 8;
   int multisamplingCount = 0;
@@ -17,13 +17,13 @@ class Application {
   virtual ~Application();
   static Application* getInstance();
 
-  virtual void initGLContextAttrs() {}
+  virtual void initContextAttributes() {}
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() {}
   virtual void applicationWillEnterForeground() {}
 
-  static void setGLContextAttrs(const GLContextAttrs& a);
-  static const GLContextAttrs& getGLContextAttrs();
+  static void setContextAttributes(const ContextAttributes& a);
+  static const ContextAttributes& getContextAttributes();
 };
 
 }  // namespace qb

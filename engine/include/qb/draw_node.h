@@ -48,7 +48,7 @@ class DrawNode : public Node {
 
   std::vector<Triangle> tris_;
   float lineWidth_ = 2;
-  BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
+  BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
 };
 
 }  // namespace qb

@@ -17,10 +17,10 @@ class Label : public Node {
   // `dimensions` of zero mean "as large as the text"; a positive width wraps lines to it and a
   // positive height fixes the box, the text placed in it by `vAlign`.
   static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                              const Size& dimensions = Size::ZERO, TextHAlignment hAlign = TextHAlignment::LEFT,
-                              TextVAlignment vAlign = TextVAlignment::TOP);
+                              const Size& dimensions = Size::ZERO, HAlign hAlign = HAlign::LEFT,
+                              VAlign vAlign = VAlign::TOP);
   bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                   TextHAlignment hAlign, TextVAlignment vAlign);
+                   HAlign hAlign, VAlign vAlign);
 
   void setString(const std::string& text);  // redraws the texture (a no-op for the same text)
   const std::string& getString() const { return text_; }
@@ -32,12 +32,12 @@ class Label : public Node {
   void setDimensions(float width, float height);
   Size getDimensions() const { return dims_; }
   void setWidth(float width) { setDimensions(width, dims_.height); }
-  void setAlignment(TextHAlignment h);
-  void setAlignment(TextHAlignment h, TextVAlignment v);
-  void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
-  void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlign_, v); }
-  TextHAlignment getHorizontalAlignment() const { return hAlign_; }
-  TextVAlignment getVerticalAlignment() const { return vAlign_; }
+  void setAlignment(HAlign h);
+  void setAlignment(HAlign h, VAlign v);
+  void setHorizontalAlignment(HAlign h) { setAlignment(h, vAlign_); }
+  void setVerticalAlignment(VAlign v) { setAlignment(hAlign_, v); }
+  HAlign getHorizontalAlignment() const { return hAlign_; }
+  VAlign getVerticalAlignment() const { return vAlign_; }
   void setTTFFont(const std::string& fontFile, float fontSize);
   const std::string& getFontFile() const { return font_; }
   float getFontSize() const { return size_; }
@@ -58,10 +58,10 @@ class Label : public Node {
   std::string font_;
   float size_ = 12;
   Size dims_;
-  TextHAlignment hAlign_ = TextHAlignment::LEFT;
-  TextVAlignment vAlign_ = TextVAlignment::TOP;
+  HAlign hAlign_ = HAlign::LEFT;
+  VAlign vAlign_ = VAlign::TOP;
   TextStyle style_;
-  BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
+  BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
   RefPtr<Texture2D> texture_;
   Rect quad_;  // where the picture sits in the content box
 };

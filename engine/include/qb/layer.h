@@ -62,7 +62,7 @@ class LayerColor : public Layer {
   void draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) override;
 
  private:
-  BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+  BlendFunc blend_ = BlendFunc::STRAIGHT;
 };
 
 }  // namespace qb

@@ -59,7 +59,7 @@ struct ParticleConfig {
   float startSpin = 0, startSpinVar = 0;  // rotationStart: degrees, clockwise
   float endSpin = 0, endSpinVar = 0;      // rotationEnd
 
-  BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+  BlendFunc blend = BlendFunc::PREMULTIPLIED;
   PositionType positionType = PositionType::Free;
 
   std::string textureFileName;

@@ -73,7 +73,7 @@ class RenderTexture : public Node {
   int w_ = 0, h_ = 0;
   int began_ = 0;  // open begin() calls
   int failSaveAtStep_ = 0;
-  BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
+  BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
 };
 
 }  // namespace qb

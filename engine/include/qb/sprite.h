@@ -64,7 +64,7 @@ class Sprite : public Node {
   Rect rect_;
   bool flipX_ = false;
   bool flipY_ = false;
-  BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
+  BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
 };
 
 }  // namespace qb

@@ -13,8 +13,8 @@
 
 namespace qb {
 
-enum class TextHAlignment { LEFT, CENTER, RIGHT };
-enum class TextVAlignment { TOP, CENTER, BOTTOM };
+enum class HAlign { LEFT, CENTER, RIGHT };
+enum class VAlign { TOP, CENTER, BOTTOM };
 
 struct TextStyle {
   Color4B color = Color4B::WHITE;
@@ -26,7 +26,7 @@ struct TextStyle {
   // outline); when 0, lines break only at '\n' and the picture is as wide as the widest line.
   float maxLineWidth = 0;
   // Where each line sits within the picture's width.
-  TextHAlignment hAlign = TextHAlignment::LEFT;
+  HAlign hAlign = HAlign::LEFT;
 };
 
 // Draws `utf8` at `size` pixels into `out` (first row = top, premultiplied). The picture is as high

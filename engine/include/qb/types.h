@@ -152,11 +152,11 @@ struct BlendFunc {
   uint32_t dst = gl::ONE_MINUS_SRC_ALPHA;
   constexpr bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
   constexpr bool operator!=(BlendFunc o) const { return !(*this == o); }
-  static const BlendFunc ALPHA_PREMULTIPLIED, ALPHA_NON_PREMULTIPLIED, ADDITIVE, DISABLE;
+  static const BlendFunc PREMULTIPLIED, STRAIGHT, ADD, REPLACE;
 };
-inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
-inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA};
-inline constexpr BlendFunc BlendFunc::ADDITIVE{gl::SRC_ALPHA, gl::ONE};
-inline constexpr BlendFunc BlendFunc::DISABLE{gl::ONE, gl::ZERO};
+inline constexpr BlendFunc BlendFunc::PREMULTIPLIED{gl::ONE, gl::ONE_MINUS_SRC_ALPHA};
+inline constexpr BlendFunc BlendFunc::STRAIGHT{gl::SRC_ALPHA, gl::ONE_MINUS_SRC_ALPHA};
+inline constexpr BlendFunc BlendFunc::ADD{gl::SRC_ALPHA, gl::ONE};
+inline constexpr BlendFunc BlendFunc::REPLACE{gl::ONE, gl::ZERO};
 
 }  // namespace qb

@@ -412,7 +412,7 @@ class Impl final : public GLES2Renderer {
       if (tex->backendOwner != this || !tex->backendId) return;  // never uploaded here: nothing to show
       id = tex->backendId;
     }
-    if (opaqueShortcut_ && coversOpaquely(tex, verts, vertexCount, blend)) blend = BlendFunc::DISABLE;
+    if (opaqueShortcut_ && coversOpaquely(tex, verts, vertexCount, blend)) blend = BlendFunc::REPLACE;
     if (!batchVerts_.empty() &&
         (id != batchTex_ || blend != batchBlend_ || batchVerts_.size() + vertexCount > kMaxBatchVertices)) {
       flush();
@@ -447,7 +447,7 @@ class Impl final : public GLES2Renderer {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTex_);
     // Source times one plus destination times zero is the source itself: no blending needed.
-    const bool blending = batchBlend_ != BlendFunc::DISABLE;
+    const bool blending = batchBlend_ != BlendFunc::REPLACE;
     if (blending != blending_) {
       if (blending) {
         glEnable(GL_BLEND);
@@ -529,7 +529,7 @@ class Impl final : public GLES2Renderer {
   // An opaque picture (or plain colour) at full opacity drawn "over" gives the source pixel exactly
   // (the destination is weighted by one minus an alpha of one), so it is drawn without blending.
   static bool coversOpaquely(const Texture2D* tex, const Vertex* verts, size_t n, BlendFunc blend) {
-    if (blend != BlendFunc::ALPHA_PREMULTIPLIED && blend != BlendFunc::ALPHA_NON_PREMULTIPLIED) return false;
+    if (blend != BlendFunc::PREMULTIPLIED && blend != BlendFunc::STRAIGHT) return false;
     if (tex && !tex->isOpaque()) return false;
     for (size_t i = 0; i < n; ++i)
       if (verts[i].color.a != 255) return false;

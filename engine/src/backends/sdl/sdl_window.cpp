@@ -26,7 +26,7 @@ constexpr int kFingerIdBase = 100;
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width, int height,
-                                             const GLContextAttrs& attrs) {
+                                             const ContextAttributes& attrs) {
   // Under X11 SDL makes GLES contexts only through EGL; the GLX path has no GLES 2 config.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -19,7 +19,7 @@ class SdlWindow {
  public:
   // Null with a log line when no display or no GLES 2 context can be had.
   static std::unique_ptr<SdlWindow> create(const std::string& title, int width, int height,
-                                           const GLContextAttrs& attrs);
+                                           const ContextAttributes& attrs);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
