@@ -26,41 +26,9 @@ using namespace qb;
 
 namespace {
 
-std::string png(int w, int h, Color4B c) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = c.r;
-    rgba[i + 1] = c.g;
-    rgba[i + 2] = c.b;
-    rgba[i + 3] = c.a;
-  }
-  std::vector<uint8_t> out;
-  EXPECT_TRUE(encodePng(w, h, rgba.data(), out));
-  return std::string(out.begin(), out.end());
-}
-
-// Pixel (x, y) of a top-row-first straight or premultiplied picture, y counted from the bottom.
-Color4B at(const Image& img, int x, int y) {
-  const size_t i = (size_t(img.height() - 1 - y) * size_t(img.width()) + size_t(x)) * 4;
-  const auto& p = img.pixels();
-  return Color4B(p[i], p[i + 1], p[i + 2], p[i + 3]);
-}
-
 bool near(Color4B a, Color4B b, int tolerance = 3) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
          std::abs(a.a - b.a) <= tolerance;
-}
-
-// The picture of a render texture, top row first, premultiplied.
-Image readBack(RenderTexture* rt) {
-  Renderer* r = Director::getInstance()->getRenderer();
-  std::vector<uint8_t> px;
-  r->pushTarget(*rt->getTexture());
-  EXPECT_TRUE(r->readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh(), px));
-  r->popTarget();
-  Image img;
-  img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
-  return img;
 }
 
 bool close(Vec2 a, Vec2 b) { return a.distance(b) < 1e-3f; }
@@ -78,7 +46,7 @@ class Chalkboard : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     isIphon5 = true;  // as the start-up sets it on every device
-    if (smallDot()) writeAsset("dummy_dot.png", png(4, 4, Color4B::WHITE));
+    if (smallDot()) writeAsset("dummy_dot.png", solidPng(4, 4, Color4B::WHITE));
   }
   virtual bool smallDot() const { return true; }
 
@@ -359,7 +327,7 @@ TEST_F(Chalkboard, DoneEmptiesTheTextureCacheSoTheRoomReadsTheNewPicture) {
   move(cell(40));
   up(cell(40));
   const std::string path = writableDir() + "ScreenShot2.png";
-  writeAsset("stale.png", png(8, 8, Color4B::BLACK));
+  writeAsset("stale.png", solidPng(8, 8, Color4B::BLACK));
   TextureCache::getInstance()->addImage(assetDir() + "stale.png");
   TextureCache::getInstance()->addImage(path);  // an older picture, as a room that read it before
   tapAt(kDone);
@@ -414,11 +382,11 @@ class ChalkboardPixels : public Chalkboard {
     Chalkboard::SetUp();
     if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
     // A 200 x 100 board (at (512, 430): y 380..480), its dust and a clear frame.
-    writeAsset("board_green_part.png", png(200, 100, Color4B(0, 120, 0, 255)));
-    writeAsset("board_green_part_up.png", png(200, 100, Color4B(0, 0, 0, 0)));
-    writeAsset("classroom_board_dust.png", png(100, 50, Color4B(200, 200, 200, 255)));
+    writeAsset("board_green_part.png", solidPng(200, 100, Color4B(0, 120, 0, 255)));
+    writeAsset("board_green_part_up.png", solidPng(200, 100, Color4B(0, 0, 0, 0)));
+    writeAsset("classroom_board_dust.png", solidPng(100, 50, Color4B(200, 200, 200, 255)));
   }
-  Color4B canvasAt(int x, int y) { return at(readBack(board->canvas()), x, y); }
+  Color4B canvasAt(int x, int y) { return pixelAt(readBack(board->canvas()), x, y); }
   static Image load(const std::string& path) {
     Image img;
     EXPECT_TRUE(img.initWithFile(path)) << path;
@@ -474,26 +442,26 @@ TEST_F(ChalkboardPixels, SavedPicturesHaveTheirSizesAndTheBoardTheRightWayUp) {
   Image whole = load(writableDir() + "Selvane_1.png");
   ASSERT_EQ(whole.width(), 1024);
   ASSERT_EQ(whole.height(), 768);
-  EXPECT_TRUE(near(at(whole, 425, 460), chalk)) << "unsqueezed: the line keeps its x";
-  EXPECT_TRUE(near(at(whole, 560, 460), Color4B(0, 120, 0, 255))) << "the board beside it";
+  EXPECT_TRUE(near(pixelAt(whole, 425, 460), chalk)) << "unsqueezed: the line keeps its x";
+  EXPECT_TRUE(near(pixelAt(whole, 560, 460), Color4B(0, 120, 0, 255))) << "the board beside it";
 
   // Mask-sized, mirrored top to bottom: the line lies in the lower part (row y 379 + 100 - 1 - r).
   Image cut = load(writableDir() + "ScreenSort1.png");
   ASSERT_EQ(cut.width(), 200);
   ASSERT_EQ(cut.height(), 100);
-  EXPECT_TRUE(near(at(cut, 460 - 412, 19), chalk));
-  EXPECT_FALSE(near(at(cut, 460 - 412, 80), chalk));
+  EXPECT_TRUE(near(pixelAt(cut, 460 - 412, 19), chalk));
+  EXPECT_FALSE(near(pixelAt(cut, 460 - 412, 80), chalk));
 
   // Window-sized, the board right way up and centred: y 334..434 shows the popup's y 379..479.
   Image shown = load(writableDir() + "ScreenShot2.png");
   ASSERT_EQ(shown.width(), 1024);
   ASSERT_EQ(shown.height(), 768);
-  EXPECT_TRUE(near(at(shown, 460, 460 - 45), chalk));
-  EXPECT_FALSE(near(at(shown, 460, 434 - (460 - 45 - 334)), chalk));
-  EXPECT_TRUE(near(at(shown, 560, 400), Color4B(0, 120, 0, 255)));
-  EXPECT_EQ(at(shown, 100, 100).a, 0) << "outside the board the picture is transparent";
-  EXPECT_EQ(at(shown, 512, 440).a, 0);
-  EXPECT_EQ(at(shown, 405, 384).a, 0);
+  EXPECT_TRUE(near(pixelAt(shown, 460, 460 - 45), chalk));
+  EXPECT_FALSE(near(pixelAt(shown, 460, 434 - (460 - 45 - 334)), chalk));
+  EXPECT_TRUE(near(pixelAt(shown, 560, 400), Color4B(0, 120, 0, 255)));
+  EXPECT_EQ(pixelAt(shown, 100, 100).a, 0) << "outside the board the picture is transparent";
+  EXPECT_EQ(pixelAt(shown, 512, 440).a, 0);
+  EXPECT_EQ(pixelAt(shown, 405, 384).a, 0);
 }
 
 }  // namespace

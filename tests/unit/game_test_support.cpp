@@ -15,6 +15,8 @@
 #include "qb/java_call.h"
 #include "qb/log.h"
 #include "qb/random.h"
+#include "qb/render_texture.h"
+#include "qb/renderer.h"
 #include "qb/skeleton.h"
 #include "qb/trace.h"
 #include "qb/user_default.h"
@@ -345,4 +347,34 @@ bool RoomTest::near(qb::Vec2 a, qb::Vec2 b, float eps) {
 bool RoomTest::near(qb::Color4B a, qb::Color4B b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
          std::abs(a.a - b.a) <= tolerance;
+}
+
+std::string solidPng(int w, int h, qb::Color4B c) {
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = c.r;
+    rgba[i + 1] = c.g;
+    rgba[i + 2] = c.b;
+    rgba[i + 3] = c.a;
+  }
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(qb::encodePng(w, h, rgba.data(), out));
+  return std::string(out.begin(), out.end());
+}
+
+qb::Color4B pixelAt(const qb::Image& img, int x, int y) {
+  const size_t i = (size_t(img.height() - 1 - y) * size_t(img.width()) + size_t(x)) * 4;
+  const auto& p = img.pixels();
+  return qb::Color4B(p[i], p[i + 1], p[i + 2], p[i + 3]);
+}
+
+qb::Image readBack(qb::RenderTexture* rt) {
+  qb::Renderer* r = qb::Director::getInstance()->getRenderer();
+  std::vector<uint8_t> px;
+  r->pushTarget(*rt->getTexture());
+  EXPECT_TRUE(r->readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh(), px));
+  r->popTarget();
+  qb::Image img;
+  img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
+  return img;
 }

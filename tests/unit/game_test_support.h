@@ -18,10 +18,12 @@
 #include "qb/director.h"
 #include "qb/layer.h"
 #include "qb/node.h"
+#include "qb/texture.h"
 #include "qb/types.h"
 
 namespace qb {
 class EglContext;
+class RenderTexture;
 }
 
 // An audio backend that records what the engine asked of it and reports clip lengths set by the
@@ -184,3 +186,11 @@ class RoomTest : public GameTest {
 // Puts every shell and hand-over global back to its start value and empties the map skeleton
 // cache (releasing what it held).
 void resetShellGlobalsForTests();
+
+// --- pictures in pixel tests ---------------------------------------------------------------------
+// A w x h PNG file's bytes, every pixel `c`.
+std::string solidPng(int w, int h, qb::Color4B c);
+// Pixel (x, y) of a top-row-first straight or premultiplied picture, y counted from the bottom.
+qb::Color4B pixelAt(const qb::Image& img, int x, int y);
+// The picture of a render texture, top row first, premultiplied (needs a GL renderer).
+qb::Image readBack(qb::RenderTexture* rt);

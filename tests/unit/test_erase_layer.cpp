@@ -18,41 +18,9 @@ using namespace qb;
 
 namespace {
 
-std::string png(int w, int h, Color4B c) {
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = c.r;
-    rgba[i + 1] = c.g;
-    rgba[i + 2] = c.b;
-    rgba[i + 3] = c.a;
-  }
-  std::vector<uint8_t> out;
-  EXPECT_TRUE(encodePng(w, h, rgba.data(), out));
-  return std::string(out.begin(), out.end());
-}
-
-// Pixel (x, y) of a top-row-first straight or premultiplied picture, y counted from the bottom.
-Color4B at(const Image& img, int x, int y) {
-  const size_t i = (size_t(img.height() - 1 - y) * size_t(img.width()) + size_t(x)) * 4;
-  const auto& p = img.pixels();
-  return Color4B(p[i], p[i + 1], p[i + 2], p[i + 3]);
-}
-
 bool near(Color4B a, Color4B b, int tolerance = 3) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
          std::abs(a.a - b.a) <= tolerance;
-}
-
-// The picture of a render texture, top row first, premultiplied.
-Image readBack(RenderTexture* rt) {
-  Renderer* r = Director::getInstance()->getRenderer();
-  std::vector<uint8_t> px;
-  r->pushTarget(*rt->getTexture());
-  EXPECT_TRUE(r->readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh(), px));
-  r->popTarget();
-  Image img;
-  img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
-  return img;
 }
 
 struct StrokeCase {
@@ -161,7 +129,7 @@ class EraseLayerPixels : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
-    writeAsset("dot.png", png(4, 4, Color4B::WHITE));
+    writeAsset("dot.png", solidPng(4, 4, Color4B::WHITE));
   }
 };
 
@@ -172,15 +140,15 @@ TEST_F(EraseLayerPixels, EraseStampsClearAndPaintStampsTint) {
   // Stamps at y 8 from x 40 back to x 21.
   EXPECT_EQ(eraser.stroke(canvas, Vec2(40, 0), Vec2(20, 0), nullptr), 20);
   Image img = readBack(canvas);
-  EXPECT_EQ(at(img, 30, 8).a, 0) << "under the stamps the canvas is cleared";
-  EXPECT_EQ(at(img, 30, 20), Color4B(0, 128, 0, 255)) << "elsewhere it keeps its dirt";
-  EXPECT_EQ(at(img, 10, 8).a, 255) << "the stamps stop short of the previous point";
+  EXPECT_EQ(pixelAt(img, 30, 8).a, 0) << "under the stamps the canvas is cleared";
+  EXPECT_EQ(pixelAt(img, 30, 20), Color4B(0, 128, 0, 255)) << "elsewhere it keeps its dirt";
+  EXPECT_EQ(pixelAt(img, 10, 8).a, 255) << "the stamps stop short of the previous point";
 
   erase_layer::Brush chalk("dot.png", Vec2(1, 1), Vec2(0, 0), erase_layer::kPaint);
   chalk.setTint(Color3B(255, 158, 158));
   chalk.stroke(canvas, Vec2(40, 24), Vec2(20, 24), nullptr);
   img = readBack(canvas);
-  EXPECT_TRUE(near(at(img, 30, 24), Color4B(255, 158, 158, 255)));
+  EXPECT_TRUE(near(pixelAt(img, 30, 24), Color4B(255, 158, 158, 255)));
 }
 
 }  // namespace
