@@ -18,6 +18,7 @@
 #include "qb/director.h"
 #include "qb/layer.h"
 #include "qb/node.h"
+#include "qb/sprite.h"
 #include "qb/texture.h"
 #include "qb/types.h"
 
@@ -122,6 +123,31 @@ class GameTest : public ::testing::Test {
   std::string root_, assetDir_, writableDir_;
   std::vector<std::string> trace_;
   std::vector<std::string> log_;
+};
+
+// A bare layer in a running scene, for the mechanisms on their own.
+class MechanismTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    qb::Scene* scene = qb::Scene::create();
+    layer = qb::Layer::create();
+    scene->addChild(layer);
+    runScene(scene);
+  }
+  qb::Sprite* add(const std::string& file, qb::Vec2 at, float scale = 1) {
+    qb::Sprite* s = qb::Sprite::create(file);
+    s->setPosition(at);
+    s->setScale(scale);
+    layer->addChild(s);
+    return s;
+  }
+  int playing(const std::string& file) const {
+    int n = 0;
+    for (const auto& e : qb::AudioEngine::getInstance()->loopingEffectsPlaying()) n += e.file == file;
+    return n;
+  }
+  qb::Layer* layer = nullptr;
 };
 
 // The fixture for a room or popup test: the launch squeeze that every start-up leaves (isIphon5 on,

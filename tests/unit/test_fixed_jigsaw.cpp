@@ -19,31 +19,6 @@ namespace {
 
 bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
 
-// A bare layer in a running scene, for the mechanisms on their own.
-class MechanismTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    runScene(scene);
-  }
-  Sprite* add(const std::string& file, Vec2 at, float scale = 1) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(at);
-    s->setScale(scale);
-    layer->addChild(s);
-    return s;
-  }
-  int playing(const std::string& file) const {
-    int n = 0;
-    for (const auto& e : AudioEngine::getInstance()->loopingEffectsPlaying()) n += e.file == file;
-    return n;
-  }
-  Layer* layer = nullptr;
-};
-
 using FixedJigsawTest = MechanismTest;
 
 TEST_F(FixedJigsawTest, PickTakesAnOpaquePieceWithSizeLowestOrHighest) {

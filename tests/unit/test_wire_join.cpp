@@ -22,31 +22,6 @@ std::string textureName(const Sprite* s) { return s && s->getTexture() ? s->getT
 
 bool near(Vec2 a, Vec2 b, float eps = 0.01f) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
 
-// A bare layer in a running scene, for the mechanisms on their own.
-class MechanismTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    Scene* scene = Scene::create();
-    layer = Layer::create();
-    scene->addChild(layer);
-    runScene(scene);
-  }
-  Sprite* add(const std::string& file, Vec2 at, float scale = 1) {
-    Sprite* s = Sprite::create(file);
-    s->setPosition(at);
-    s->setScale(scale);
-    layer->addChild(s);
-    return s;
-  }
-  int playing(const std::string& file) const {
-    int n = 0;
-    for (const auto& e : AudioEngine::getInstance()->loopingEffectsPlaying()) n += e.file == file;
-    return n;
-  }
-  Layer* layer = nullptr;
-};
-
 // Two wires far apart, each with its ends 200 apart, markers and probe 64 x 64.
 class WireJoinTest : public MechanismTest {
  protected:
