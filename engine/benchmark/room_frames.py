@@ -45,7 +45,7 @@ def run_once(build, script, fixtures, threads, work):
     os.makedirs(writable, exist_ok=True)
     env = dict(os.environ, LP_NUM_THREADS=str(threads), SDL_AUDIODRIVER="dummy")
     cmd = [exe, "--headless", "--script", script, "--assets", fixtures, "--writable", writable,
-           "--clean-writable", "--seed", "1", "--frame-times", out]
+           "--clean-writable", "--seed", "1", "--frame-times", out, "--shots", os.path.join(work, "shots")]
     res = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if res.returncode != 0:
         sys.exit(f"{exe} failed on {script} ({res.returncode}):\n{res.stderr[-2000:]}")

@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <GLES2/gl2.h>
+
 #include "egl/egl_context.h"
 #include "qb/clipping_node.h"
 #include "qb/file_utils.h"
@@ -834,6 +836,47 @@ TEST_F(RenderTest, NestedClipsIntersectAndSiblingsAreClippedByTheirOwnLevel) {
   EXPECT_EQ(at(img, 14, 12).r, 0);
   EXPECT_EQ(at(img, 2, 4).g, 255);
   EXPECT_EQ(at(img, 14, 4).g, 0);
+}
+
+// The stencil buffer is attached only while a clipping level is in use (a software rasteriser
+// carries an attached one with every pixel). Clipping must work as before: on the screen, with a
+// render target drawn in the middle of a clip (its own stencil off), and again in the next frame.
+TEST_F(RenderTest, TheStencilIsOnOnlyWhileClippingAndClipsStillHold) {
+  auto stencilAttached = [] {
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    return type != GL_NONE;
+  };
+  auto sprite = [](float x0, float x1, Color4B c) {
+    Sprite* s = Sprite::createWithTexture(solidTexture(int(x1 - x0), 768, c));
+    s->setPosition((x0 + x1) / 2, 384);
+    return s;
+  };
+  Renderer& r = renderer();
+  RenderTexture* rt = RenderTexture::create(16, 16);
+  for (int frameNo = 0; frameNo < 2; ++frameNo) {
+    SCOPED_TRACE(frameNo);
+    r.beginFrame(1024, 768, Color4F(0, 0, 0, 1));
+    EXPECT_FALSE(stencilAttached());
+    r.setStencil(StencilMode::Write, 1, 1.0f);
+    EXPECT_TRUE(stencilAttached());
+    sprite(0, 512, Color4B::WHITE)->visit(r, Affine::identity());
+    r.setStencil(StencilMode::Test, 1, 1.0f);
+    r.pushTarget(*rt->getTexture());
+    EXPECT_FALSE(stencilAttached());
+    r.clearTarget(Color4F(1, 0, 0, 1), true);
+    r.popTarget();
+    EXPECT_TRUE(stencilAttached());
+    sprite(0, 1024, Color4B(0, 255, 0, 255))->visit(r, Affine::identity());
+    r.setStencil(StencilMode::Off, 0, 1.0f);
+    EXPECT_FALSE(stencilAttached());
+    r.endFrame();
+    Image shot = frame();
+    EXPECT_EQ(pixel(shot, 100, 300), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(pixel(shot, 900, 300), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(at(read(rt), 8, 8), Color4B(255, 0, 0, 255));
+  }
 }
 
 TEST_F(RenderTest, PlaceholderShowsItsName) {

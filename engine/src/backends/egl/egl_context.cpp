@@ -105,26 +105,34 @@ bool EglContext::init(int w, int h) {
     return false;
   }
 
-  // The screen: a colour texture with a depth/stencil buffer, the design size.
-  glGenTextures(1, &colour_);
-  glBindTexture(GL_TEXTURE_2D, colour_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-  glGenRenderbuffers(1, &depthStencil_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+  // The screen: a colour texture (BGRA where the driver renders to it, as the renderer stores its
+  // pictures) with a stencil buffer (stencil-only where it completes the frame), the design size.
   const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (ext && std::strstr(ext, "GL_OES_packed_depth_stencil")) {
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-  } else {
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+  const bool bgra = ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888");
+  const bool packed = ext && std::strstr(ext, "GL_OES_packed_depth_stencil");
+  glGenTextures(1, &colour_);
+  glGenFramebuffers(1, &fbo_);
+  glGenRenderbuffers(1, &depthStencil_);
+  bool complete = false;
+  for (int attempt = 0; attempt < 4 && !complete; ++attempt) {
+    const bool useBgra = bgra && attempt < 2;
+    const bool stencilOnly = attempt % 2 == 0 || !packed;
+    const GLenum format = useBgra ? GLenum(GL_BGRA_EXT) : GLenum(GL_RGBA);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, stencilOnly ? GLenum(GL_STENCIL_INDEX8) : GLenum(GL_DEPTH24_STENCIL8_OES), w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stencilOnly ? 0 : depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    while (glGetError() != GL_NO_ERROR) {
+    }
   }
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!complete) {
     log("headless GL: the offscreen frame is incomplete");
     return false;
   }

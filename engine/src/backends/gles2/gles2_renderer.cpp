@@ -143,6 +143,11 @@ struct StencilState {
 struct Target {
   Texture2D* tex = nullptr;  // null = the screen
   GLuint fbo = 0;
+  // The stencil buffer, attached only while a clipping level is in use (see attachStencil); 0 when
+  // the framebuffer's own (a window's) stays attached.
+  GLuint stencilRb = 0;
+  bool packedStencil = false;  // a depth/stencil buffer: attached at both points
+  bool stencilAttached = false;
   int pixelW = 0, pixelH = 0;   // viewport
   float spaceW = 0, spaceH = 0; // the coordinate space vertices arrive in
   StencilState stencil;         // saved while another target is on top
@@ -156,7 +161,8 @@ class Impl final : public GLES2Renderer {
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (maxSide > 0) maxTextureSide_ = maxSide;
-    stencilOnly_ = stencilOnlyTargetsWork();
+    bgra_ = hasExtension("GL_EXT_texture_format_BGRA8888") && targetsWork(GL_BGRA_EXT, 0);
+    stencilOnly_ = targetsWork(colourFormat(), GL_STENCIL_INDEX8);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -200,15 +206,39 @@ class Impl final : public GLES2Renderer {
 
   // --- GLES2Renderer -------------------------------------------------------------------------
   void setScreenFramebuffer(uint32_t fbo, int w, int h) override {
+    flush();
+    if (!targets_.empty() && targets_.front().tex == nullptr) screen_.stencilAttached = targets_.front().stencilAttached;
+    if (screen_.stencilRb) {
+      glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+      attachStencil(screen_, true);  // the framebuffer is given back as it came, then looked at afresh
+    }
     screen_.fbo = fbo;
     screen_.pixelW = w;
     screen_.pixelH = h;
-    if (!targets_.empty() && targets_.front().tex == nullptr) {
-      targets_.front().fbo = fbo;
-      targets_.front().pixelW = w;
-      targets_.front().pixelH = h;
-      if (targets_.size() == 1) bindTarget(targets_.front());
+    screen_.stencilRb = 0;
+    screen_.stencilAttached = true;
+    if (fbo) {
+      // A framebuffer object of the host's: its stencil buffer is taken off until clipping needs it.
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      GLint type = GL_NONE, stencil = 0, depth = 0;
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+      if (type == GL_RENDERBUFFER) {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencil);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &depth);
+        screen_.stencilRb = GLuint(stencil);
+        screen_.packedStencil = depth == stencil;
+        attachStencil(screen_, false);
+      }
     }
+    if (!targets_.empty() && targets_.front().tex == nullptr) {
+      const StencilState saved = targets_.front().stencil;
+      targets_.front() = screen_;
+      targets_.front().stencil = saved;
+    }
+    bindTarget(targets_.empty() ? screen_ : targets_.back());
   }
   int drawCallsThisFrame() const override { return drawCalls_; }
   int unblendedDrawCallsThisFrame() const override { return unblendedDrawCalls_; }
@@ -223,8 +253,9 @@ class Impl final : public GLES2Renderer {
     if (tex.backendId && usesTexture(tex.backendId)) flush();
     if (!tex.backendId) glGenTextures(1, &tex.backendId);
     glBindTexture(GL_TEXTURE_2D, tex.backendId);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex.getPixelsWide(), tex.getPixelsHigh(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, rgba);
+    const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
+    if (bgra_ && rgba) rgba = toBgra(rgba, size_t(w) * size_t(h));
+    glTexImage2D(GL_TEXTURE_2D, 0, colourFormat(), w, h, 0, colourFormat(), GL_UNSIGNED_BYTE, rgba);
     setParams(tex.isLinear());
     tex.backendOwner = this;
     owned_.insert(&tex);
@@ -250,6 +281,7 @@ class Impl final : public GLES2Renderer {
     } else {
       deleteStorage(tex.backendId, tex.backendFbo, tex.backendStencil);
     }
+    stencilToClear_.erase(tex.backendFbo);
     tex.backendId = tex.backendFbo = tex.backendStencil = 0;
     tex.backendOwner = nullptr;
     owned_.erase(&tex);
@@ -276,62 +308,123 @@ class Impl final : public GLES2Renderer {
         glBindTexture(GL_TEXTURE_2D, tex.backendId);
         setParams(tex.isLinear());
         glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
+        tex.backendOwner = this;
+        Target t = targetOf(tex);
+        t.stencilAttached = true;  // whatever it was given back with, it starts off
+        attachStencil(t, false);
         startTarget(tex);
         return;
       }
     }
     if (!tex.backendId) glGenTextures(1, &tex.backendId);
     glBindTexture(GL_TEXTURE_2D, tex.backendId);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, colourFormat(), w, h, 0, colourFormat(), GL_UNSIGNED_BYTE, nullptr);
     setParams(tex.isLinear());
     if (!tex.backendFbo) glGenFramebuffers(1, &tex.backendFbo);
     if (!tex.backendStencil) glGenRenderbuffers(1, &tex.backendStencil);
     glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.backendId, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, tex.backendStencil);
-    if (!stencilOnly_ && packedDepthStencil_) {
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
-    } else {
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
-    }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, tex.backendStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, targetStencilFormat(), w, h);
+    // Checked complete with the stencil on; it stays off until clipping needs it.
+    tex.backendOwner = this;
+    Target t = targetOf(tex);
+    attachStencil(t, true);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) log("render target %d x %d is incomplete (0x%x)", w, h, status);
+    attachStencil(t, false);
     startTarget(tex);
   }
 
-  // A new picture (its framebuffer bound) starts transparent with an empty stencil.
+  // A new picture (its framebuffer bound, its stencil off) starts transparent with an empty stencil
+  // (cleared when the stencil is next attached).
   void startTarget(Texture2D& tex) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
     glClearColor(0, 0, 0, 0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
+    stencilToClear_.insert(tex.backendFbo);
     tex.backendOwner = this;
     owned_.insert(&tex);
     bindTarget(targets_.back());
   }
 
+  Target targetOf(Texture2D& tex) const {
+    Target t;
+    t.tex = &tex;
+    t.fbo = tex.backendOwner == this ? tex.backendFbo : 0;
+    t.pixelW = tex.getPixelsWide();
+    t.pixelH = tex.getPixelsHigh();
+    t.spaceW = float(t.pixelW);
+    t.spaceH = float(t.pixelH);
+    t.stencilRb = t.fbo ? tex.backendStencil : 0;
+    t.packedStencil = targetStencilFormat() != GL_STENCIL_INDEX8;
+    t.stencilAttached = false;
+    return t;
+  }
+
+  // Pictures are stored as BGRA where the driver takes it as a texture and a render target
+  // (software rasterisers then sample and write them without turning every pixel's bytes round).
+  GLenum colourFormat() const { return bgra_ ? GLenum(GL_BGRA_EXT) : GLenum(GL_RGBA); }
+
   // Render targets need a stencil and no depth: a stencil-only buffer is a quarter of the memory to
   // allocate and to clear. Not every driver completes a framebuffer with one; then the packed
   // depth/stencil buffer is used.
-  static bool stencilOnlyTargetsWork() {
+  GLenum targetStencilFormat() const {
+    return stencilOnly_ || !packedDepthStencil_ ? GLenum(GL_STENCIL_INDEX8) : GLenum(GL_DEPTH24_STENCIL8_OES);
+  }
+
+  // Whether a framebuffer with this colour format (and this stencil format, 0 for none) is complete.
+  static bool targetsWork(GLenum colour, GLenum stencil) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLuint tex = 0, fbo = 0, rb = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(colour), 4, 4, 0, colour, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    glGenRenderbuffers(1, &rb);
-    glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, 4, 4);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    if (stencil) {
+      glGenRenderbuffers(1, &rb);
+      glBindRenderbuffer(GL_RENDERBUFFER, rb);
+      glRenderbufferStorage(GL_RENDERBUFFER, stencil, 4, 4);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    }
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     deleteStorage(tex, fbo, rb);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     return ok;
+  }
+
+  // RGBA pixels turned into BGRA in a buffer of the renderer's, valid until the next upload.
+  const uint8_t* toBgra(const uint8_t* rgba, size_t pixels) {
+    scratch_.resize(pixels);
+    for (size_t i = 0; i < pixels; ++i) {
+      uint32_t p;
+      std::memcpy(&p, rgba + i * 4, 4);
+      // Little-endian words: red is the low byte, blue the third; they trade places.
+      scratch_[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    return reinterpret_cast<const uint8_t*>(scratch_.data());
+  }
+
+  // A stencil buffer attached to a framebuffer makes software rasterisers carry it with every pixel
+  // drawn, tested or not; so it is attached only while a clipping level is in use. Its bits are kept
+  // while it is off (the buffer is the same), which nested levels rely on; a clear asked for while
+  // it is off is done when it is next attached. `t` must be bound.
+  void attachStencil(Target& t, bool on) {
+    if (!t.stencilRb || !t.fbo || t.stencilAttached == on) return;
+    const GLuint rb = on ? t.stencilRb : 0;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+    if (t.packedStencil) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+    t.stencilAttached = on;
+    if (on && stencilToClear_.erase(t.fbo)) {
+      glStencilMask(0xFF);
+      glClearStencil(0);
+      glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
   }
 
   static void deleteStorage(GLuint id, GLuint fbo, GLuint stencil) {
@@ -350,18 +443,29 @@ class Impl final : public GLES2Renderer {
       screen_.pixelW = width;
       screen_.pixelH = height;
     }
-    targets_.clear();
-    targets_.push_back(screen_);
+    endTargets();
     stencil_ = StencilState();
-    bindTarget(targets_.back());
     clearTarget(clear, true);
   }
 
   void endFrame() override {
     flush();
-    targets_.resize(1);
+    endTargets();
     stencil_ = StencilState();
+  }
+
+  // Back to the screen alone (with its current size), every stencil buffer off.
+  void endTargets() {
+    while (targets_.size() > 1) {
+      attachStencil(targets_.back(), false);
+      targets_.pop_back();
+      bindTarget(targets_.back());
+    }
+    if (!targets_.empty()) screen_.stencilAttached = targets_.front().stencilAttached;
+    targets_.assign(1, screen_);
     bindTarget(targets_.back());
+    attachStencil(targets_.back(), false);
+    screen_.stencilAttached = targets_.back().stencilAttached;
   }
 
   void pushTarget(Texture2D& tex) override {
@@ -370,14 +474,7 @@ class Impl final : public GLES2Renderer {
       logOnce("rt-unowned", "a render target without GL storage is drawn into; its drawing is lost");
     }
     targets_.back().stencil = stencil_;
-    Target t;
-    t.tex = &tex;
-    t.fbo = tex.backendOwner == this ? tex.backendFbo : 0;
-    t.pixelW = tex.getPixelsWide();
-    t.pixelH = tex.getPixelsHigh();
-    t.spaceW = float(t.pixelW);
-    t.spaceH = float(t.pixelH);
-    targets_.push_back(t);
+    targets_.push_back(targetOf(tex));
     stencil_ = StencilState();
     bindTarget(targets_.back());
   }
@@ -385,6 +482,7 @@ class Impl final : public GLES2Renderer {
   void popTarget() override {
     flush();
     if (targets_.size() <= 1) return;  // the screen stays
+    attachStencil(targets_.back(), false);
     targets_.pop_back();
     stencil_ = targets_.back().stencil;
     bindTarget(targets_.back());
@@ -396,7 +494,9 @@ class Impl final : public GLES2Renderer {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(c.r, c.g, c.b, c.a);
     GLbitfield bits = GL_COLOR_BUFFER_BIT;
-    if (clearStencil) {
+    if (clearStencil && !targets_.back().stencilAttached) {
+      stencilToClear_.insert(targets_.back().fbo);
+    } else if (clearStencil) {
       glStencilMask(0xFF);
       glClearStencil(0);
       bits |= GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
@@ -485,6 +585,7 @@ class Impl final : public GLES2Renderer {
       s = StencilState();
     }
     stencil_ = s;
+    if (targetWritable()) attachStencil(targets_.back(), s.mode != StencilMode::Off);
     if ((s.mode == StencilMode::Write || s.mode == StencilMode::WriteInverted) && targetWritable()) {
       // Start this level's bit afresh over the whole target: 0 (the shape sets it) or, inverted,
       // 1 (the shape clears it).
@@ -582,6 +683,9 @@ class Impl final : public GLES2Renderer {
   bool packedDepthStencil_ = false;
   int maxTextureSide_ = Image::kMaxSide;
   bool stencilOnly_ = false;  // render targets get a stencil-only buffer
+  bool bgra_ = false;         // pictures stored as BGRA
+  std::vector<uint32_t> scratch_;
+  std::unordered_set<GLuint> stencilToClear_;  // framebuffers whose stencil is cleared when attached
   bool blending_ = true;
   struct Spare {
     GLuint id, fbo, stencil;

@@ -4,10 +4,13 @@
 // screen, the texture's pixels for a render texture). Consecutive draws with the same texture, blend
 // function and stencil state go out as one draw call. Render targets are framebuffer objects with a
 // colour texture and a stencil buffer, so clipping works inside them too. Clipping levels use one
-// stencil bit each (up to 8 nested levels; deeper ones draw unclipped, with a log line). Depth is
-// never tested; it is cleared along with the stencil so the driver need not keep it. A fully opaque
-// picture (or plain colour) drawn at full opacity with an "over" blend is drawn without blending,
-// which gives the same pixels for less work.
+// stencil bit each (up to 8 nested levels; deeper ones draw unclipped, with a log line). A stencil
+// buffer of ours, or of a host's framebuffer object, is attached only while a clipping level is in
+// use: a software rasteriser otherwise carries it with every pixel. Depth is never tested; it is
+// cleared along with the stencil so the driver need not keep it. Pictures are stored as BGRA where
+// the driver takes it (the same pixels, fewer byte shuffles for a software rasteriser). A fully
+// opaque picture (or plain colour) drawn at full opacity with an "over" blend is drawn without
+// blending, which gives the same pixels for less work.
 #pragma once
 
 #include <cstdint>
