@@ -162,7 +162,7 @@ class Impl final : public GLES2Renderer {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (maxSide > 0) maxTextureSide_ = maxSide;
     bgra_ = hasExtension("GL_EXT_texture_format_BGRA8888") && targetsWork(GL_BGRA_EXT, 0);
-    stencilOnly_ = targetsWork(colourFormat(), GL_STENCIL_INDEX8);
+    stencilOnly_ = targetsWork(targetFormat(), GL_STENCIL_INDEX8);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -254,8 +254,7 @@ class Impl final : public GLES2Renderer {
     if (!tex.backendId) glGenTextures(1, &tex.backendId);
     glBindTexture(GL_TEXTURE_2D, tex.backendId);
     const int w = tex.getPixelsWide(), h = tex.getPixelsHigh();
-    if (bgra_ && rgba) rgba = toBgra(rgba, size_t(w) * size_t(h));
-    glTexImage2D(GL_TEXTURE_2D, 0, colourFormat(), w, h, 0, colourFormat(), GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     setParams(tex.isLinear());
     tex.backendOwner = this;
     owned_.insert(&tex);
@@ -318,7 +317,7 @@ class Impl final : public GLES2Renderer {
     }
     if (!tex.backendId) glGenTextures(1, &tex.backendId);
     glBindTexture(GL_TEXTURE_2D, tex.backendId);
-    glTexImage2D(GL_TEXTURE_2D, 0, colourFormat(), w, h, 0, colourFormat(), GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, targetFormat(), w, h, 0, targetFormat(), GL_UNSIGNED_BYTE, nullptr);
     setParams(tex.isLinear());
     if (!tex.backendFbo) glGenFramebuffers(1, &tex.backendFbo);
     if (!tex.backendStencil) glGenRenderbuffers(1, &tex.backendStencil);
@@ -362,9 +361,9 @@ class Impl final : public GLES2Renderer {
     return t;
   }
 
-  // Pictures are stored as BGRA where the driver takes it as a texture and a render target
-  // (software rasterisers then sample and write them without turning every pixel's bytes round).
-  GLenum colourFormat() const { return bgra_ ? GLenum(GL_BGRA_EXT) : GLenum(GL_RGBA); }
+  // Render targets are BGRA where the driver draws into it: software rasterisers write that without
+  // turning every pixel's bytes round. (Pictures from files stay RGBA: no conversion at upload.)
+  GLenum targetFormat() const { return bgra_ ? GLenum(GL_BGRA_EXT) : GLenum(GL_RGBA); }
 
   // Render targets need a stencil and no depth: a stencil-only buffer is a quarter of the memory to
   // allocate and to clear. Not every driver completes a framebuffer with one; then the packed
@@ -396,18 +395,6 @@ class Impl final : public GLES2Renderer {
     while (glGetError() != GL_NO_ERROR) {
     }
     return ok;
-  }
-
-  // RGBA pixels turned into BGRA in a buffer of the renderer's, valid until the next upload.
-  const uint8_t* toBgra(const uint8_t* rgba, size_t pixels) {
-    scratch_.resize(pixels);
-    for (size_t i = 0; i < pixels; ++i) {
-      uint32_t p;
-      std::memcpy(&p, rgba + i * 4, 4);
-      // Little-endian words: red is the low byte, blue the third; they trade places.
-      scratch_[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-    }
-    return reinterpret_cast<const uint8_t*>(scratch_.data());
   }
 
   // A stencil buffer attached to a framebuffer makes software rasterisers carry it with every pixel
@@ -683,8 +670,7 @@ class Impl final : public GLES2Renderer {
   bool packedDepthStencil_ = false;
   int maxTextureSide_ = Image::kMaxSide;
   bool stencilOnly_ = false;  // render targets get a stencil-only buffer
-  bool bgra_ = false;         // pictures stored as BGRA
-  std::vector<uint32_t> scratch_;
+  bool bgra_ = false;         // render targets stored as BGRA
   std::unordered_set<GLuint> stencilToClear_;  // framebuffers whose stencil is cleared when attached
   bool blending_ = true;
   struct Spare {

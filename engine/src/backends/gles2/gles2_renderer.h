@@ -7,8 +7,8 @@
 // stencil bit each (up to 8 nested levels; deeper ones draw unclipped, with a log line). A stencil
 // buffer of ours, or of a host's framebuffer object, is attached only while a clipping level is in
 // use: a software rasteriser otherwise carries it with every pixel. Depth is never tested; it is
-// cleared along with the stencil so the driver need not keep it. Pictures are stored as BGRA where
-// the driver takes it (the same pixels, fewer byte shuffles for a software rasteriser). A fully
+// cleared along with the stencil so the driver need not keep it. Render targets are BGRA where the
+// driver draws into it (the same pixels, fewer byte shuffles for a software rasteriser). A fully
 // opaque picture (or plain colour) drawn at full opacity with an "over" blend is drawn without
 // blending, which gives the same pixels for less work.
 #pragma once
