@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
@@ -19,6 +21,40 @@ namespace {
 
 // One file, one key, however its path is spelt ("a//b.png", "a/./b.png").
 std::string key(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+// What tells a file apart from the one written: inode, size and modification time.
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  long long mtimeNs = 0;
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+  }
+};
+
+FileStamp stampOf(const std::string& path) {
+  struct stat st {};
+  FileStamp f;
+  if (::stat(path.c_str(), &st) != 0) return f;
+  f.exists = true;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.size = st.st_size;
+  f.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  return f;
+}
+
+// A picture just written, kept as its file decodes, for as long as its file stays as written.
+struct Written {
+  std::string path;
+  int w = 0, h = 0;
+  std::shared_ptr<const std::vector<uint8_t>> filePixels;  // straight (or opaque) alpha
+  FileStamp stamp;
+};
+// The newest written pictures kept, at most this many bytes of them.
+constexpr size_t kKeptBytes = size_t(16) << 20;
 
 class Worker {
  public:
@@ -43,6 +79,7 @@ class Worker {
     done_.wait(lock, [&] { return pending_.count(job.path) == 0; });
     const std::string path = job.path;
     failed_.erase(path);
+    dropWritten(path);
     pending_[path] = std::move(job);
     queue_.push_back(path);
     // The writer lives only while there is work: a process that saved a picture has no thread left
@@ -60,6 +97,20 @@ class Worker {
     auto it = pending_.find(path);
     if (it == pending_.end()) return false;
     out = it->second;
+    return true;
+  }
+
+  // A picture written lately whose file is still the one written (checked here, on the caller's
+  // thread); a file changed or gone since lets its picture go.
+  bool writtenPicture(const std::string& path, Written& out) {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = std::find_if(written_.begin(), written_.end(), [&](const Written& w) { return w.path == path; });
+    if (it == written_.end()) return false;
+    if (!(stampOf(path) == it->stamp)) {
+      written_.erase(it);
+      return false;
+    }
+    out = *it;
     return true;
   }
 
@@ -116,10 +167,12 @@ class Worker {
         job = pending_[queue_.front()];
         queue_.pop_front();
       }
-      const bool ok = write(job);
+      Written kept;
+      const bool ok = write(job, kept);
       {
         std::lock_guard<std::mutex> lock(m_);
         pending_.erase(job.path);
+        if (ok) keep(std::move(kept));
         if (!ok) {
           failed_.insert(job.path);
           toForget_.push_back(job.path);
@@ -130,8 +183,9 @@ class Worker {
     }
   }
 
-  static bool write(const PictureSaves::Job& job) {
-    std::vector<uint8_t> px = *job.pixels;
+  static bool write(const PictureSaves::Job& job, Written& kept) {
+    auto filePixels = std::make_shared<std::vector<uint8_t>>(*job.pixels);
+    std::vector<uint8_t>& px = *filePixels;
     PictureSaves::toFilePixels(px, job.keepAlpha);
     std::vector<uint8_t> png;
     if (!encodePng(job.w, job.h, px.data(), png, job.zlibLevel)) {
@@ -142,7 +196,32 @@ class Worker {
       log("saving %s failed; the old file stays", job.path.c_str());
       return false;
     }
+    kept.path = job.path;
+    kept.w = job.w;
+    kept.h = job.h;
+    kept.filePixels = std::move(filePixels);
+    kept.stamp = stampOf(job.path);
     return true;
+  }
+
+  // Under the lock: the newest first, the oldest let go beyond the byte budget.
+  void keep(Written w) {
+    dropWritten(w.path);
+    if (!w.stamp.exists || w.filePixels->size() > kKeptBytes) return;
+    written_.insert(written_.begin(), std::move(w));
+    size_t bytes = 0;
+    for (auto it = written_.begin(); it != written_.end(); ++it) {
+      bytes += it->filePixels->size();
+      if (bytes > kKeptBytes) {
+        written_.erase(it, written_.end());
+        break;
+      }
+    }
+  }
+
+  void dropWritten(const std::string& path) {
+    written_.erase(std::remove_if(written_.begin(), written_.end(), [&](const Written& w) { return w.path == path; }),
+                   written_.end());
   }
 
   std::mutex m_;
@@ -152,6 +231,7 @@ class Worker {
   std::deque<std::string> queue_;
   std::set<std::string> failed_;       // files whose last write failed
   std::vector<std::string> toForget_;  // failed writes the texture cache has yet to forget
+  std::vector<Written> written_;       // lately written pictures, newest first
   bool held_ = false;
   bool running_ = false;  // a writer thread is at work on the queue
   std::thread thread_;
@@ -173,11 +253,18 @@ bool PictureSaves::isPending(const std::string& fullPath) {
 }
 
 bool PictureSaves::pendingPicture(const std::string& fullPath, Image& out) {
+  if (fullPath.empty()) return false;
+  const std::string k = key(fullPath);
   Job job;
-  if (fullPath.empty() || !Worker::instance().pendingJob(key(fullPath), job)) return false;
-  std::vector<uint8_t> px = *job.pixels;
-  toFilePixels(px, job.keepAlpha);
-  out.initWithRgba(job.w, job.h, std::move(px), false);
+  if (Worker::instance().pendingJob(k, job)) {
+    std::vector<uint8_t> px = *job.pixels;
+    toFilePixels(px, job.keepAlpha);
+    out.initWithRgba(job.w, job.h, std::move(px), false);
+    return true;
+  }
+  Written w;
+  if (!Worker::instance().writtenPicture(k, w)) return false;
+  out.initWithRgba(w.w, w.h, *w.filePixels, false);
   return true;
 }
 

@@ -616,11 +616,40 @@ TEST_F(PendingSaves, APictureIsReadableByNameBeforeItsFileIsWritten) {
     PictureSaves::holdForTesting(false);
     ASSERT_TRUE(PictureSaves::await(writable(name)));
     // Served from memory, it is what the file gives, pixel for pixel.
-    cache()->forget(writable(name));
-    Texture2D* fromFile = cache()->addImage(name);
-    ASSERT_NE(fromFile, pending);
-    EXPECT_EQ(shown(fromFile).pixels(), fromMemory.pixels());
+    Image file;
+    ASSERT_TRUE(file.initWithFile(writable(name)));
+    file.premultiply();
+    EXPECT_EQ(shown(Texture2D::createWithImage(file)).pixels(), fromMemory.pixels());
   }
+}
+
+// A picture just written is shown again without decoding its file, while the file is the one
+// written; a file changed (or gone) since is read afresh.
+TEST_F(PendingSaves, APictureJustWrittenIsShownWithoutDecodingWhileItsFileIsUnchanged) {
+  ASSERT_TRUE(gradient()->saveToFile("Kept.png", ImageFormat::PNG, true));
+  ASSERT_TRUE(PictureSaves::await(writable("Kept.png")));
+  Image file;
+  ASSERT_TRUE(file.initWithFile(writable("Kept.png")));
+  file.premultiply();
+  const std::vector<uint8_t> want = shown(Texture2D::createWithImage(file)).pixels();
+
+  cache()->forget(writable("Kept.png"));
+  unsigned decodes = pictureLoadTimes().decodes;
+  Texture2D* kept = cache()->addImage("Kept.png");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes) << "no decode";
+  EXPECT_EQ(shown(kept).pixels(), want);
+
+  writePng(writable("Kept.png"), 16, 16, Color4B(0, 0, 255, 255));  // changed behind the game's back
+  cache()->forget(writable("Kept.png"));
+  decodes = pictureLoadTimes().decodes;
+  Texture2D* changed = cache()->addImage("Kept.png");
+  EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
+  EXPECT_EQ(at(shown(changed), 3, 3), Color4B(0, 0, 255, 255));
+
+  fs::remove(writable("Kept.png"));
+  cache()->forget(writable("Kept.png"));
+  EXPECT_TRUE(cache()->addImage("Kept.png")->isPlaceholder());
 }
 
 // The writer thread lives only while it has work, so a run that saved pictures has no thread of

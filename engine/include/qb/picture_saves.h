@@ -3,7 +3,9 @@
 // atomically (FileUtils::writeFileAtomically: temporary file, flush, rename), in the order the saves
 // came. Until its file is written a pending picture is served from memory: FileUtils counts its file
 // as existing and the texture cache makes its texture from the pending pixels, exactly as the file
-// will decode. Reading the file's bytes, or saving or removing the same file again, first waits for
+// will decode; so is a picture written lately (the newest, up to 16 MB of them) while its file is
+// still the one written (same inode, size and time), so showing a picture just saved decodes
+// nothing. Reading the file's bytes, or saving or removing the same file again, first waits for
 // the pending write. A failed write keeps the old file and logs; the texture cache then forgets the
 // picture under that name, so the next load reads the old file again.
 #pragma once
@@ -31,7 +33,8 @@ class PictureSaves {
   // Queues the write (main thread). A pending write of the same file is waited for first.
   static void save(Job job);
   static bool isPending(const std::string& fullPath);
-  // The pending picture of `fullPath` as its file will decode (straight alpha); false when none.
+  // The pending (or lately written, unchanged) picture of `fullPath` as its file decodes (straight
+  // alpha); false when none.
   static bool pendingPicture(const std::string& fullPath, Image& out);
   // Waits until no write of `fullPath` is pending; false when its last write failed.
   static bool await(const std::string& fullPath);
