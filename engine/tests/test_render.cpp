@@ -882,10 +882,19 @@ TEST_F(RenderTest, TheStencilIsOnOnlyWhileClippingAndClipsStillHold) {
     s->setPosition((x0 + x1) / 2, 384);
     return s;
   };
-  Renderer& r = renderer();
   RenderTexture* rt = RenderTexture::create(16, 16);
-  for (int frameNo = 0; frameNo < 2; ++frameNo) {
+  for (int frameNo = 0; frameNo < 3; ++frameNo) {
     SCOPED_TRACE(frameNo);
+    if (frameNo == 2) {
+      // A renderer made after this one finds the screen's stencil buffer where the host put it.
+      director()->setRenderer(nullptr);
+      auto fresh = glContext()->makeRenderer();
+      ASSERT_NE(fresh, nullptr);
+      gl_ = fresh.get();
+      director()->setRenderer(std::move(fresh));
+      rt = RenderTexture::create(16, 16);
+    }
+    Renderer& r = renderer();
     r.beginFrame(1024, 768, Color4F(0, 0, 0, 1));
     EXPECT_FALSE(stencilAttached());
     r.setStencil(StencilMode::Write, 1, 1.0f);

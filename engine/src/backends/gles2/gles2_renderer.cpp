@@ -188,6 +188,12 @@ class Impl final : public GLES2Renderer {
 
   ~Impl() override {
     flush();
+    // The host's framebuffer gets its stencil buffer back, as it came (a later renderer finds it).
+    if (screen_.stencilRb) {
+      glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+      screen_.stencilAttached = false;
+      attachStencil(screen_, true);
+    }
     // Textures outlive the renderer (the cache, nodes): they forget their GL storage.
     for (Texture2D* t : owned_) {
       if (t->backendId) glDeleteTextures(1, &t->backendId);
