@@ -46,6 +46,19 @@ uniform sampler2D u_tex;
 void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_color; }
 )";
 
+// Pictures drawn untinted at full opacity (every vertex white): the colour is not interpolated nor
+// multiplied, which a software rasteriser pays for with every pixel; the pixels are the same.
+const char* kPlainFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec2 v_uv;
+uniform sampler2D u_tex;
+void main() { gl_FragColor = texture2D(u_tex, v_uv); }
+)";
+
 // The stencil shape: only fragments whose alpha exceeds the threshold mark the stencil.
 const char* kStencilFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
@@ -156,7 +169,9 @@ struct Target {
 class Impl final : public GLES2Renderer {
  public:
   bool init(uint32_t screenFbo, int w, int h) {
-    if (!link(normal_, kFragmentShader) || !link(stencilProg_, kStencilFragmentShader)) return false;
+    if (!link(normal_, kFragmentShader) || !link(plain_, kPlainFragmentShader) ||
+        !link(stencilProg_, kStencilFragmentShader))
+      return false;
     packedDepthStencil_ = hasExtension("GL_OES_packed_depth_stencil");
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
@@ -207,6 +222,7 @@ class Impl final : public GLES2Renderer {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (normal_.id) glDeleteProgram(normal_.id);
+    if (plain_.id) glDeleteProgram(plain_.id);
     if (stencilProg_.id) glDeleteProgram(stencilProg_.id);
   }
 
@@ -510,8 +526,13 @@ class Impl final : public GLES2Renderer {
         (id != batchTex_ || blend != batchBlend_ || batchVerts_.size() + vertexCount > kMaxBatchVertices)) {
       flush();
     }
+    if (batchVerts_.empty()) batchPlain_ = true;
     batchTex_ = id;
     batchBlend_ = blend;
+    for (size_t i = 0; i < vertexCount && batchPlain_; ++i) {
+      const Color4B& c = verts[i].color;
+      batchPlain_ = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    }
     const auto base = uint16_t(batchVerts_.size());
     batchVerts_.insert(batchVerts_.end(), verts, verts + vertexCount);
     for (size_t i = 0; i < indexCount; ++i) {
@@ -531,7 +552,7 @@ class Impl final : public GLES2Renderer {
     }
     const Target& t = targets_.back();
     const bool writing = stencil_.mode == StencilMode::Write || stencil_.mode == StencilMode::WriteInverted;
-    const Program& p = writing ? stencilProg_ : normal_;
+    const Program& p = writing ? stencilProg_ : batchPlain_ ? plain_ : normal_;
     glUseProgram(p.id);
     // Target space -> clip space.
     glUniform4f(p.proj, 2.0f / t.spaceW, 2.0f / t.spaceH, -1.0f, -1.0f);
@@ -671,7 +692,7 @@ class Impl final : public GLES2Renderer {
     }
   }
 
-  Program normal_, stencilProg_;
+  Program normal_, plain_, stencilProg_;
   GLuint vbo_ = 0, ibo_ = 0, white_ = 0;
   bool packedDepthStencil_ = false;
   int maxTextureSide_ = Image::kMaxSide;
@@ -690,6 +711,7 @@ class Impl final : public GLES2Renderer {
   std::vector<Vertex> batchVerts_;
   std::vector<uint16_t> batchIdx_;
   GLuint batchTex_ = 0;
+  bool batchPlain_ = true;  // every vertex of the batch white: drawn with the plain program
   BlendFunc batchBlend_;
   int drawCalls_ = 0, unblendedDrawCalls_ = 0;
   bool opaqueShortcut_ = true;

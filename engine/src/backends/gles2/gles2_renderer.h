@@ -10,7 +10,8 @@
 // cleared along with the stencil so the driver need not keep it. Render targets are BGRA where the
 // driver draws into it (the same pixels, fewer byte shuffles for a software rasteriser). A fully
 // opaque picture (or plain colour) drawn at full opacity with an "over" blend is drawn without
-// blending, which gives the same pixels for less work.
+// blending, and a batch whose vertices are all white skips the colour in its shader: the same
+// pixels for less work.
 #pragma once
 
 #include <cstdint>
