@@ -93,9 +93,10 @@ bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* 
   out->w = int(w);
   out->h = int(h);
   const size_t stride = size_t(w) * 4;
-  // The check above bounds the promise by what the data can inflate to: room for all the rows at
-  // once spares the copies (and fresh pages) of a picture grown row by row.
-  out->rgba.reserve(stride * h);
+  // Room for all the rows at once spares the copies (and fresh pages) of a picture grown row by row;
+  // taken only when the data left can inflate to every stored row (no slack), so a header that
+  // promises more than the data holds still costs only the rows it gives.
+  if (stored / kMaxInflation <= cursor->size - cursor->pos) out->rgba.reserve(stride * h);
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < h; ++y) {
       if (pass == 0) out->rgba.resize(size_t(y + 1) * stride);
