@@ -9,8 +9,6 @@
 #include <set>
 #include <thread>
 
-#include <sys/stat.h>
-
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
@@ -22,36 +20,12 @@ namespace {
 // One file, one key, however its path is spelt ("a//b.png", "a/./b.png").
 std::string key(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
-// What tells a file apart from the one written: inode, size and modification time.
-struct FileStamp {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  long long mtimeNs = 0;
-  bool operator==(const FileStamp& o) const {
-    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
-  }
-};
-
-FileStamp stampOf(const std::string& path) {
-  struct stat st {};
-  FileStamp f;
-  if (::stat(path.c_str(), &st) != 0) return f;
-  f.exists = true;
-  f.dev = st.st_dev;
-  f.ino = st.st_ino;
-  f.size = st.st_size;
-  f.mtimeNs = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-  return f;
-}
-
 // A picture just written, kept as its file decodes, for as long as its file stays as written.
 struct Written {
   std::string path;
   int w = 0, h = 0;
   std::shared_ptr<const std::vector<uint8_t>> filePixels;  // straight (or opaque) alpha
-  FileStamp stamp;
+  Texture2D::FileStamp stamp;  // the file as written: same device, inode, size and time
 };
 // The newest written pictures kept, at most this many bytes of them.
 constexpr size_t kKeptBytes = size_t(16) << 20;
@@ -106,7 +80,7 @@ class Worker {
     std::lock_guard<std::mutex> lock(m_);
     auto it = std::find_if(written_.begin(), written_.end(), [&](const Written& w) { return w.path == path; });
     if (it == written_.end()) return false;
-    if (!(stampOf(path) == it->stamp)) {
+    if (!(Texture2D::FileStamp::of(path) == it->stamp)) {
       written_.erase(it);
       return false;
     }
@@ -200,14 +174,14 @@ class Worker {
     kept.w = job.w;
     kept.h = job.h;
     kept.filePixels = std::move(filePixels);
-    kept.stamp = stampOf(job.path);
+    kept.stamp = Texture2D::FileStamp::of(job.path);
     return true;
   }
 
   // Under the lock: the newest first, the oldest let go beyond the byte budget.
   void keep(Written w) {
     dropWritten(w.path);
-    if (!w.stamp.exists || w.filePixels->size() > kKeptBytes) return;
+    if (!w.stamp.exists() || w.filePixels->size() > kKeptBytes) return;
     written_.insert(written_.begin(), std::move(w));
     size_t bytes = 0;
     for (auto it = written_.begin(); it != written_.end(); ++it) {

@@ -361,17 +361,16 @@ TextureCache::~TextureCache() {
   for (auto& kv : purged_) kv.second->purged_ = false;
 }
 
-namespace {
-Texture2D::FileStamp stampOf(const std::string& path) {
-  Texture2D::FileStamp s;
+Texture2D::FileStamp Texture2D::FileStamp::of(const std::string& path) {
+  FileStamp s;
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.device = static_cast<unsigned long long>(st.st_dev);
   s.inode = st.st_ino;
   s.size = static_cast<unsigned long long>(st.st_size);
   s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000ll + st.st_mtim.tv_nsec;
   return s;
 }
-}  // namespace
 
 Texture2D* TextureCache::takeBack(const std::string& key, const std::string& full) {
   auto it = purged_.find(key);
@@ -379,7 +378,8 @@ Texture2D* TextureCache::takeBack(const std::string& key, const std::string& ful
   Texture2D* tex = it->second;
   Renderer* r = currentRenderer();
   const Renderer* owner = r && r->drawsPixels() ? r : nullptr;
-  if (tex->backendOwner != owner || PictureSaves::isPending(full) || !(stampOf(full) == tex->stamp_)) return nullptr;
+  if (tex->backendOwner != owner || PictureSaves::isPending(full) || !(Texture2D::FileStamp::of(full) == tex->stamp_))
+    return nullptr;
   purged_.erase(it);
   tex->purged_ = false;
   tex->retain();
@@ -419,7 +419,7 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     Renderer* r = currentRenderer();
     Image img;
     std::string why;
-    const Texture2D::FileStamp stamp = stampOf(full);
+    const Texture2D::FileStamp stamp = Texture2D::FileStamp::of(full);
     if (PictureSaves::pendingPicture(full, img) ||
         img.initWithFile(full, r ? r->maxTextureSize() : Image::kMaxSide, &why)) {
       img.premultiply();

@@ -76,9 +76,14 @@ class Texture2D : public Ref {
 
   // Which file a picture was read from, as the file system saw it then.
   struct FileStamp {
-    unsigned long long inode = 0, size = 0;
+    unsigned long long device = 0, inode = 0, size = 0;
     long long mtimeNs = -1;  // -1: no file read
-    bool operator==(const FileStamp& o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
+    bool exists() const { return mtimeNs >= 0; }
+    bool operator==(const FileStamp& o) const {
+      return device == o.device && inode == o.inode && size == o.size && mtimeNs == o.mtimeNs;
+    }
+    // The file at `path` now (a missing one: no file read).
+    static FileStamp of(const std::string& path);
   };
 
   // Backend storage, owned by the renderer that uploaded it.
