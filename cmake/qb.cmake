@@ -5,12 +5,17 @@ function(qb_target_warnings target)
   target_compile_options(${target} PRIVATE ${QB_WARNINGS})
 endfunction()
 
-# qb_add_gtest(name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+# qb_add_gtest(name [SERIAL] SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+# SERIAL tests run with nothing else beside them (tests that compare timings).
 function(qb_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   qb_target_warnings(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit RUN_SERIAL ${serial})
 endfunction()

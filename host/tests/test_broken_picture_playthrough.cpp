@@ -1,9 +1,11 @@
 // The classroom play-through with its stand-in pictures, once as they are and once with the picture
 // it asks for most (the brushes' and probes' dot) replaced by a file that cannot be decoded: a
 // header that promises 8192 x 8192 pixels and holds none. The broken picture costs one read and one
-// log line, so both runs pass and take about as long.
+// log line, so both runs pass and take about as long. "As long" is the play-through's own CPU time
+// (its threads included), which other work on a busy machine barely moves; the test also runs alone.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +50,8 @@ std::string giantHeaderWithoutPixels() {
 
 struct Outcome {
   int status;
-  double seconds;
+  double seconds;     // wall clock
+  double cpuSeconds;  // user + system time of the program and its threads
   std::string log;
 };
 
@@ -58,10 +61,19 @@ Outcome playthrough(const fs::path& assets, const fs::path& work) {
                               " --assets " + assets.string() + " --writable " + (work / "writable").string() +
                               " --clean-writable --seed 1 --shots " + (work / "shots").string() + " > /dev/null 2> " + err.string();
   const auto start = std::chrono::steady_clock::now();
-  const int raw = std::system(command.c_str());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &raw, 0, &usage) != pid) return {-1, 0.0, 0.0, "could not run the program"};
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  const double cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
   std::ifstream in(err);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, seconds, std::string(std::istreambuf_iterator<char>(in), {})};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, seconds, cpuSeconds, std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
 size_t count(const std::string& text, const std::string& needle) {
@@ -84,9 +96,9 @@ TEST(BrokenPicturePlaythrough, OneUndecodablePictureTakesAboutAsLongAsNone) {
   EXPECT_EQ(good.status, 0) << good.log;
   EXPECT_EQ(broken.status, 0) << broken.log;
   EXPECT_EQ(count(broken.log, "image 'dummy_dot.png' is unreadable"), 1u) << broken.log;
-  std::printf("play-through: %.2f s with the stand-in pictures, %.2f s with an undecodable dot\n", good.seconds,
-              broken.seconds);
-  EXPECT_LT(broken.seconds, good.seconds * 1.5 + 1.0);
+  std::printf("play-through: %.2f s (%.2f s CPU) with the stand-in pictures, %.2f s (%.2f s CPU) with an undecodable dot\n",
+              good.seconds, good.cpuSeconds, broken.seconds, broken.cpuSeconds);
+  EXPECT_LT(broken.cpuSeconds, good.cpuSeconds * 1.5 + 1.0);
   fs::remove_all(dir);
 }
 
