@@ -59,7 +59,7 @@ void chalks_enter(const Config& config, Sprite* duster, Sprite* const chalks[], 
   }
 }
 
-Sprite* cut_to_mask(const Config& config, Sprite* picture, Sprite* mask, float dx, float dy) {
+Sprite* cut_to_mask(const Config& config, Sprite* picture, Sprite* mask, float dx, float dy, RenderTexture* board) {
   if (!picture || !mask) return nullptr;
   const Vec2 maskHome = mask->getPosition();
   RenderTexture* cut = masked_picture::cut(picture, mask, dx, dy);
@@ -73,7 +73,7 @@ Sprite* cut_to_mask(const Config& config, Sprite* picture, Sprite* mask, float d
   // Shown unflipped the cut turns the right way up again, centred on a window-sized canvas.
   Sprite* upright = Sprite::createWithTexture(cut->getTexture());
   upright->setPosition(512, 384);
-  masked_picture::capture(upright, config.boardFile);
+  masked_picture::capture_into(board ? board : masked_picture::canvas(), upright, config.boardFile);
   return result;
 }
 
@@ -85,6 +85,8 @@ Sprite* save_pictures(const Config& config, Layer* popup) {
   popup->setScaleX(1);
   if (config.beforeCapture) config.beforeCapture();
   RenderTexture* capture = masked_picture::capture(popup, config.captureFile);
+  // The board's canvas is made while the capture is still being drawn.
+  RenderTexture* board = capture ? masked_picture::canvas() : nullptr;
   if (config.afterCapture) config.afterCapture();
   scene_frame::squeeze(popup);
   if (!capture) return nullptr;
@@ -95,7 +97,7 @@ Sprite* save_pictures(const Config& config, Layer* popup) {
   // Not flipped: the capture shows upside down, as the cut expects.
   Sprite* picture = Sprite::createWithTexture(capture->getTexture());
   picture->setPosition(512, 384);
-  return cut_to_mask(config, picture, mask, config.cutDx, config.cutDy);
+  return cut_to_mask(config, picture, mask, config.cutDx, config.cutDy, board);
 }
 
 }  // namespace board_drawing

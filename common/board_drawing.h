@@ -52,8 +52,10 @@ void tool_home(qb::Sprite* tool, qb::Vec2 home, const std::string& picture, int 
 void chalks_enter(const Config& config, qb::Sprite* duster, qb::Sprite* const chalks[], const qb::Vec2 homes[], int n);
 
 // The cut described above: saves the cut file and the board file and returns the cut, flipped the
-// right way up at the mask's position (not added anywhere); null when a sprite is missing.
-qb::Sprite* cut_to_mask(const Config& config, qb::Sprite* picture, qb::Sprite* mask, float dx, float dy);
+// right way up at the mask's position (not added anywhere); null when a sprite is missing. The
+// board picture is drawn on `board` (a new window-sized masked_picture::canvas) when given.
+qb::Sprite* cut_to_mask(const Config& config, qb::Sprite* picture, qb::Sprite* mask, float dx, float dy,
+                        qb::RenderTexture* board = nullptr);
 // Empties the texture cache, captures `popup` and saves the three pictures (see above). Returns the
 // cut (not added anywhere), null when the capture failed.
 qb::Sprite* save_pictures(const Config& config, qb::Layer* popup);

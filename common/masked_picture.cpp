@@ -8,14 +8,22 @@ using namespace qb;
 
 namespace masked_picture {
 
+RenderTexture* canvas(int w, int h) {
+  RenderTexture* rt = RenderTexture::create(w, h);
+  if (rt) rt->setPosition(float(w) / 2, float(h) / 2);
+  return rt;
+}
+
+RenderTexture* capture_into(RenderTexture* canvas, Node* node, const std::string& file) {
+  if (!canvas || !node) return nullptr;
+  canvas->drawNode(node);
+  if (!file.empty()) canvas->saveToFile(file);
+  return canvas;
+}
+
 RenderTexture* capture(Node* node, const std::string& file, int w, int h) {
   if (!node) return nullptr;
-  RenderTexture* rt = RenderTexture::create(w, h);
-  if (!rt) return nullptr;
-  rt->setPosition(float(w) / 2, float(h) / 2);
-  rt->drawNode(node);
-  if (!file.empty()) rt->saveToFile(file);
-  return rt;
+  return capture_into(canvas(w, h), node, file);
 }
 
 RenderTexture* cut(Sprite* picture, Sprite* mask, float dx, float dy) {

@@ -22,6 +22,11 @@ namespace masked_picture {
 // A new w x h render texture at (w / 2, h / 2) holding `node` as drawn now, saved as `file`
 // (skipped when `file` is empty). Autoreleased; null when `node` is null.
 qb::RenderTexture* capture(qb::Node* node, const std::string& file, int w = 1024, int h = 768);
+// The same into `canvas`, a new (transparent) render texture from canvas(); null when either is
+// null. Making the canvas before an earlier capture is used lets the making overlap that
+// capture's drawing, which the driver carries out on its own threads.
+qb::RenderTexture* capture_into(qb::RenderTexture* canvas, qb::Node* node, const std::string& file);
+qb::RenderTexture* canvas(int w = 1024, int h = 768);
 
 // The cut described above; an autoreleased render texture of the mask's size, or null when a
 // sprite is missing or the mask has no size.

@@ -92,7 +92,10 @@ void Director::reset() {
   d->designSize_ = Size(1024, 768);
 }
 
-void Director::setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+void Director::setRenderer(std::unique_ptr<Renderer> r) {
+  PictureSaves::readBackAll();  // saved pictures still to be read come from the renderer that drew them
+  renderer_ = std::move(r);
+}
 
 // --- scene stack --------------------------------------------------------------------------
 
@@ -261,6 +264,7 @@ void Director::mainLoop(float dt) {
     queued.swap(mainThreadQueue_);
   }
   for (auto& fn : queued) fn();
+  PictureSaves::readBackOne();  // one picture saved in an earlier frame
   processInput();
   if (!paused_) {
     totalTime_ += dt;

@@ -49,28 +49,77 @@ class Worker {
   }
 
   void save(PictureSaves::Job job) {
+    readBack(job.path);  // a save of the same file still to be read back goes first
     std::unique_lock<std::mutex> lock(m_);
     done_.wait(lock, [&] { return pending_.count(job.path) == 0; });
     const std::string path = job.path;
     failed_.erase(path);
     dropWritten(path);
+    const bool deferred = job.readBack != nullptr;
     pending_[path] = std::move(job);
-    queue_.push_back(path);
-    // The writer lives only while there is work: a process that saved a picture has no thread left
-    // over once its writes are done (the leak check at the end of a sanitizer run wants none).
-    if (!running_) {
-      if (thread_.joinable()) thread_.join();  // the last writer, already done with its queue
-      running_ = true;
-      thread_ = std::thread([this] { run(); });
+    if (deferred) {
+      toRead_.push_back(path);
+      return;
     }
-    cv_.notify_all();
+    enqueue(path);
   }
 
+  // Main thread. Reads back the picture of a pending save that still waits for it and hands it to
+  // the writer; nothing when there is none.
+  void readBack(const std::string& path) {
+    std::function<bool(std::vector<uint8_t>&)> read;
+    size_t bytes = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      auto it = pending_.find(path);
+      if (it == pending_.end() || !it->second.readBack) return;
+      read.swap(it->second.readBack);
+      it->second.source = nullptr;
+      bytes = size_t(it->second.w) * size_t(it->second.h) * 4;
+      toRead_.erase(std::remove(toRead_.begin(), toRead_.end(), path), toRead_.end());
+    }
+    std::vector<uint8_t> px;
+    const bool ok = read(px) && px.size() == bytes;
+    read = nullptr;  // what it read is let go here, on the main thread
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (ok) {
+        pending_[path].pixels = std::make_shared<const std::vector<uint8_t>>(std::move(px));
+        enqueue(path);
+        return;
+      }
+      pending_.erase(path);
+      failed_.insert(path);
+      toForget_.push_back(path);
+    }
+    done_.notify_all();
+    forgetFailed();
+  }
+
+  std::vector<std::string> toRead(const void* source) {
+    std::lock_guard<std::mutex> lock(m_);
+    std::vector<std::string> paths;
+    for (const std::string& p : toRead_) {
+      auto it = pending_.find(p);
+      if (it != pending_.end() && (!source || it->second.source == source)) paths.push_back(p);
+    }
+    return paths;
+  }
+
+  bool isPending(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_);
+    return pending_.count(path) != 0;
+  }
+
+  // The pending picture's pixels, once read back.
   bool pendingJob(const std::string& path, PictureSaves::Job& out) {
     std::lock_guard<std::mutex> lock(m_);
     auto it = pending_.find(path);
-    if (it == pending_.end()) return false;
-    out = it->second;
+    if (it == pending_.end() || !it->second.pixels) return false;
+    out.w = it->second.w;
+    out.h = it->second.h;
+    out.keepAlpha = it->second.keepAlpha;
+    out.pixels = it->second.pixels;
     return true;
   }
 
@@ -89,6 +138,7 @@ class Worker {
   }
 
   bool await(const std::string& path) {
+    readBack(path);
     bool ok = true;
     {
       std::unique_lock<std::mutex> lock(m_);
@@ -100,6 +150,7 @@ class Worker {
   }
 
   void awaitAll() {
+    for (const std::string& p : toRead(nullptr)) readBack(p);
     {
       std::unique_lock<std::mutex> lock(m_);
       done_.wait(lock, [&] { return pending_.empty(); });
@@ -127,6 +178,19 @@ class Worker {
 
  private:
   Worker() = default;
+
+  // Under the lock: the picture of `path` is read; the writer takes it in turn.
+  void enqueue(const std::string& path) {
+    queue_.push_back(path);
+    // The writer lives only while there is work: a process that saved a picture has no thread left
+    // over once its writes are done (the leak check at the end of a sanitizer run wants none).
+    if (!running_) {
+      if (thread_.joinable()) thread_.join();  // the last writer, already done with its queue
+      running_ = true;
+      thread_ = std::thread([this] { run(); });
+    }
+    cv_.notify_all();
+  }
 
   void run() {
     for (;;) {
@@ -202,7 +266,8 @@ class Worker {
   std::condition_variable cv_;    // work for the thread
   std::condition_variable done_;  // a write finished
   std::map<std::string, PictureSaves::Job> pending_;
-  std::deque<std::string> queue_;
+  std::deque<std::string> queue_;   // read, for the writer
+  std::deque<std::string> toRead_;  // still to be read back (main thread), oldest first
   std::set<std::string> failed_;       // files whose last write failed
   std::vector<std::string> toForget_;  // failed writes the texture cache has yet to forget
   std::vector<Written> written_;       // lately written pictures, newest first
@@ -214,21 +279,41 @@ class Worker {
 }  // namespace
 
 void PictureSaves::save(Job job) {
-  if (job.path.empty() || !job.pixels || job.w <= 0 || job.h <= 0 ||
-      job.pixels->size() != size_t(job.w) * size_t(job.h) * 4)
+  const size_t bytes = size_t(std::max(job.w, 0)) * size_t(std::max(job.h, 0)) * 4;
+  if (job.path.empty() || job.w <= 0 || job.h <= 0) return;
+  if (job.readBack) {
+    job.pixels = nullptr;
+  } else if (!job.pixels || job.pixels->size() != bytes) {
     return;
+  }
   job.path = key(job.path);
   Worker::instance().save(std::move(job));
 }
 
+void PictureSaves::readBackOne() {
+  const std::vector<std::string> paths = Worker::instance().toRead(nullptr);
+  if (!paths.empty()) Worker::instance().readBack(paths.front());
+}
+
+void PictureSaves::readBackFrom(const void* source) {
+  if (!source) return;
+  for (const std::string& p : Worker::instance().toRead(source)) Worker::instance().readBack(p);
+}
+
+size_t PictureSaves::readBacksToDo() { return Worker::instance().toRead(nullptr).size(); }
+
+void PictureSaves::readBackAll() {
+  for (const std::string& p : Worker::instance().toRead(nullptr)) Worker::instance().readBack(p);
+}
+
 bool PictureSaves::isPending(const std::string& fullPath) {
-  Job job;
-  return !fullPath.empty() && Worker::instance().pendingJob(key(fullPath), job);
+  return !fullPath.empty() && Worker::instance().isPending(key(fullPath));
 }
 
 bool PictureSaves::pendingPicture(const std::string& fullPath, Image& out) {
   if (fullPath.empty()) return false;
   const std::string k = key(fullPath);
+  Worker::instance().readBack(k);
   Job job;
   if (Worker::instance().pendingJob(k, job)) {
     std::vector<uint8_t> px = *job.pixels;

@@ -48,6 +48,7 @@ RenderTexture::~RenderTexture() {
 void RenderTexture::begin() {
   Renderer* r = renderer();
   if (!r) return;
+  PictureSaves::readBackFrom(texture_.get());  // a save of the picture as it was goes first
   r->pushTarget(*texture_);
   ++began_;
 }
@@ -68,6 +69,7 @@ void RenderTexture::end() {
 void RenderTexture::clear(float r, float g, float b, float a) {
   Renderer* rd = renderer();
   if (!rd) return;
+  PictureSaves::readBackFrom(texture_.get());
   const bool inside = began_ > 0;
   if (!inside) rd->pushTarget(*texture_);
   rd->clearTarget(Color4F(r, g, b, a), true);
@@ -95,30 +97,49 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
   }
   const std::string path = fu->getWritablePath() + name;
   PictureSaves::await(path);  // an earlier write of the same file goes first
-  std::vector<uint8_t> px;
-  Renderer* r = renderer();
-  if (r && r->drawsPixels()) {
-    r->pushTarget(*texture_);
-    bool ok = r->readPixels(0, 0, w_, h_, px);
-    r->popTarget();
-    if (!ok) {
-      log("render texture: cannot read the picture back for %s; the old file stays", name.c_str());
-      return false;
-    }
-  } else {
-    logOnce("rt-save-blank", "render texture: no renderer draws pixels; saving transparent pictures");
-    px.assign(size_t(w_) * size_t(h_) * 4, 0);
-  }
-  // The target holds premultiplied colour; the worker writes the file's straight alpha. The old
-  // picture under this name goes from the texture cache: the pending one is served instead.
-  TextureCache::getInstance()->forget(path);
   PictureSaves::Job job;
   job.path = path;
   job.w = w_;
   job.h = h_;
-  job.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(px));
   job.keepAlpha = isRGBA;
   job.failAtStep = failSaveAtStep_;
+  Renderer* r = renderer();
+  if (r && r->drawsPixels() && began_ == 0) {
+    // Read back later (the picture's drawing may still be under way): when the picture is first
+    // needed, before this texture is drawn into again, or on a coming frame.
+    RefPtr<Texture2D> picture(texture_.get());
+    const int w = w_, h = h_;
+    job.source = texture_.get();
+    job.readBack = [picture, w, h, name](std::vector<uint8_t>& px) {
+      Renderer* now = renderer();
+      bool ok = now && now->drawsPixels();
+      if (ok) {
+        now->pushTarget(*picture);
+        ok = now->readPixels(0, 0, w, h, px);
+        now->popTarget();
+      }
+      if (!ok) log("render texture: cannot read the picture back for %s; the old file stays", name.c_str());
+      return ok;
+    };
+  } else {
+    std::vector<uint8_t> px;
+    if (r && r->drawsPixels()) {
+      r->pushTarget(*texture_);
+      const bool ok = r->readPixels(0, 0, w_, h_, px);
+      r->popTarget();
+      if (!ok) {
+        log("render texture: cannot read the picture back for %s; the old file stays", name.c_str());
+        return false;
+      }
+    } else {
+      logOnce("rt-save-blank", "render texture: no renderer draws pixels; saving transparent pictures");
+      px.assign(size_t(w_) * size_t(h_) * 4, 0);
+    }
+    job.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(px));
+  }
+  // The target holds premultiplied colour; the worker writes the file's straight alpha. The old
+  // picture under this name goes from the texture cache: the pending one is served instead.
+  TextureCache::getInstance()->forget(path);
   PictureSaves::save(std::move(job));
   Trace::record("save " + name + " " + std::to_string(w_) + "x" + std::to_string(h_));
   return true;

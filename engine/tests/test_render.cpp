@@ -664,6 +664,8 @@ TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
   const size_t before = threads();
   PictureSaves::holdForTesting(true);
   ASSERT_TRUE(gradient()->saveToFile("Writer.png", ImageFormat::PNG, true));
+  EXPECT_EQ(threads(), before) << "nothing to write before the picture is read back";
+  PictureSaves::readBackAll();
   EXPECT_EQ(threads(), before + 1) << "one writer at work";
   PictureSaves::holdForTesting(false);
   ASSERT_TRUE(PictureSaves::await(writable("Writer.png")));
@@ -673,6 +675,54 @@ TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
   ASSERT_TRUE(gradient()->saveToFile("Writer.png", ImageFormat::PNG, true));
   ASSERT_TRUE(PictureSaves::await(writable("Writer.png")));
   EXPECT_TRUE(fs::exists(writable("Writer.png")));
+}
+
+// Pictures saved in one frame are read back on the frames after it, one a frame, oldest first; a
+// picture needed sooner (by name, or its target drawn into again) is read at once, as it was saved.
+TEST_F(PendingSaves, PicturesSavedTogetherAreReadBackOneAFrameOrWhenFirstNeeded) {
+  const char* names[] = {"A.png", "B.png", "C.png"};
+  const Color4B colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  // A and C are kept; B's render texture goes at the end of the frame, before its picture is read.
+  RefPtr<RenderTexture> a, c;
+  RenderTexture* rts[3];
+  for (int i = 0; i < 3; ++i) {
+    rts[i] = RenderTexture::create(8, 8);
+    rts[i]->clear(colours[i].r / 255.0f, colours[i].g / 255.0f, colours[i].b / 255.0f, 1);
+    ASSERT_TRUE(rts[i]->saveToFile(names[i]));
+  }
+  a.reset(rts[0]);
+  c.reset(rts[2]);
+  EXPECT_EQ(PictureSaves::readBacksToDo(), 3u);
+  EXPECT_TRUE(FileUtils::getInstance()->isFileExist("B.png")) << "a picture waiting to be read counts as there";
+
+  c->clear(1, 1, 1, 1);  // drawn into again: its saved picture is read first
+  EXPECT_EQ(PictureSaves::readBacksToDo(), 2u);
+  tick();
+  EXPECT_EQ(PictureSaves::readBacksToDo(), 1u) << "one a frame";
+  a->clear(1, 1, 1, 1);
+  EXPECT_EQ(PictureSaves::readBacksToDo(), 1u) << "the oldest went first";
+  EXPECT_EQ(at(shown(cache()->addImage("B.png")), 4, 4), colours[1]) << "read when shown, its render texture gone";
+  EXPECT_EQ(PictureSaves::readBacksToDo(), 0u);
+
+  PictureSaves::awaitAll();
+  for (int i = 0; i < 3; ++i) {
+    Image img;
+    ASSERT_TRUE(img.initWithFile(writable(names[i])));
+    EXPECT_EQ(pixel(img, 0, 0), colours[i]) << names[i] << " holds the picture as it was saved";
+  }
+
+  // A read-back that fails keeps the old file and tells, as a failed write does.
+  RenderTexture* lost = RenderTexture::create(8, 8);
+  lost->clear(1, 1, 1, 1);
+  ASSERT_TRUE(lost->saveToFile("B.png"));
+  renderer().releaseTexture(*lost->getTexture());
+  capturedLog().clear();
+  EXPECT_FALSE(PictureSaves::await(writable("B.png")));
+  EXPECT_EQ(countLogLines("render texture: cannot read the picture back for B.png; the old file stays"), 1);
+  Image img;
+  ASSERT_TRUE(img.initWithFile(writable("B.png")));
+  EXPECT_EQ(pixel(img, 0, 0), colours[1]);
+  EXPECT_FALSE(PictureSaves::isPending(writable("B.png")));
 }
 
 TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {

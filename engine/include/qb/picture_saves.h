@@ -1,16 +1,22 @@
-// Picture files written off the frame. A save hands over pixels already read back on the main
-// thread; one worker thread turns them into the file's straight alpha, encodes the PNG and writes it
-// atomically (FileUtils::writeFileAtomically: temporary file, flush, rename), in the order the saves
-// came. Until its file is written a pending picture is served from memory: FileUtils counts its file
-// as existing and the texture cache makes its texture from the pending pixels, exactly as the file
-// will decode; so is a picture written lately (the newest, up to 16 MB of them) while its file is
-// still the one written (same inode, size and time), so showing a picture just saved decodes
-// nothing. Reading the file's bytes, or saving or removing the same file again, first waits for
-// the pending write. A failed write keeps the old file and logs; the texture cache then forgets the
-// picture under that name, so the next load reads the old file again.
+// Picture files written off the frame. A save hands over pixels already read back, or a read-back
+// to do later on the main thread: when something first needs the picture (its pixels or bytes, the
+// same file saved again, its source drawn into again), or else on a coming frame, one a frame (the
+// Director asks at the start of each), so that a frame that saves several pictures does not wait
+// for each one's drawing in turn. A read-back that fails logs in the saver's words, keeps the old
+// file and counts as a failed write. One worker thread turns the pixels into the file's straight
+// alpha, encodes the PNG and writes it atomically (FileUtils::writeFileAtomically: temporary file,
+// flush, rename), in the order the pictures were read. Until its file is written a pending picture
+// is served from memory: FileUtils counts its file as existing and the texture cache makes its
+// texture from the pending pixels, exactly as the file will decode; so is a picture written lately
+// (the newest, up to 16 MB of them) while its file is still the one written (same inode, size and
+// time), so showing a picture just saved decodes nothing. Reading the file's bytes, or saving or
+// removing the same file again, first waits for the pending write. A failed write keeps the old
+// file and logs; the texture cache then forgets the picture under that name, so the next load reads
+// the old file again. Everything but the writer runs on the main thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +34,20 @@ class PictureSaves {
     bool keepAlpha = true;  // false: the file's alpha is opaque
     int zlibLevel = -1;     // -1: zlib's default
     int failAtStep = 0;     // tests: see FileUtils::writeFileAtomically
+    // Without pixels: fills w x h x 4 premultiplied pixels, top row first (main thread), or
+    // returns false. `source` names what it reads, for readBackFrom.
+    std::function<bool(std::vector<uint8_t>&)> readBack;
+    const void* source = nullptr;
   };
 
   // Queues the write (main thread). A pending write of the same file is waited for first.
   static void save(Job job);
+  // Main thread: the oldest read-back still to do (once a frame); every read-back of `source`
+  // (before it is drawn into again); every read-back (before the renderer goes).
+  static void readBackOne();
+  static void readBackFrom(const void* source);
+  static void readBackAll();
+  static size_t readBacksToDo();
   static bool isPending(const std::string& fullPath);
   // The pending (or lately written, unchanged) picture of `fullPath` as its file decodes (straight
   // alpha); false when none.

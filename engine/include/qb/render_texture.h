@@ -46,13 +46,15 @@ class RenderTexture : public Node {
   int getPixelsHigh() const { return h_; }
 
   // Saves the picture as PNG (straight alpha, top row = the picture's top) under the bare file name
-  // `name` in the writable folder. The pixels are read back now; the file is encoded and replaced
-  // atomically off the frame (PictureSaves), and until it is written the picture is served from
-  // memory under that name (the texture cache, FileUtils::isFileExist), so a read by name sees the
-  // new picture at once. Records "save NAME WxH" in the trace and returns true once the picture is
-  // taken; a bad name or a failed read-back logs and returns false. A failed write keeps the old
-  // file and logs (PictureSaves::await tells). Without a renderer that draws pixels (logic runs) a
-  // transparent picture of the right size is written. With isRGBA false the alpha is written opaque.
+  // `name` in the writable folder, as the picture is now. The pixels are read back on a coming frame,
+  // or sooner when the picture is needed or this texture is drawn into again (between begin() and
+  // end(), at once); the file is encoded and replaced atomically off the frame (PictureSaves), and
+  // until it is written the picture is served from memory under that name (the texture cache,
+  // FileUtils::isFileExist), so a read by name sees the new picture at once. Records "save NAME WxH"
+  // in the trace and returns true once the picture is taken; a bad name logs and returns false. A
+  // failed read-back or write keeps the old file and logs (PictureSaves::await tells). Without a
+  // renderer that draws pixels (logic runs) a transparent picture of the right size is written at
+  // once. With isRGBA false the alpha is written opaque.
   bool saveToFile(const std::string& name, ImageFormat format = ImageFormat::PNG, bool isRGBA = true);
   // Tests: make the next saves fail at an atomic-write step (see FileUtils::writeFileAtomically).
   void setSaveFailureForTesting(int step) { failSaveAtStep_ = step; }
