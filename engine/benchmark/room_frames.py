@@ -3,9 +3,9 @@
 has a folder of stand-in pictures tests/fixtures/<room>/) in the runner's timing mode, drawing every
 frame headless, and prints a table per room: per scene the median, 95th percentile and max frame time
 and the frames over the 16.7 ms budget, the scene change frames on their own line, and the room as a
-whole. With several --build folders the builds run interleaved (room by room, repeat by repeat), or
-with --side-by-side at the same time, so a comparison sees the same machine load; the load is printed
-beside the figures.
+whole, then each frame over budget that is not a scene change. With several --build folders the
+builds run interleaved (room by room, repeat by repeat), or with --side-by-side at the same time, so a
+comparison sees the same machine load; the load is printed beside the figures.
 
     engine/benchmark/room_frames.py --build build [--build ../base/build] [--repeat 3] [--threads 8]
                                     [--side-by-side]
@@ -54,8 +54,8 @@ def run_once(build, script, fixtures, threads, work):
         for line in f:
             if line.startswith("#"):
                 continue
-            _, scene, upd, draw, total, change = line.rstrip("\n").split("\t")[:6]
-            frames.append((scene, float(upd), float(draw), float(total), change == "1"))
+            number, scene, upd, draw, total, change = line.rstrip("\n").split("\t")[:6]
+            frames.append((scene, float(upd), float(draw), float(total), change == "1", int(number)))
     return frames
 
 
@@ -96,6 +96,11 @@ def table(label, room, runs, loads):
     upd = statistics.median([f[1] for f in frames])
     drw = statistics.median([f[2] for f in frames])
     print(f"  median update {upd:.3f} ms, median draw (GPU finished) {drw:.3f} ms; per run and frame")
+    over = [(k, f) for k, r in enumerate(runs) for f in r if not f[4] and f[3] > BUDGET_MS]
+    for k, f in over[:12]:
+        print(f"  over budget: run {k + 1}, frame {f[5]} ({f[0]}): {f[3]:.2f} ms = update {f[1]:.2f} + draw {f[2]:.2f}")
+    if len(over) > 12:
+        print(f"  ... and {len(over) - 12} more over budget")
     return whole, steady
 
 
