@@ -33,8 +33,9 @@ constexpr size_t kKeptBytes = size_t(16) << 20;
 class Worker {
  public:
   static Worker& instance() {
-    // Made after FileUtils' instance (a save asks for the writable folder first), so it is
-    // destroyed before it; its destructor finishes the queued writes.
+    // Made after FileUtils' instance, so it is destroyed before it: its destructor finishes the
+    // queued writes. (The Director asks for it every frame, before any save.)
+    FileUtils::getInstance();
     static Worker worker;
     return worker;
   }

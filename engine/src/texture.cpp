@@ -239,14 +239,23 @@ void Image::initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultip
   premultiplied_ = premultiplied;
 }
 
+// Each colour becomes (c * a + 127) / 255, rounded to nearest (c * a / 255 is never a half). With
+// t = c * a + 128, (t + (t >> 8)) >> 8 is that exactly, for every c and a. Red and blue are done
+// together in one 32-bit word (each product fits in its 16 bits), so a pixel costs two products and
+// no division or branch (a 720 x 720 picture took 1.5-2 ms channel by channel).
 void Image::premultiply() {
   if (premultiplied_) return;
-  for (size_t i = 0; i + 3 < rgba_.size(); i += 4) {
-    unsigned a = rgba_[i + 3];
-    if (a == 255) continue;
-    rgba_[i] = uint8_t((rgba_[i] * a + 127) / 255);
-    rgba_[i + 1] = uint8_t((rgba_[i + 1] * a + 127) / 255);
-    rgba_[i + 2] = uint8_t((rgba_[i + 2] * a + 127) / 255);
+  uint8_t* px = rgba_.data();
+  const size_t n = rgba_.size() / 4;
+  for (size_t i = 0; i < n; ++i, px += 4) {
+    const uint32_t a = px[3];
+    uint32_t rb = (uint32_t(px[0]) | uint32_t(px[2]) << 16) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t g = uint32_t(px[1]) * a + 0x80u;
+    g = (g + (g >> 8)) >> 8;
+    px[0] = uint8_t(rb);
+    px[1] = uint8_t(g);
+    px[2] = uint8_t(rb >> 16);
   }
   premultiplied_ = true;
 }

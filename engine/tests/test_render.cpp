@@ -138,6 +138,30 @@ TEST(PngDecodeBroken, EveryBrokenFileFailsCleanly) {
   EXPECT_FALSE(img.initWithPngData(sigOnly, sizeof sigOnly));
 }
 
+// Every colour and alpha: each channel becomes (c * a + 127) / 255, and the alpha stays.
+TEST(Premultiply, EveryColourAndAlphaRoundsToNearest) {
+  std::vector<uint8_t> px(256 * 256 * 4);
+  for (int a = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t* p = &px[(size_t(a) * 256 + size_t(c)) * 4];
+      p[0] = uint8_t(c);
+      p[1] = uint8_t(255 - c);
+      p[2] = uint8_t(c ^ 0x5A);
+      p[3] = uint8_t(a);
+    }
+  }
+  Image img;
+  img.initWithRgba(256, 256, std::vector<uint8_t>(px), false);
+  img.premultiply();
+  int wrong = 0;
+  for (size_t i = 0; i < px.size(); i += 4) {
+    const unsigned a = px[i + 3];
+    for (int k = 0; k < 3; ++k) wrong += img.pixels()[i + k] != uint8_t((px[i + k] * a + 127) / 255);
+    wrong += img.pixels()[i + 3] != a;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(PngEncode, RoundTripKeepsStraightAlphaThroughPremultiply) {
   Image img = solidImage(3, 2, Color4B(200, 100, 50, 128));
   img.pixels()[0] = 7;  // the top-left pixel differs, to catch a row flip
