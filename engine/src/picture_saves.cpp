@@ -150,8 +150,13 @@ class Worker {
     return ok;
   }
 
-  void awaitAll() {
+  // Main thread: every picture still to be read back, oldest first.
+  void readBackAll() {
     for (const std::string& p : toRead(nullptr)) readBack(p);
+  }
+
+  void awaitAll() {
+    readBackAll();
     {
       std::unique_lock<std::mutex> lock(m_);
       done_.wait(lock, [&] { return pending_.empty(); });
@@ -280,11 +285,10 @@ class Worker {
 }  // namespace
 
 void PictureSaves::save(Job job) {
-  const size_t bytes = size_t(std::max(job.w, 0)) * size_t(std::max(job.h, 0)) * 4;
   if (job.path.empty() || job.w <= 0 || job.h <= 0) return;
   if (job.readBack) {
     job.pixels = nullptr;
-  } else if (!job.pixels || job.pixels->size() != bytes) {
+  } else if (!job.pixels || job.pixels->size() != size_t(job.w) * size_t(job.h) * 4) {
     return;
   }
   job.path = key(job.path);
@@ -303,9 +307,7 @@ void PictureSaves::readBackFrom(const void* source) {
 
 size_t PictureSaves::readBacksToDo() { return Worker::instance().toRead(nullptr).size(); }
 
-void PictureSaves::readBackAll() {
-  for (const std::string& p : Worker::instance().toRead(nullptr)) Worker::instance().readBack(p);
-}
+void PictureSaves::readBackAll() { Worker::instance().readBackAll(); }
 
 bool PictureSaves::isPending(const std::string& fullPath) {
   return !fullPath.empty() && Worker::instance().isPending(key(fullPath));

@@ -104,12 +104,9 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
   job.keepAlpha = isRGBA;
   job.failAtStep = failSaveAtStep_;
   Renderer* r = renderer();
-  if (r && r->drawsPixels() && began_ == 0) {
-    // Read back later (the picture's drawing may still be under way): when the picture is first
-    // needed, before this texture is drawn into again, or on a coming frame.
+  if (r && r->drawsPixels()) {
     RefPtr<Texture2D> picture(texture_.get());
     const int w = w_, h = h_;
-    job.source = texture_.get();
     job.readBack = [picture, w, h, name](std::vector<uint8_t>& px) {
       Renderer* now = renderer();
       bool ok = now && now->drawsPixels();
@@ -121,21 +118,20 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
       if (!ok) log("render texture: cannot read the picture back for %s; the old file stays", name.c_str());
       return ok;
     };
-  } else {
-    std::vector<uint8_t> px;
-    if (r && r->drawsPixels()) {
-      r->pushTarget(*texture_);
-      const bool ok = r->readPixels(0, 0, w_, h_, px);
-      r->popTarget();
-      if (!ok) {
-        log("render texture: cannot read the picture back for %s; the old file stays", name.c_str());
-        return false;
-      }
+    if (began_ == 0) {
+      // Read back later (the picture's drawing may still be under way): when the picture is first
+      // needed, before this texture is drawn into again, or on a coming frame.
+      job.source = texture_.get();
     } else {
-      logOnce("rt-save-blank", "render texture: no renderer draws pixels; saving transparent pictures");
-      px.assign(size_t(w_) * size_t(h_) * 4, 0);
+      // Drawing may go on before end(): the picture is taken as it is now.
+      std::vector<uint8_t> px;
+      if (!job.readBack(px)) return false;
+      job.readBack = nullptr;
+      job.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(px));
     }
-    job.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(px));
+  } else {
+    logOnce("rt-save-blank", "render texture: no renderer draws pixels; saving transparent pictures");
+    job.pixels = std::make_shared<const std::vector<uint8_t>>(size_t(w_) * size_t(h_) * 4, uint8_t(0));
   }
   // The target holds premultiplied colour; the worker writes the file's straight alpha. The old
   // picture under this name goes from the texture cache: the pending one is served instead.
