@@ -1,0 +1,45 @@
+// paper_craft: what the two paper-tree crafts share.
+// - timer / bar: a progress timer of a picture at a point and z (a null parent leaves it
+//   unattached); a bar starts at 0 % and grows from its midpoint (0, 1) along the given axis:
+//   kFromTop fills a vertical bar from its top, kFromLeft a horizontal bar from its left;
+// - grow_in: decoration thumb or outline k waits 0.25 s, then grows to scale 1.0 in 0.15 * k s;
+// - glide_home: the carried item moves to `home` in 0.2 s, hides, then `then` runs (the glide is
+//   its running action, which the crafts take as "ignore every touch");
+// - is_white: a tool button is usable while its colour is white (tinted grey it is not);
+// - bind_touches_and_keys: the crafts' own listeners, live at once: a one-by-one touch listener
+//   that does not swallow, bound to OnTouchBegan, OnTouchMove and OnTouchEnd (a cancelled touch
+//   ends like a lifted one), and a keyboard listener bound to onKeyRealeased.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/scene_frame.h"
+#include "qb/director.h"
+#include "qb/event.h"
+#include "qb/fwd.h"
+#include "qb/progress_timer.h"
+#include "qb/types.h"
+
+namespace paper_craft {
+
+constexpr float kGlide = 0.2f;
+const qb::Vec2 kFromTop(0, 1);
+const qb::Vec2 kFromLeft(1, 0);
+const qb::Color3B kTint(100, 100, 100);
+
+qb::ProgressTimer* timer(qb::Node* parent, const std::string& file, qb::ProgressTimer::Type type, qb::Vec2 at, int z);
+qb::ProgressTimer* bar(qb::Node* parent, const std::string& file, qb::Vec2 at, int z, qb::Vec2 rate);
+void grow_in(qb::Node* node, int k);
+void glide_home(qb::Node* item, qb::Vec2 home, const std::function<void()>& then);
+bool is_white(const qb::Node* node);
+
+template <class T>
+void bind_touches_and_keys(T* layer) {
+  scene_frame::bind_touches<T>(layer, &T::OnTouchBegan, &T::OnTouchMove, &T::OnTouchEnd);
+  auto* keys = qb::EventListenerKeyboard::create();
+  keys->onKeyReleased = [layer](qb::KeyCode key, qb::Event* e) { layer->onKeyRealeased(key, e); };
+  qb::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+}
+
+}  // namespace paper_craft
