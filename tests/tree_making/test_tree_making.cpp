@@ -315,6 +315,23 @@ TEST_F(CraftOneTest, TheScissorsArePutDownOnTheirCutPointAndWaitToBePressed) {
 
 // --- cutting ------------------------------------------------------------------------------------
 
+TEST_F(CraftOneTest, ScissorsStillCarriedCutNothingWhereThePlacedOnesWait) {
+  ASSERT_NE(open(), nullptr);
+  const Rect box = craft->placed_scissors->getBoundingBox();
+  // The finger inside the hidden scissors' box, the carried pair held above it.
+  const Vec2 finger(box.getMidX(), box.getMaxY() - 10);
+  down(centre(craft->tool_buttons[1]));
+  for (int i = 0; i < 3; ++i) move(finger + Vec2(float(i), 0));
+  ASSERT_FALSE(craft->carried_item->getBoundingBox().intersectsRect(box));
+  EXPECT_FALSE(craft->placed_scissors->isVisible());
+  EXPECT_EQ(craft->circle_cut_counter, 1);
+  EXPECT_FLOAT_EQ(craft->rings[1]->getPercentage(), 100);
+  EXPECT_FALSE(played("P10_drag.mp3"));
+  move(centre(craft->placed_scissors) - Vec2(0, 50));
+  EXPECT_TRUE(craft->placed_scissors->isVisible()) << "put down once the pair meets them";
+  EXPECT_EQ(craft->circle_cut_counter, 1);
+}
+
 TEST_F(CraftOneTest, EachMoveInsideTheScissorsMovesThemOneCutPointAndLowersTheRing) {
   ASSERT_NE(open(), nullptr);
   placeScissors();
