@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "app/Promova.h"
 #include "christmas/tree_making/paper_craft.h"
 #include "common/Hand_Indication.h"
 #include "common/design.h"
@@ -137,13 +136,7 @@ bool Tree_Making::init() {
   if (!Layer::init()) return false;
   const Design d;
   // The chooser set the interstitial flag; the craft leaves it as it is.
-  isTreeMakingOpen = true;
-  scene_frame::OverlayConfig overlay;
-  overlay.how_open = 1;
-  overlay.overlay_z = 1000;
-  scene_frame::attach_overlay(this, overlay, Tree_Making_setting);
-  Promova::hideBannerAds();
-  isBannerHide = true;
+  paper_craft::open_stage(this, Tree_Making_setting);
 
   const Vec2 top(512, 450);  // where pair 4 waits: the tree's top
   const Vec2 park[kDabs + 1] = {{}, {280, 570}, {265, 320}, {575, 590}, top};
@@ -332,10 +325,7 @@ void Tree_Making::pickTool() {
     if (TM_Hand) TM_Hand->HideHand();
     carrying = true;
     carried_tool = k;
-    button->setVisible(false);
-    carried_item->setPosition(touch_point);
-    carried_item->setVisible(true);
-    carried_item->setTexture(numbered("TM_Tool_%d.png", k));
+    paper_craft::take(carried_item, button, touch_point, numbered("TM_Tool_%d.png", k));
     // The pick hint: where this tool goes next.
     if (k == 2 && glue_curve_counter >= 1 && glue_curve_counter <= kCurves &&
         glue_curves[glue_curve_counter]->getTag() == 0) {
@@ -661,10 +651,7 @@ void Tree_Making::pickDecoration() {
     if (TM_Hand) TM_Hand->HideHand();
     carrying = true;
     chosen_decoration = k;
-    thumb->setVisible(false);
-    carried_item->setPosition(touch_point);
-    carried_item->setVisible(true);
-    carried_item->setTexture(numbered("TM_Decoration_Thumb_%d.png", k));
+    paper_craft::take(carried_item, thumb, touch_point, numbered("TM_Decoration_Thumb_%d.png", k));
     outlines[k]->runAction(RepeatForever::create(Sequence::create(Show::create(), Blink::create(1.0, 5), nullptr)));
     return;
   }
@@ -902,13 +889,9 @@ void Tree_Making::moveDecoration() {
   if (outline->getTag() != kUntouched || !carried_item->getBoundingBox().intersectsRect(outline->getBoundingBox()))
     return;
   ++decorations_placed;
-  carried_item->setPosition(Hand_Indication::kParking);
-  outline->setTag(1);
-  outline->stopAllActions();
-  outline->setVisible(true);
-  if (TM_Hand) TM_Hand->Particle(outline->getPosition(), 0, false);
-  outline->setTexture(chosen_decoration == 3 ? std::string("TM_Decoration_On_tree_3.png")
-                                             : numbered("TM_Decoration_Thumb_%d.png", chosen_decoration));
+  paper_craft::hang(carried_item, outline, TM_Hand,
+                    chosen_decoration == 3 ? std::string("TM_Decoration_On_tree_3.png")
+                                           : numbered("TM_Decoration_Thumb_%d.png", chosen_decoration));
   Tool_Indication(17);
   carrying = false;
   if (decorations_placed == kDecorations) {
@@ -923,14 +906,9 @@ void Tree_Making::OnTouchEnd(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (!carrying) return;
   if (TM_Hand) TM_Hand->HideHand();
-  if (triangle_piece->getTag() == kPieceDecorating) {
+  if (triangle_piece->getTag() == kPieceDecorating && chosen_decoration >= 1) {
     const int k = chosen_decoration;
-    outlines[k]->stopAllActions();
-    outlines[k]->setVisible(false);
-    paper_craft::glide_home(carried_item, thumbs[k]->getPosition(), [this, k] {
-      thumbs[k]->setVisible(true);
-      Tool_Indication(17);
-    });
+    paper_craft::send_back(carried_item, outlines[k], thumbs[k], [this] { Tool_Indication(17); });
   } else if (placed_scissors->getTag() != kScissorsPressed) {
     Sprite* button = tool_buttons[carried_tool == 2 ? 2 : 1];
     paper_craft::glide_home(carried_item, button->getPosition(), [this, button] {

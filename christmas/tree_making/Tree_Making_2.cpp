@@ -1,7 +1,6 @@
 #include "christmas/tree_making/Tree_Making_2.h"
 
 #include "app/BridgeClass.h"
-#include "app/Promova.h"
 #include "christmas/tree_making/paper_craft.h"
 #include "common/Hand_Indication.h"
 #include "common/design.h"
@@ -67,14 +66,8 @@ Tree_Making_2::~Tree_Making_2() { scene_frame::release_globals(this, Tree_Making
 bool Tree_Making_2::init() {
   if (!Layer::init()) return false;
   const Design d;
-  isTreeMakingOpen = true;
   isFullAdShouldShow = false;
-  scene_frame::OverlayConfig overlay;
-  overlay.how_open = 1;
-  overlay.overlay_z = 1000;
-  scene_frame::attach_overlay(this, overlay, Tree_Making_2_setting);
-  Promova::hideBannerAds();
-  isBannerHide = true;
+  paper_craft::open_stage(this, Tree_Making_2_setting);
 
   for (int c = 1; c <= kCuts; ++c) cut_points[c] = Vec2(kCutX[c], kCutFootY);
   for (int t = 1; t <= kTurns; ++t) turn_points[t] = d.at(kTurnAt[t]);
@@ -197,10 +190,7 @@ void Tree_Making_2::pickTool() {
     if (TM2_Hand) TM2_Hand->HideHand();
     carrying = true;
     carried_tool = k;
-    button->setVisible(false);
-    carried_item->setPosition(touch_point);
-    carried_item->setVisible(true);
-    carried_item->setTexture(numbered("TM2_Tool_%d.png", k));
+    paper_craft::take(carried_item, button, touch_point, numbered("TM2_Tool_%d.png", k));
     cut_line->setVisible(true);
     if (TM2_Hand) TM2_Hand->HideHand();
     standardDropHint(k == 1 ? placed_scissors : placed_glue);
@@ -259,10 +249,7 @@ bool Tree_Making_2::pickDecoration() {
     }
     carrying = true;
     chosen_decoration = i;
-    thumb->setVisible(false);
-    carried_item->setPosition(touch_point);
-    carried_item->setVisible(true);
-    carried_item->setTexture(numbered("TM2_Thumb_%d.png", i));
+    paper_craft::take(carried_item, thumb, touch_point, numbered("TM2_Thumb_%d.png", i));
     outlines[i]->setVisible(true);
     outlines[i]->runAction(Repeat::create(Blink::create(1.0, 5), kBlinkPasses));
     // Outline 7 blinks unseen, so the hand shows where it is.
@@ -323,12 +310,8 @@ void Tree_Making_2::dropCarried() {
     Sprite* outline = outlines[d];
     if (outline->getTag() != kUntouched || !item.intersectsRect(outline->getBoundingBox())) return;
     ++decorations_placed;
-    carried_item->setPosition(Hand_Indication::kParking);
-    outline->setTag(1);
-    outline->stopAllActions();
-    outline->setVisible(true);
-    if (TM2_Hand) TM2_Hand->Particle(outline->getPosition(), 0, false);
-    outline->setTexture(d == 2 || d == 4 ? numbered("TM2_Thumb_%d_1.png", d) : numbered("TM2_Thumb_%d.png", d));
+    paper_craft::hang(carried_item, outline, TM2_Hand,
+                      d == 2 || d == 4 ? numbered("TM2_Thumb_%d_1.png", d) : numbered("TM2_Thumb_%d.png", d));
     Tool_Indication(5);
     carrying = false;
     if (decorations_placed == kDecorations) {
@@ -396,12 +379,7 @@ void Tree_Making_2::OnTouchEnd(Touch* touch, Event*) {
     if (turn_marker->getTag() == kDecorating && chosen_decoration >= 1) {
       const int d = chosen_decoration;
       if (TM2_Hand) TM2_Hand->HideHand();
-      outlines[d]->stopAllActions();
-      outlines[d]->setVisible(false);
-      paper_craft::glide_home(carried_item, thumbs[d]->getPosition(), [this, d] {
-        thumbs[d]->setVisible(true);
-        Tool_Indication(5);
-      });
+      paper_craft::send_back(carried_item, outlines[d], thumbs[d], [this] { Tool_Indication(5); });
     } else {
       Sprite* button = carried_tool == 2 ? glue_button : scissors_button;
       paper_craft::glide_home(carried_item, button->getPosition(), [this, button] {

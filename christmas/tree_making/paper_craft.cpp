@@ -1,5 +1,9 @@
 #include "christmas/tree_making/paper_craft.h"
 
+#include "app/Promova.h"
+#include "common/Hand_Indication.h"
+#include "common/globals.h"
+#include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/sprite.h"
 
@@ -32,5 +36,40 @@ void glide_home(Node* item, Vec2 home, const std::function<void()>& then) {
 }
 
 bool is_white(const Node* node) { return node->getColor() == Color3B::WHITE; }
+
+void open_stage(Node* layer, setting_panel*& overlay) {
+  isTreeMakingOpen = true;
+  scene_frame::OverlayConfig config;
+  config.how_open = 1;
+  config.overlay_z = 1000;
+  scene_frame::attach_overlay(layer, config, overlay);
+  Promova::hideBannerAds();
+  isBannerHide = true;
+}
+
+void take(Sprite* item, Node* source, Vec2 at, const std::string& picture) {
+  source->setVisible(false);
+  item->setPosition(at);
+  item->setVisible(true);
+  item->setTexture(picture);
+}
+
+void hang(Sprite* item, Sprite* outline, Hand_Indication* hand, const std::string& picture) {
+  item->setPosition(Hand_Indication::kParking);
+  outline->setTag(1);
+  outline->stopAllActions();
+  outline->setVisible(true);
+  if (hand) hand->Particle(outline->getPosition(), 0, false);
+  outline->setTexture(picture);
+}
+
+void send_back(Node* item, Node* outline, Node* thumb, const std::function<void()>& then) {
+  outline->stopAllActions();
+  outline->setVisible(false);
+  glide_home(item, thumb->getPosition(), [thumb, then] {
+    thumb->setVisible(true);
+    then();
+  });
+}
 
 }  // namespace paper_craft

@@ -6,6 +6,15 @@
 // - glide_home: the carried item moves to `home` in 0.2 s, hides, then `then` runs (the glide is
 //   its running action, which the crafts take as "ignore every touch");
 // - is_white: a tool button is usable while its colour is white (tinted grey it is not);
+// - open_stage: a craft's own flags and overlay: `isTreeMakingOpen` on (the exit popup's Yes then
+//   returns to the chooser), the overlay in the top-left column at z 1000, the bottom banner hidden
+//   and `isBannerHide` set;
+// - take: the carried item takes `picture` at the finger's point and shows; `source` (the tool button
+//   or decoration thumb it comes from) hides;
+// - hang: a carried decoration lands on its outline: the item parks, the outline (tag 1) stops
+//   blinking, shows with `picture` and sparkles through the hand (none without one);
+// - send_back: a decoration let go elsewhere: its outline stops blinking and hides, and the item
+//   glides home to the thumb, which shows again before `then` runs;
 // - bind_touches_and_keys: the crafts' own listeners, live at once: a one-by-one touch listener
 //   that does not swallow, bound to OnTouchBegan, OnTouchMove and OnTouchEnd (a cancelled touch
 //   ends like a lifted one), and a keyboard listener bound to onKeyRealeased.
@@ -21,6 +30,9 @@
 #include "qb/progress_timer.h"
 #include "qb/types.h"
 
+class Hand_Indication;
+class setting_panel;
+
 namespace paper_craft {
 
 constexpr float kGlide = 0.2f;
@@ -33,6 +45,10 @@ qb::ProgressTimer* bar(qb::Node* parent, const std::string& file, qb::Vec2 at, i
 void grow_in(qb::Node* node, int k);
 void glide_home(qb::Node* item, qb::Vec2 home, const std::function<void()>& then);
 bool is_white(const qb::Node* node);
+void open_stage(qb::Node* layer, setting_panel*& overlay);
+void take(qb::Sprite* item, qb::Node* source, qb::Vec2 at, const std::string& picture);
+void hang(qb::Sprite* item, qb::Sprite* outline, Hand_Indication* hand, const std::string& picture);
+void send_back(qb::Node* item, qb::Node* outline, qb::Node* thumb, const std::function<void()>& then);
 
 template <class T>
 void bind_touches_and_keys(T* layer) {

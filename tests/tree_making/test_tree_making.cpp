@@ -8,20 +8,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/java_classes.h"
 #include "christmas/tree_making/Tree_Making.h"
-#include "common/Hand_Indication.h"
-#include "common/globals.h"
-#include "common/setting_panel.h"
-#include "game_test_support.h"
+#include "qb/actions.h"
 #include "qb/director.h"
-#include "qb/java_call.h"
 #include "qb/particles.h"
 #include "qb/progress_timer.h"
-#include "qb/sprite.h"
-#include "qb/texture.h"
-#include "qb/ui_button.h"
-#include "shell/Level_ComplatePopUp.h"
+#include "tree_making_test.h"
 
 using namespace qb;
 
@@ -32,15 +24,10 @@ const char* const kSparksPlist =
     "<key>maxParticles</key><integer>10</integer><key>duration</key><real>-1</real>"
     "<key>particleLifespan</key><real>0.5</real></dict></plist>";
 
-class CraftOneTest : public RoomTest {
+class CraftOneTest : public TreeMakingTest {
  protected:
   void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    isChristmasLevel = true;
-    _whichMap = 2;
-    _whichLevel = 5;
-    JavaCall::registerMethod(java_classes::kPromovaBridge, "hideBanner", "()V");
+    TreeMakingTest::SetUp();
     writeAsset("Scretch_Particle.plist", kSparksPlist);
   }
   Tree_Making* open() {
@@ -48,10 +35,8 @@ class CraftOneTest : public RoomTest {
     return craft;
   }
 
-  static Vec2 centre(const Node* n) { return n->getBoundingBox().center(); }
   Vec2 handCentre() const { return centre(TM_Hand->hand_sprite); }
   Vec2 handAt() const { return TM_Hand->hand_sprite->getPosition(); }
-  std::string picture(const Sprite* s) const { return s->getTexture() ? s->getTexture()->getName() : ""; }
 
   // Picks tool k and, in one move, puts the carried item's centre on `target`; then lifts.
   void carryOnto(int k, Vec2 target) {
@@ -169,13 +154,6 @@ class CraftOneTest : public RoomTest {
     move(centre(craft->outlines[on]) - Vec2(0, 50));
     up(centre(craft->outlines[on]) - Vec2(0, 50));
   }
-  void leaveWithYes(setting_panel* overlay) {
-    backKey();
-    advance(0.5);
-    ui::Button* yes = overlay->yesButton;
-    tap(yes->getParent()->convertToWorldSpace(yes->getBoundingBox().center()));
-  }
-
   Tree_Making* craft = nullptr;
 };
 
@@ -186,19 +164,8 @@ TEST_F(CraftOneTest, SetsItsFlagsAndBuildsTheStage) {
   isTreeMakingOpen = false;
   how_open = 3;
   ASSERT_NE(open(), nullptr);
-  EXPECT_TRUE(isTreeMakingOpen);
+  expectCraftStage(craft, Tree_Making_setting, TM_Hand);
   EXPECT_TRUE(isFullAdShouldShow);
-  EXPECT_TRUE(isBannerHide);
-  EXPECT_EQ(how_open, 1);
-  int hides = 0;
-  for (const std::string& call : hostCalls()) hides += call.find("hideBanner") != std::string::npos;
-  EXPECT_EQ(hides, 1);
-  ASSERT_NE(Tree_Making_setting, nullptr);
-  ASSERT_NE(TM_Hand, nullptr);
-  EXPECT_EQ(Tree_Making_setting->getLocalZOrder(), 1000);
-  EXPECT_EQ(TM_Hand->getLocalZOrder(), 20);
-  EXPECT_FLOAT_EQ(craft->getScaleX(), 0.8f);
-  EXPECT_TRUE(near(craft->getAnchorPoint(), Vec2(0.5f, 0.5f))) << "the default anchor";
 
   for (int k = 1; k <= 8; ++k) {
     EXPECT_EQ(craft->circles[k]->getTag(), -1) << k;
@@ -824,13 +791,7 @@ TEST_F(CraftOneTest, TheSeventhDecorationEndsTheLevelOneSecondLaterAndNextOpensT
     tapAt(craft->thumbs[k]->getPosition());
     EXPECT_FALSE(craft->carrying) << k;
   }
-  advance(2.0);  // the popup's buttons are in
-  Level_ComplatePopUp* popup = nullptr;
-  for (Node* child : Tree_Making_setting->getChildren())
-    if (auto* p = dynamic_cast<Level_ComplatePopUp*>(child)) popup = p;
-  ASSERT_NE(popup, nullptr);
-  ui::Button* next = popup->nextButton;
-  tap(next->getParent()->convertToWorldSpace(next->getBoundingBox().center()));
+  tapNextOnLevelComplete(Tree_Making_setting);
   EXPECT_FALSE(isTreeMakingOpen) << "the level-complete popup leaves the craft behind";
   advance(1.1);
   EXPECT_EQ(stackClasses(), "ChristmasLibraryView");

@@ -8,21 +8,12 @@
 #include <set>
 #include <string>
 
-#include "app/java_classes.h"
 #include "christmas/tree_making/Tree_Making_2.h"
-#include "common/Hand_Indication.h"
-#include "common/globals.h"
 #include "common/praise.h"
-#include "common/setting_panel.h"
-#include "game_test_support.h"
 #include "qb/director.h"
-#include "qb/java_call.h"
 #include "qb/particles.h"
 #include "qb/progress_timer.h"
-#include "qb/sprite.h"
-#include "qb/texture.h"
-#include "qb/ui_button.h"
-#include "shell/Level_ComplatePopUp.h"
+#include "tree_making_test.h"
 
 using namespace qb;
 
@@ -38,25 +29,15 @@ const Cut kCuts[] = {{},
                      {545.01f, 77.56f, 54.5f}, {504.32f, 42.56f, 48},    {463.64f, 7.56f, 41.5f},
                      {423.72f, -27.44f, 35},   {384.58f, -62.44f, 28.5f}, {343.12f, -97.44f, 22}};
 
-class CraftTwoTest : public RoomTest {
+class CraftTwoTest : public TreeMakingTest {
  protected:
-  void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    isChristmasLevel = true;
-    _whichMap = 2;
-    _whichLevel = 5;
-    JavaCall::registerMethod(java_classes::kPromovaBridge, "hideBanner", "()V");
-  }
   Tree_Making_2* open() {
     craft = openRoom<Tree_Making_2>(Tree_Making_2::createScene());
     return craft;
   }
 
-  static Vec2 centre(const Node* n) { return n->getBoundingBox().center(); }
   Vec2 handCentre() const { return centre(TM2_Hand->hand_sprite); }
   Vec2 handAt() const { return TM2_Hand->hand_sprite->getPosition(); }
-  std::string picture(const Sprite* s) const { return s->getTexture() ? s->getTexture()->getName() : ""; }
   int praises() const {
     int n = 0;
     for (const char* clip : appriciation_clips) n += timesPlayed(clip);
@@ -123,19 +104,9 @@ TEST_F(CraftTwoTest, SetsItsFlagsAndBuildsTheSheetSqueezedWhateverTheWideScreenF
   isFullAdShouldShow = true;
   how_open = 3;
   ASSERT_NE(open(), nullptr);
-  EXPECT_TRUE(isTreeMakingOpen);
+  expectCraftStage(craft, Tree_Making_2_setting, TM2_Hand);
   EXPECT_FALSE(isFullAdShouldShow);
-  EXPECT_TRUE(isBannerHide);
-  EXPECT_EQ(how_open, 1);
-  int hides = 0;
-  for (const std::string& call : hostCalls()) hides += call.find("hideBanner") != std::string::npos;
-  EXPECT_EQ(hides, 1);
-  EXPECT_FLOAT_EQ(craft->getScaleX(), 0.8f);
-  EXPECT_TRUE(near(craft->getAnchorPoint(), Vec2(0.5f, 0.5f)));
-  ASSERT_NE(Tree_Making_2_setting, nullptr);
-  ASSERT_NE(TM2_Hand, nullptr);
-  EXPECT_EQ(Tree_Making_2_setting->getLocalZOrder(), 1000);
-  EXPECT_EQ(TM2_Hand->getLocalZOrder(), 20);
+  EXPECT_EQ(hostCallsOf("interstitialAd"), 0);
 
   EXPECT_EQ(picture(craft->sheet), "TM2_Paper_1.png");
   EXPECT_EQ(craft->background->getTag(), -1);
@@ -427,13 +398,7 @@ TEST_F(CraftTwoTest, DecorationsHangOnTheirOutlinesAndTheSeventhOnlyLast) {
   advance(0.15);
   EXPECT_TRUE(played("ending particle.ogg"));
   EXPECT_TRUE(Level_ComplatePopUp::isOpen());
-  advance(2.0);
-  Level_ComplatePopUp* popup = nullptr;
-  for (Node* child : Tree_Making_2_setting->getChildren())
-    if (auto* p = dynamic_cast<Level_ComplatePopUp*>(child)) popup = p;
-  ASSERT_NE(popup, nullptr);
-  ui::Button* next = popup->nextButton;
-  tap(next->getParent()->convertToWorldSpace(next->getBoundingBox().center()));
+  tapNextOnLevelComplete(Tree_Making_2_setting);
   EXPECT_FALSE(isTreeMakingOpen);
   advance(1.1);
   EXPECT_EQ(stackClasses(), "ChristmasLibraryView");
@@ -447,10 +412,7 @@ TEST_F(CraftTwoTest, ItsOwnBackKeyDoesNothingAndTheExitPopupsYesReturnsToTheChoo
   EXPECT_EQ(stackClasses(), "Tree_Making_2");
   EXPECT_FALSE(isExitPopupVisible);
   advance(5.1);
-  backKey();
-  advance(0.5);
-  ui::Button* yes = Tree_Making_2_setting->yesButton;
-  tap(yes->getParent()->convertToWorldSpace(yes->getBoundingBox().center()));
+  leaveWithYes(Tree_Making_2_setting);
   advance(1.1);
   EXPECT_EQ(stackClasses(), "TreeMakingSelection");
 }

@@ -5,46 +5,22 @@
 // to the Christmas map).
 #include <string>
 
-#include "app/java_classes.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
-#include "christmas/tree_making/Tree_Making.h"
 #include "christmas/tree_making/Tree_Making_2.h"
-#include "common/globals.h"
-#include "common/setting_panel.h"
-#include "game_test_support.h"
 #include "qb/actions.h"
 #include "qb/director.h"
-#include "qb/java_call.h"
 #include "qb/particles.h"
-#include "qb/texture.h"
-#include "qb/sprite.h"
-#include "qb/ui_button.h"
+#include "tree_making_test.h"
 
 using namespace qb;
 
 namespace {
 
-class ChooserTest : public RoomTest {
+class ChooserTest : public TreeMakingTest {
  protected:
-  void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    isChristmasLevel = true;
-    _whichMap = 2;
-    JavaCall::registerMethod(java_classes::kPromovaBridge, "interstitialAd", "()V");
-  }
   TreeMakingSelection* open() {
     chooser = openRoom<TreeMakingSelection>(TreeMakingSelection::createScene());
     return chooser;
-  }
-  Vec2 centreOf(Node* n) const { return n->getBoundingBox().center(); }
-  // Home through the back key (the overlay hears it from 5 s on), then Yes.
-  void leaveWithYes(setting_panel* overlay) {
-    advance(5.1);
-    backKey();
-    advance(0.5);
-    ui::Button* yes = overlay->yesButton;
-    tap(yes->getParent()->convertToWorldSpace(yes->getBoundingBox().center()));
   }
   TreeMakingSelection* chooser = nullptr;
 };
@@ -62,7 +38,7 @@ TEST_F(ChooserTest, SetsItsFlagsAndLaysOutTheTablesWithTheirCaps) {
   ASSERT_NE(TreeMakingSelection_Setting, nullptr);
   EXPECT_EQ(TreeMakingSelection_Setting->getParent(), chooser);
   EXPECT_EQ(TreeMakingSelection_Setting->getLocalZOrder(), 1000);
-  for (const std::string& call : hostCalls()) EXPECT_EQ(call.find("interstitialAd"), std::string::npos) << call;
+  EXPECT_EQ(hostCallsOf("interstitialAd"), 0);
   EXPECT_FLOAT_EQ(chooser->getScaleX(), 0.8f);
   EXPECT_TRUE(near(chooser->getAnchorPoint(), Vec2(0.5f, 1.0f)));
 
@@ -94,7 +70,7 @@ TEST_P(ChoiceTest, ATableOpensItsCraftThroughAOneSecondFade) {
   ASSERT_NE(open(), nullptr);
   clearTrace();
   Sprite* table = chooser->tables[c.table];
-  tapAt(centreOf(table));
+  tapAt(centre(table));
   EXPECT_TRUE(director()->isInTransition());
   ASSERT_NE(TreeMakingSelection_Setting->lastBurst, nullptr);
   EXPECT_TRUE(near(TreeMakingSelection_Setting->lastBurst->getPosition(), table->getPosition()));
@@ -142,10 +118,10 @@ TEST_F(ChooserTest, TapsWhileTheGuardRunsMakeNoSecondCraft) {
   ASSERT_NE(open(), nullptr);
   clearTrace();
   // Further fingers on other tables in the same frame as the first: one craft all the same.
-  down(centreOf(chooser->tables[1]), 0);
-  down(centreOf(chooser->tables[3]), 1);
-  down(centreOf(chooser->tables[4]), 2);
-  for (int id = 0; id < 3; ++id) up(centreOf(chooser->tables[1]), id);
+  down(centre(chooser->tables[1]), 0);
+  down(centre(chooser->tables[3]), 1);
+  down(centre(chooser->tables[4]), 2);
+  for (int id = 0; id < 3; ++id) up(centre(chooser->tables[1]), id);
   tick();
   EXPECT_EQ(countTrace("scene replace"), 1);
   EXPECT_EQ(timesPlayed("tool_particle.mp3"), 1);
@@ -156,10 +132,10 @@ TEST_F(ChooserTest, TapsWhileTheGuardRunsMakeNoSecondCraft) {
 TEST_F(ChooserTest, WhileTheBackgroundRunsAnActionTheTablesAreIgnored) {
   ASSERT_NE(open(), nullptr);
   chooser->background->runAction(DelayTime::create(1.0));
-  tapAt(centreOf(chooser->tables[2]));
+  tapAt(centre(chooser->tables[2]));
   EXPECT_FALSE(director()->isInTransition());
   advance(1.0);
-  tapAt(centreOf(chooser->tables[2]));
+  tapAt(centre(chooser->tables[2]));
   EXPECT_TRUE(director()->isInTransition());
 }
 
@@ -194,14 +170,16 @@ TEST_F(ChooserTest, ATablePulsesEveryThreeSecondsAndANewPulseStopsTheOldOne) {
 
 TEST_F(ChooserTest, AGoneCraftsExitReturnsHereAndYesHereLeadsToTheMap) {
   ASSERT_NE(open(), nullptr);
-  tapAt(centreOf(chooser->tables[3]));
+  tapAt(centre(chooser->tables[3]));
   advance(1.1);
   ASSERT_EQ(stackClasses(), "Tree_Making_2");
   ASSERT_TRUE(isTreeMakingOpen);
+  advance(5.1);  // the overlay hears the back key from 5 s on
   leaveWithYes(Tree_Making_2_setting);
   advance(1.1);
   EXPECT_EQ(stackClasses(), "TreeMakingSelection");
   EXPECT_FALSE(isTreeMakingOpen);
+  advance(5.1);
   leaveWithYes(TreeMakingSelection_Setting);
   advance(1.1);
   EXPECT_EQ(stackClasses(), "Christmas_MapLevel");
