@@ -28,12 +28,24 @@ using Type = ProgressTimer::Type;
 const Vec2 kScissorsButtonAt(941.87f, 553.98f);
 const Vec2 kGlueButtonAt(937.26f, 157.7f);
 const Vec2 kPaperAt[Tree_Making::kPapers + 1] = {{}, {522.75f, 516.1f}, {523.51f, 184.32f}};
-const Vec2 kCircleAt[Tree_Making::kCircles + 1] = {
-    {}, {310.88f, 522.24f}, {495.88f, 524.29f}, {649.4f, 522.24f}, {774.52f, 521.22f},
-    {311.65f, 190.46f}, {497.42f, 191.49f}, {650.17f, 190.46f}, {774.52f, 191.49f}};
-const Vec2 kRingAt[Tree_Making::kCircles + 1] = {
-    {}, {310.12f, 525.31f}, {496.65f, 524.29f}, {648.64f, 521.22f}, {774.52f, 521.22f},
-    {310.88f, 187.39f}, {496.65f, 186.37f}, {650.17f, 181.25f}, {776.06f, 180.22f}};
+const Vec2 kCircleAt[Tree_Making::kCircles + 1] = {{},
+                                                   {310.88f, 522.24f},
+                                                   {495.88f, 524.29f},
+                                                   {649.4f, 522.24f},
+                                                   {774.52f, 521.22f},
+                                                   {311.65f, 190.46f},
+                                                   {497.42f, 191.49f},
+                                                   {650.17f, 190.46f},
+                                                   {774.52f, 191.49f}};
+const Vec2 kRingAt[Tree_Making::kCircles + 1] = {{},
+                                                 {310.12f, 525.31f},
+                                                 {496.65f, 524.29f},
+                                                 {648.64f, 521.22f},
+                                                 {774.52f, 521.22f},
+                                                 {310.88f, 187.39f},
+                                                 {496.65f, 186.37f},
+                                                 {650.17f, 181.25f},
+                                                 {776.06f, 180.22f}};
 const Vec2 kCurveAt[Tree_Making::kCurves + 1] = {{},
                                                  {610.25f, 270.34f},
                                                  {491.27f, 270.34f},
@@ -41,16 +53,32 @@ const Vec2 kCurveAt[Tree_Making::kCurves + 1] = {{},
                                                  {505.93f, 340.09f},
                                                  {579.55f, 406.53f},
                                                  {508.16f, 409.6f}};
-const Vec2 kLineAt[Tree_Making::kLines + 1] = {
-    {}, {564.2f, 449.54f}, {542.7f, 451.58f}, {566.5f, 397.31f}, {531.19f, 399.36f},
-    {573.41f, 347.14f}, {527.35f, 346.11f}, {574.94f, 278.53f}, {529.66f, 278.53f}};
+const Vec2 kLineAt[Tree_Making::kLines + 1] = {{},
+                                               {564.2f, 449.54f},
+                                               {542.7f, 451.58f},
+                                               {566.5f, 397.31f},
+                                               {531.19f, 399.36f},
+                                               {573.41f, 347.14f},
+                                               {527.35f, 346.11f},
+                                               {574.94f, 278.53f},
+                                               {529.66f, 278.53f}};
 const Vec2 kDabAt[Tree_Making::kDabs + 1] = {{}, {370, 368}, {538.87f, 379}, {673.2f, 381.95f}, {714.48f, 378.88f}};
-const Vec2 kOutlineAt[Tree_Making::kDecorations + 1] = {
-    {}, {443.91f, 490.74f}, {442.59f, 415.72f}, {449.06f, 249.86f}, {394.55f, 221.18f},
-    {518.14f, 171.01f}, {492.04f, 264.19f}, {394.55f, 340.92f}};
-const Vec2 kThumbAt[Tree_Making::kDecorations + 1] = {
-    {}, {495.11f, 573.44f}, {640.96f, 536.58f}, {276.34f, 316.42f}, {315.49f, 588.8f},
-    {672.43f, 196.61f}, {245.64f, 448.51f}, {693.93f, 374.78f}};
+const Vec2 kOutlineAt[Tree_Making::kDecorations + 1] = {{},
+                                                        {443.91f, 490.74f},
+                                                        {442.59f, 415.72f},
+                                                        {449.06f, 249.86f},
+                                                        {394.55f, 221.18f},
+                                                        {518.14f, 171.01f},
+                                                        {492.04f, 264.19f},
+                                                        {394.55f, 340.92f}};
+const Vec2 kThumbAt[Tree_Making::kDecorations + 1] = {{},
+                                                      {495.11f, 573.44f},
+                                                      {640.96f, 536.58f},
+                                                      {276.34f, 316.42f},
+                                                      {315.49f, 588.8f},
+                                                      {672.43f, 196.61f},
+                                                      {245.64f, 448.51f},
+                                                      {693.93f, 374.78f}};
 const Vec2 kTriangleGlueLineAt(491.27f, 110.9f);
 const Vec2 kPanelAt(489.74f, 100.6f - 500);
 const Vec2 kTrianglePieceAt(491.27f, 100.68f);
@@ -96,12 +124,12 @@ const Vec2 kCircleCuts[Tree_Making::kCircleCutPoints] = {
 // The triangle on the cutting panel (cut points 211..241): from the apex down the right side to 220,
 // along the base to 232 and up the left side to the closing point 241.
 const Vec2 kTriangleCuts[Tree_Making::kCutPoints - Tree_Making::kTriangleBase] = {
-    {488.97f, 145.71f}, {495.88f, 139.57f}, {502.4f, 129.07f},  {508.93f, 118.58f}, {515.46f, 108.08f},
-    {521.98f, 97.58f},  {528.5f, 87.09f},   {535.03f, 76.59f},  {541.56f, 66.1f},   {548.08f, 55.6f},
-    {538.49f, 55.34f},  {528.89f, 55.09f},  {519.3f, 54.83f},   {509.7f, 54.58f},   {500.11f, 54.32f},
-    {490.51f, 54.06f},  {480.92f, 53.81f},  {471.32f, 53.55f},  {461.73f, 53.3f},   {452.13f, 53.04f},
-    {442.54f, 52.79f},  {432.94f, 52.53f},  {438.57f, 62.54f},  {444.2f, 72.55f},   {449.83f, 82.57f},
-    {455.46f, 92.58f},  {461.08f, 102.59f}, {466.71f, 112.6f},  {472.34f, 122.62f}, {477.97f, 132.63f},
+    {488.97f, 145.71f}, {495.88f, 139.57f}, {502.4f, 129.07f}, {508.93f, 118.58f}, {515.46f, 108.08f},
+    {521.98f, 97.58f},  {528.5f, 87.09f},   {535.03f, 76.59f}, {541.56f, 66.1f},   {548.08f, 55.6f},
+    {538.49f, 55.34f},  {528.89f, 55.09f},  {519.3f, 54.83f},  {509.7f, 54.58f},   {500.11f, 54.32f},
+    {490.51f, 54.06f},  {480.92f, 53.81f},  {471.32f, 53.55f}, {461.73f, 53.3f},   {452.13f, 53.04f},
+    {442.54f, 52.79f},  {432.94f, 52.53f},  {438.57f, 62.54f}, {444.2f, 72.55f},   {449.83f, 82.57f},
+    {455.46f, 92.58f},  {461.08f, 102.59f}, {466.71f, 112.6f}, {472.34f, 122.62f}, {477.97f, 132.63f},
     {483.6f, 142.64f},  // 241: closing point
 };
 
@@ -169,8 +197,8 @@ bool Tree_Making::init() {
       tool_buttons[k] = add_sprite(this, numbered("TM_Tool_%d.png", k), k == 1 ? kScissorsButtonAt : kGlueButtonAt);
       papers[k] = add_sprite(this, "TM_Green_Paper.png", kPaperAt[k]);
     }
-    rings[k] = paper_craft::timer(this, numbered("TM_Round_Hint_%d.png", pictureOf(k)), Type::RADIAL,
-                                  d.at(kRingAt[k]), 1);
+    rings[k] =
+        paper_craft::timer(this, numbered("TM_Round_Hint_%d.png", pictureOf(k)), Type::RADIAL, d.at(kRingAt[k]), 1);
     rings[k]->setScaleX(-1);
     if (k <= kDabs) {
       glue_dabs[k] = paper_craft::bar(this, "TM_Glue.png", d.at(kDabAt[k]), 0, paper_craft::kFromTop);
@@ -192,12 +220,14 @@ bool Tree_Making::init() {
   tool_buttons[2]->setColor(kTint);
   rings[1]->setPercentage(100);
 
-  triangle_glue_line = paper_craft::bar(this, "TM_Glue_Line.png", d.at(kTriangleGlueLineAt), 12, paper_craft::kFromLeft);
+  triangle_glue_line =
+      paper_craft::bar(this, "TM_Glue_Line.png", d.at(kTriangleGlueLineAt), 12, paper_craft::kFromLeft);
   triangle_glue_line->setRotation(45);
 
   for (int n = 1; n <= kCutPoints; ++n) {
     if (n > kCircleCutPoints && n < kTriangleFirst) continue;
-    cut_markers[n] = add_sprite(this, "CV_Dummy.png", Hand_Indication::kParking, Placement().windowPoint().scaled(0.4f));
+    cut_markers[n] =
+        add_sprite(this, "CV_Dummy.png", Hand_Indication::kParking, Placement().windowPoint().scaled(0.4f));
     cut_markers[n]->setVisible(false);
   }
   Dummy_Position();
@@ -257,28 +287,43 @@ void Tree_Making::Tool_Indication(int kind) {
   int circle = 0;
   switch (kind) {
     case 1:
-      // One hand: the glue button's hint replaces the scissors button's.
-      for (int k = 1; k <= 2; ++k)
-        if (paper_craft::is_white(tool_buttons[k])) TM_Hand->Tap_Effect(tool_buttons[k]->getPosition(), 90, 0.2f, 0.7f, -1, 10, 0);
+      paper_craft::tool_hint(TM_Hand, tool_buttons[1], tool_buttons[2]);
       return;
-    case 3: circle = first({1, 2, 3, 4, 5, 6, 7, 8}, kFoldArmed); break;
-    case 4: circle = first({1, 2, 3, 4}, kFolded); break;
-    case 5: circle = first({5, 6, 7, 8}, kFolded); break;
-    case 6: circle = first({1, 2, 3, 4}, kAside); break;
-    case 7: circle = first({5, 6, 7, 8}, kGluedBottom); break;
-    case 8: circle = first({1, 2, 3, 4}, kClosed); break;
-    case 9: circle = first({7, 6, 5}, kLayerArmed); break;
-    case 13: circle = first({8, 7, 6, 5, 4, 3, 2, 1}, kLineFilled); break;
-    case 14: tapHint(Vec2(550, 150)); return;
-    case 16: tapHint(Vec2(544.24f, 567.3f), 0); return;
+    case 3:
+      circle = first({1, 2, 3, 4, 5, 6, 7, 8}, kFoldArmed);
+      break;
+    case 4:
+      circle = first({1, 2, 3, 4}, kFolded);
+      break;
+    case 5:
+      circle = first({5, 6, 7, 8}, kFolded);
+      break;
+    case 6:
+      circle = first({1, 2, 3, 4}, kAside);
+      break;
+    case 7:
+      circle = first({5, 6, 7, 8}, kGluedBottom);
+      break;
+    case 8:
+      circle = first({1, 2, 3, 4}, kClosed);
+      break;
+    case 9:
+      circle = first({7, 6, 5}, kLayerArmed);
+      break;
+    case 13:
+      circle = first({8, 7, 6, 5, 4, 3, 2, 1}, kLineFilled);
+      break;
+    case 14:
+      tapHint(Vec2(550, 150));
+      return;
+    case 16:
+      tapHint(Vec2(544.24f, 567.3f), 0);
+      return;
     case 17:
-      for (int k = 1; k <= kDecorations; ++k) {
-        if (outlines[k]->getTag() != kUntouched) continue;
-        TM_Hand->Tap_Effect(thumbs[k]->getPosition(), 90, 0.2f, 0.5f, -1, 10, 0);
-        return;
-      }
+      paper_craft::decoration_hint(TM_Hand, outlines, thumbs, kDecorations);
       return;
-    default: return;
+    default:
+      return;
   }
   if (circle) tapHint(circles[circle]->getPosition());
 }
@@ -319,7 +364,8 @@ bool Tree_Making::OnTouchBegan(Touch* touch, Event*) {
 void Tree_Making::pickTool() {
   for (int k = 1; k <= 2; ++k) {
     Sprite* button = tool_buttons[k];
-    if (carrying || !button->isVisible() || !paper_craft::is_white(button) || !button->getBoundingBox().containsPoint(touch_point))
+    if (carrying || !button->isVisible() || !paper_craft::is_white(button) ||
+        !button->getBoundingBox().containsPoint(touch_point))
       continue;
     play_effect("tap_button.mp3");
     if (TM_Hand) TM_Hand->HideHand();
@@ -459,8 +505,8 @@ bool Tree_Making::tapCircle(int k) {
     if (TM_Hand) TM_Hand->HideHand();
     circle->setTag(kAside);
     const Vec2 aside = k == 4 ? Vec2(-100, -150) : Vec2(-20, -150);
-    circle->runAction(Spawn::create(MoveTo::create(0.2, circle->getPosition() + aside), RotateTo::create(0.2, -50),
-                                    nullptr));
+    circle->runAction(
+        Spawn::create(MoveTo::create(0.2, circle->getPosition() + aside), RotateTo::create(0.2, -50), nullptr));
     bottom->setOpacity(253);
     Tool_Indication(5);
     return true;
@@ -709,10 +755,18 @@ void Tree_Making::cutCircleStep() {
   const double p = ring->getPercentage();
   double step = 3;
   switch (pictureOf(circle_in_cut)) {
-    case 1: step = p >= 90 ? 1.35 : p >= 65 ? 3 : (p >= 17 && p < 64) ? 1.55 : 2; break;
-    case 2: step = 2.43; break;
-    case 3: step = 2.9; break;
-    default: step = 3; break;
+    case 1:
+      step = p >= 90 ? 1.35 : p >= 65 ? 3 : (p >= 17 && p < 64) ? 1.55 : 2;
+      break;
+    case 2:
+      step = 2.43;
+      break;
+    case 3:
+      step = 2.9;
+      break;
+    default:
+      step = 3;
+      break;
   }
   ring->setPercentage(float(p - step));
   playCutSound();
@@ -788,8 +842,9 @@ bool Tree_Making::glueOnDab() {
     glue_dabs[j]->runAction(ProgressTo::create(0.3, 100));
     carried_item->setPosition(glue_dabs[j]->getPosition() + Vec2(30, 50));
     Sprite* button = tool_buttons[2];
-    carried_item->runAction(Sequence::create(MoveBy::create(0.3, Vec2(3, -100)), MoveTo::create(kGlide, button->getPosition()),
-                                             Hide::create(), CallFunc::create([this, button] {
+    carried_item->runAction(Sequence::create(MoveBy::create(0.3, Vec2(3, -100)),
+                                             MoveTo::create(kGlide, button->getPosition()), Hide::create(),
+                                             CallFunc::create([this, button] {
                                                button->setColor(kTint);
                                                button->setVisible(true);
                                                Tool_Indication(7);
@@ -813,8 +868,9 @@ bool Tree_Making::glueOnCurve() {
   carried_item->setPosition(curve->getPosition() + Vec2(-25, 25));
   --glue_curve_counter;
   Sprite* button = tool_buttons[2];
-  carried_item->runAction(Sequence::create(MoveBy::create(0.3, Vec2(100, 0)), MoveTo::create(kGlide, button->getPosition()),
-                                           Hide::create(), CallFunc::create([this, button] {
+  carried_item->runAction(Sequence::create(MoveBy::create(0.3, Vec2(100, 0)),
+                                           MoveTo::create(kGlide, button->getPosition()), Hide::create(),
+                                           CallFunc::create([this, button] {
                                              button->setVisible(true);
                                              if (glue_curve_counter % 2 == 1) {
                                                // The second curve of the pair.
@@ -870,8 +926,9 @@ bool Tree_Making::glueOnTriangleLine() {
   triangle_glue_line->runAction(ProgressTo::create(0.3, 100));
   carried_item->setPosition(triangle_glue_line->getPosition() + Vec2(28, 50));
   Sprite* button = tool_buttons[2];
-  carried_item->runAction(Sequence::create(MoveBy::create(0.3, Vec2(0, -50)), MoveTo::create(kGlide, button->getPosition()),
-                                           Hide::create(), CallFunc::create([this, button] {
+  carried_item->runAction(Sequence::create(MoveBy::create(0.3, Vec2(0, -50)),
+                                           MoveTo::create(kGlide, button->getPosition()), Hide::create(),
+                                           CallFunc::create([this, button] {
                                              triangle_piece->setTag(kPieceArmed);
                                              button->setColor(kTint);
                                              button->setVisible(true);

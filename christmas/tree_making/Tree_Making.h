@@ -39,15 +39,27 @@ class Tree_Making : public qb::Layer {
 
   // Tags of the craft's state (see the header comment and the steps in the .cpp).
   enum CircleTag {
-    kFoldArmed = 1, kFolded = 2, kAside = 3, kOpened = 4, kGluedTop = 5, kGluedBottom = 6, kClosed = 7,
-    kParked = 8, kLayerArmed = 9, kLaidConfirmed = 99, kLaidOut = 100, kReadyForLine = 101, kLineFilled = 102,
-    kOnTree = 103, kTreeDone = 200
+    kFoldArmed = 1,
+    kFolded = 2,
+    kAside = 3,
+    kOpened = 4,
+    kGluedTop = 5,
+    kGluedBottom = 6,
+    kClosed = 7,
+    kParked = 8,
+    kLayerArmed = 9,
+    kLaidConfirmed = 99,
+    kLaidOut = 100,
+    kReadyForLine = 101,
+    kLineFilled = 102,
+    kOnTree = 103,
+    kTreeDone = 200
   };
   enum ScissorsTag { kScissorsPressed = 1, kScissorsPaperDone = 3, kScissorsTriangleDone = 5 };
   enum PanelTag { kPanelRaised = 1, kPanelCut = 2, kPanelAway = 3 };
   enum PieceTag { kPieceArmed = 0, kPieceFixed = 1, kPieceDecorating = 2 };
-  static constexpr int kUntouched = -1;     // the engine's default tag
-  static constexpr int kGlueLinesDue = 5;   // the glue button's tag in phase 7
+  static constexpr int kUntouched = -1;    // the engine's default tag
+  static constexpr int kGlueLinesDue = 5;  // the glue button's tag in phase 7
   static constexpr int kPaperCut = 1, kPaperAway = 2;
 
   static qb::Scene* createScene();

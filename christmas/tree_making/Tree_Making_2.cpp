@@ -33,21 +33,49 @@ const Vec2 kGlueSide2At(440, 610);
 constexpr float kCutFootY = 322.56f;
 constexpr float kScissorsBelow = 270;  // the first cut's scissors stand this far below its foot
 constexpr float kClimb = 5;            // the scissors per move over them
-const float kCutX[Tree_Making_2::kCuts + 1] = {0,      783.74f, 743.82f, 703.9f,  664.76f, 624.84f, 584.92f,
-                                              545.01f, 504.32f, 463.64f, 423.72f, 384.58f, 343.12f};
-const Vec2 kTurnAt[Tree_Making_2::kTurns + 1] = {
-    {},
-    {624.07f, 146.43f}, {623.3f, 188.42f},  {631.75f, 237.57f}, {621, 266.24f},     {626.37f, 311.3f},
-    {627.91f, 356.35f}, {627.91f, 394.24f}, {627.14f, 437.25f}, {627.91f, 477.18f}, {630.98f, 522.24f},
-    {628.68f, 561.15f}, {630.21f, 601.09f}, {416.05f, 602.11f}, {417.58f, 564.22f}, {418.35f, 520.19f},
-    {418.35f, 479.23f}, {421.42f, 435.2f},  {415.28f, 399.36f}, {417.58f, 358.4f},  {418.35f, 315.39f},
-    {418.35f, 274.43f}, {417.58f, 235.52f}, {418.35f, 193.54f}, {419.89f, 151.55f}};
-const Vec2 kOutlineAt[Tree_Making_2::kDecorations + 1] = {
-    {}, {524.28f, 595.97f}, {534.26f, 331.78f}, {526.58f, 510.98f}, {475.92f, 281.6f},
-    {492.04f, 369.66f}, {523.51f, 430.08f}, {525.05f, 59.39f}};
-const Vec2 kThumbAt[Tree_Making_2::kDecorations + 1] = {
-    {}, {739.98f, 593.92f}, {308.58f, 576.51f}, {258.69f, 117.76f}, {274.04f, 340.99f},
-    {741.52f, 454.66f}, {737.68f, 165}, {779.13f, 87.04f}};
+const float kCutX[Tree_Making_2::kCuts + 1] = {0,       783.74f, 743.82f, 703.9f,  664.76f, 624.84f, 584.92f,
+                                               545.01f, 504.32f, 463.64f, 423.72f, 384.58f, 343.12f};
+const Vec2 kTurnAt[Tree_Making_2::kTurns + 1] = {{},
+                                                 {624.07f, 146.43f},
+                                                 {623.3f, 188.42f},
+                                                 {631.75f, 237.57f},
+                                                 {621, 266.24f},
+                                                 {626.37f, 311.3f},
+                                                 {627.91f, 356.35f},
+                                                 {627.91f, 394.24f},
+                                                 {627.14f, 437.25f},
+                                                 {627.91f, 477.18f},
+                                                 {630.98f, 522.24f},
+                                                 {628.68f, 561.15f},
+                                                 {630.21f, 601.09f},
+                                                 {416.05f, 602.11f},
+                                                 {417.58f, 564.22f},
+                                                 {418.35f, 520.19f},
+                                                 {418.35f, 479.23f},
+                                                 {421.42f, 435.2f},
+                                                 {415.28f, 399.36f},
+                                                 {417.58f, 358.4f},
+                                                 {418.35f, 315.39f},
+                                                 {418.35f, 274.43f},
+                                                 {417.58f, 235.52f},
+                                                 {418.35f, 193.54f},
+                                                 {419.89f, 151.55f}};
+const Vec2 kOutlineAt[Tree_Making_2::kDecorations + 1] = {{},
+                                                          {524.28f, 595.97f},
+                                                          {534.26f, 331.78f},
+                                                          {526.58f, 510.98f},
+                                                          {475.92f, 281.6f},
+                                                          {492.04f, 369.66f},
+                                                          {523.51f, 430.08f},
+                                                          {525.05f, 59.39f}};
+const Vec2 kThumbAt[Tree_Making_2::kDecorations + 1] = {{},
+                                                        {739.98f, 593.92f},
+                                                        {308.58f, 576.51f},
+                                                        {258.69f, 117.76f},
+                                                        {274.04f, 340.99f},
+                                                        {741.52f, 454.66f},
+                                                        {737.68f, 165},
+                                                        {779.13f, 87.04f}};
 
 constexpr unsigned kBlinkPasses = 4294967295u;  // until stopped
 
@@ -91,8 +119,8 @@ bool Tree_Making_2::init() {
   glue_lines[2]->setScaleX(-1);
   carried_item = Sprite::create();
   addChild(carried_item, 15);
-  placed_scissors = add_sprite(this, "TM2_Tool_1_Use.png", cut_points[1] - Vec2(0, kScissorsBelow),
-                               Placement().windowPoint());
+  placed_scissors =
+      add_sprite(this, "TM2_Tool_1_Use.png", cut_points[1] - Vec2(0, kScissorsBelow), Placement().windowPoint());
   placed_scissors->setVisible(false);
   placed_glue = add_sprite(this, "TM2_Tool_2.png", d.at(kPlacedGlueAt), Placement().windowPoint());
   placed_glue->setVisible(false);
@@ -126,13 +154,17 @@ void Tree_Making_2::Tool_Indication(int kind) {
   TM2_Hand->HideHand();
   switch (kind) {
     case 0:
-      // One hand: the glue button's hint replaces the scissors button's.
-      for (Sprite* button : {scissors_button, glue_button})
-        if (paper_craft::is_white(button)) TM2_Hand->Tap_Effect(button->getPosition(), 90, 0.2f, 0.7f, -1, 10, 0);
+      paper_craft::tool_hint(TM2_Hand, scissors_button, glue_button);
       break;
-    case 1: TM2_Hand->Tap_Effect(kOpeningHint, -45, 0, 1.0f, -1, 10, 0); break;
-    case 2: standardDropHint(placed_scissors); break;
-    case 3: standardDropHint(placed_glue); break;
+    case 1:
+      TM2_Hand->Tap_Effect(kOpeningHint, -45, 0, 1.0f, -1, 10, 0);
+      break;
+    case 2:
+      standardDropHint(placed_scissors);
+      break;
+    case 3:
+      standardDropHint(placed_glue);
+      break;
     case 4: {
       const float c = float(turn_count);
       const bool first = !turn_marker->isVisible();
@@ -146,13 +178,10 @@ void Tree_Making_2::Tool_Indication(int kind) {
       break;
     }
     case 5:
-      for (int k = 1; k <= kDecorations; ++k) {
-        if (outlines[k]->getTag() != kUntouched) continue;
-        TM2_Hand->Tap_Effect(thumbs[k]->getPosition(), 90, 0.2f, 0.5f, -1, 10, 0);
-        break;
-      }
+      paper_craft::decoration_hint(TM2_Hand, outlines, thumbs, kDecorations);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -170,8 +199,7 @@ bool Tree_Making_2::OnTouchBegan(Touch* touch, Event*) {
 }
 
 void Tree_Making_2::openingTap() {
-  if (turn_marker->getTag() != kCutting || background->getTag() != kUntouched ||
-      !handBox().containsPoint(touch_point))
+  if (turn_marker->getTag() != kCutting || background->getTag() != kUntouched || !handBox().containsPoint(touch_point))
     return;
   Tap_Sound();
   background->setTag(0);

@@ -63,6 +63,21 @@ void hang(Sprite* item, Sprite* outline, Hand_Indication* hand, const std::strin
   outline->setTexture(picture);
 }
 
+void tool_hint(Hand_Indication* hand, Node* scissors_button, Node* glue_button) {
+  if (!hand) return;
+  for (Node* button : {scissors_button, glue_button})
+    if (is_white(button)) hand->Tap_Effect(button->getPosition(), 90, 0.2f, 0.7f, -1, 10, 0);
+}
+
+void decoration_hint(Hand_Indication* hand, Sprite* const outlines[], Sprite* const thumbs[], int count) {
+  if (!hand) return;
+  for (int k = 1; k <= count; ++k) {
+    if (outlines[k]->getTag() != -1) continue;
+    hand->Tap_Effect(thumbs[k]->getPosition(), 90, 0.2f, 0.5f, -1, 10, 0);
+    return;
+  }
+}
+
 void send_back(Node* item, Node* outline, Node* thumb, const std::function<void()>& then) {
   outline->stopAllActions();
   outline->setVisible(false);

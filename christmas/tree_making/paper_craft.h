@@ -13,6 +13,10 @@
 //   or decoration thumb it comes from) hides;
 // - hang: a carried decoration lands on its outline: the item parks, the outline (tag 1) stops
 //   blinking, shows with `picture` and sparkles through the hand (none without one);
+// - tool_hint: the hand taps sideways on the scissors button when it is white, then on the glue
+//   button when that is white (one hand: the later hint replaces the first; none when both are grey);
+// - decoration_hint: the hand taps sideways on the thumb of the first decoration not yet hung
+//   (outline tag -1); none when all are hung;
 // - send_back: a decoration let go elsewhere: its outline stops blinking and hides, and the item
 //   glides home to the thumb, which shows again before `then` runs;
 // - bind_touches_and_keys: the crafts' own listeners, live at once: a one-by-one touch listener
@@ -48,6 +52,8 @@ bool is_white(const qb::Node* node);
 void open_stage(qb::Node* layer, setting_panel*& overlay);
 void take(qb::Sprite* item, qb::Node* source, qb::Vec2 at, const std::string& picture);
 void hang(qb::Sprite* item, qb::Sprite* outline, Hand_Indication* hand, const std::string& picture);
+void tool_hint(Hand_Indication* hand, qb::Node* scissors_button, qb::Node* glue_button);
+void decoration_hint(Hand_Indication* hand, qb::Sprite* const outlines[], qb::Sprite* const thumbs[], int count);
 void send_back(qb::Node* item, qb::Node* outline, qb::Node* thumb, const std::function<void()>& then);
 
 template <class T>

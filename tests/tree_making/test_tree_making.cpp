@@ -588,7 +588,8 @@ TEST_F(CraftOneTest, TwoGlueCurvesThenTwoTapsLayEachPairUnderTheTop) {
     EXPECT_EQ(craft->circles[p.bottom]->getTag(), Tree_Making::kLaidOut);
     EXPECT_TRUE(near(handAt(), craft->layer_positions[p.bottom], 10.5f));
     tapCircle(p.bottom, 0.05);
-    EXPECT_EQ(craft->circles[p.bottom]->getTag(), p.bottom == 5 ? Tree_Making::kReadyForLine : Tree_Making::kLaidConfirmed);
+    EXPECT_EQ(craft->circles[p.bottom]->getTag(),
+              p.bottom == 5 ? Tree_Making::kReadyForLine : Tree_Making::kLaidConfirmed);
     EXPECT_EQ(picture(craft->circles[p.bottom]), "TM_Green_Circle_" + std::to_string(p.bottom - 4) + "_1.png");
     EXPECT_EQ(craft->tool_buttons[2]->getColor(), Color3B::WHITE);
   }
@@ -764,8 +765,8 @@ TEST_F(CraftOneTest, DecorationsHangInAnyOrderOnlyOnTheirOwnOutline) {
     EXPECT_EQ(craft->outlines[k]->getTag(), 1) << k;
     EXPECT_TRUE(craft->outlines[k]->isVisible()) << k;
     EXPECT_EQ(craft->outlines[k]->getNumberOfRunningActions(), 0u) << k;
-    EXPECT_EQ(picture(craft->outlines[k]),
-              k == 3 ? std::string("TM_Decoration_On_tree_3.png") : "TM_Decoration_Thumb_" + std::to_string(k) + ".png");
+    EXPECT_EQ(picture(craft->outlines[k]), k == 3 ? std::string("TM_Decoration_On_tree_3.png")
+                                                  : "TM_Decoration_Thumb_" + std::to_string(k) + ".png");
   }
   EXPECT_EQ(craft->decorations_placed, 6);
   EXPECT_TRUE(near(handAt(), craft->thumbs[5]->getPosition(), 10.5f)) << "the one left";

@@ -24,10 +24,18 @@ struct Cut {
   float x, y, percent;
 };
 const Cut kCuts[] = {{},
-                     {783.74f, 322.56f, 100},  {743.82f, 268.56f, 92},   {703.9f, 217.56f, 80.5f},
-                     {664.76f, 182.56f, 74},   {624.84f, 147.56f, 67.5f}, {584.92f, 112.56f, 61},
-                     {545.01f, 77.56f, 54.5f}, {504.32f, 42.56f, 48},    {463.64f, 7.56f, 41.5f},
-                     {423.72f, -27.44f, 35},   {384.58f, -62.44f, 28.5f}, {343.12f, -97.44f, 22}};
+                     {783.74f, 322.56f, 100},
+                     {743.82f, 268.56f, 92},
+                     {703.9f, 217.56f, 80.5f},
+                     {664.76f, 182.56f, 74},
+                     {624.84f, 147.56f, 67.5f},
+                     {584.92f, 112.56f, 61},
+                     {545.01f, 77.56f, 54.5f},
+                     {504.32f, 42.56f, 48},
+                     {463.64f, 7.56f, 41.5f},
+                     {423.72f, -27.44f, 35},
+                     {384.58f, -62.44f, 28.5f},
+                     {343.12f, -97.44f, 22}};
 
 class CraftTwoTest : public TreeMakingTest {
  protected:
@@ -268,7 +276,7 @@ TEST_F(CraftTwoTest, TheGlueBottleDriftsByTheStepOfWhereItsLineStands) {
     float percent;  // the line before the move
     Vec2 drift;
   };
-  const Step right[] = {{0, {1, -1}},         {29.5f, {1, -1}},        {30, {1.33f, -1.33f}},
+  const Step right[] = {{0, {1, -1}},          {29.5f, {1, -1}},         {30, {1.33f, -1.33f}},
                         {60, {1.33f, -1.33f}}, {60.5f, {1.35f, -1.35f}}, {99.5f, {1.35f, -1.35f}}};
   down(centre(craft->placed_glue));
   int moves = 0;
@@ -319,8 +327,8 @@ TEST_F(CraftTwoTest, TwentyFourTurnsOfTwoTapsEachWithPraiseEveryThird) {
   glueBoth();
   for (int t = 1; t <= Tree_Making_2::kTurns; ++t) {
     const bool right = t <= 12;
-    EXPECT_TRUE(near(handAt(), right ? Vec2(810 - 20.0f * t, 300 + 20.0f * t) : Vec2(720 - 20.0f * t, 830 - 20.0f * t),
-                     10.5f))
+    EXPECT_TRUE(
+        near(handAt(), right ? Vec2(810 - 20.0f * t, 300 + 20.0f * t) : Vec2(720 - 20.0f * t, 830 - 20.0f * t), 10.5f))
         << t;
     tapAt(handCentre());
     EXPECT_TRUE(craft->turn_marker->isVisible()) << t;

@@ -46,8 +46,11 @@ TEST_F(ChooserTest, SetsItsFlagsAndLaysOutTheTablesWithTheirCaps) {
     Vec2 at, cap;
     bool mirrored;
   };
-  const Table tables[] = {{}, {{154, 236}, {285, 204}, true}, {{477, 169}, {240, 240}, false},
-                          {{758, 277}, {62, 186}, true}, {{849, 166}, {284, 222}, true}};
+  const Table tables[] = {{},
+                          {{154, 236}, {285, 204}, true},
+                          {{477, 169}, {240, 240}, false},
+                          {{758, 277}, {62, 186}, true},
+                          {{849, 166}, {284, 222}, true}};
   for (int k = 1; k <= 4; ++k) {
     EXPECT_TRUE(near(chooser->tables[k]->getPosition(), tables[k].at)) << k;
     EXPECT_EQ(chooser->caps[k]->getParent(), chooser->tables[k]) << k;
