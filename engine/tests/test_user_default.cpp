@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -238,6 +239,60 @@ TEST_F(UserDefaultTest, DamagedFileReadsEmptyAndTheNextFlushReplacesIt) {
     ASSERT_TRUE(kv()->flush());
     EXPECT_EQ(onDisk(), (Values{{"is_Rating", true}}));
   }
+}
+
+// The key file is read only when it is a plain file within the cap; a link (even to a good file), a
+// folder or a file past the cap reads as damaged, and the next flush puts a plain file in its place
+// while whatever a link pointed at keeps its bytes.
+TEST_F(UserDefaultTest, ALinkAFolderOrAFileOverTheCapReadsAsDamaged) {
+  const std::string good = UserDefault::serialize({{"is_First", true}});
+  const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "_outside.txt");
+  // A good file of many keys, as long as the cap allows: it still parses; one byte more is refused.
+  Values many;
+  std::string last;
+  for (int i = 0; UserDefault::serialize(many).size() <= UserDefault::kMaxFileBytes; ++i) {
+    last = "k" + std::to_string(i);
+    many[last] = true;
+  }
+  many.erase(last);
+  const std::string padded = UserDefault::serialize(many);
+  ASSERT_LE(padded.size(), UserDefault::kMaxFileBytes);
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool readable;
+  } cases[] = {
+      {"a plain file at the cap", [&] { writeText(padded); }, true},
+      {"a file one byte over the cap", [&] { writeText(padded + std::string(UserDefault::kMaxFileBytes + 1 - padded.size(), 'x')); }, false},
+      {"a huge file", [&] { writeText(good); fs::resize_file(file_, 300u << 20); }, false},
+      {"a link to a good file", [&] { std::ofstream(outside, std::ios::binary) << good; fs::create_symlink(outside, file_); }, false},
+      {"a dangling link", [&] { fs::create_symlink(dir_ / "nowhere", file_); }, false},
+      {"a folder", [&] { fs::create_directory(file_); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file_);
+    fs::remove(outside);
+    c.plant();
+    log_.clear();
+    kv()->resetForTests(file_);
+    EXPECT_EQ(log_.size(), c.readable ? 0u : 1u);
+    if (c.readable) {
+      EXPECT_TRUE(kv()->getBoolForKey("k0"));
+      continue;
+    }
+    EXPECT_FALSE(kv()->getBoolForKey("is_First"));
+    if (fs::is_directory(file_)) continue;  // a folder cannot be replaced by a rename
+    kv()->setBoolForKey("is_Rating", true);
+    ASSERT_TRUE(kv()->flush());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+    EXPECT_EQ(onDisk(), (Values{{"is_Rating", true}}));
+    if (fs::exists(outside)) {
+      std::ifstream in(outside, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good);
+    }
+  }
+  fs::remove(outside);
 }
 
 TEST_F(UserDefaultTest, KeysThatCannotBeStoredAreRefusedAndOddOnesRoundTrip) {
