@@ -247,23 +247,20 @@ TEST_F(UserDefaultTest, DamagedFileReadsEmptyAndTheNextFlushReplacesIt) {
 TEST_F(UserDefaultTest, ALinkAFolderOrAFileOverTheCapReadsAsDamaged) {
   const std::string good = UserDefault::serialize({{"is_First", true}});
   const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "_outside.txt");
-  // A good file of many keys, as long as the cap allows: it still parses; one byte more is refused.
-  Values many;
-  std::string last;
-  for (int i = 0; UserDefault::serialize(many).size() <= UserDefault::kMaxFileBytes; ++i) {
-    last = "k" + std::to_string(i);
-    many[last] = true;
-  }
-  many.erase(last);
-  const std::string padded = UserDefault::serialize(many);
-  ASSERT_LE(padded.size(), UserDefault::kMaxFileBytes);
+  // Good files of one long key, exactly at the cap (it parses) and one byte past it (refused).
+  const size_t fixed = UserDefault::serialize({{"k", true}}).size() - 1;  // all but the key's letters
+  const std::string capKey(UserDefault::kMaxFileBytes - fixed, 'k');
+  const std::string padded = UserDefault::serialize({{capKey, true}});
+  const std::string over = UserDefault::serialize({{capKey + "k", true}});
+  ASSERT_EQ(padded.size(), UserDefault::kMaxFileBytes);
+  ASSERT_EQ(over.size(), UserDefault::kMaxFileBytes + 1);
   struct Case {
     const char* what;
     std::function<void()> plant;
     bool readable;
   } cases[] = {
       {"a plain file at the cap", [&] { writeText(padded); }, true},
-      {"a file one byte over the cap", [&] { writeText(padded + std::string(UserDefault::kMaxFileBytes + 1 - padded.size(), 'x')); }, false},
+      {"a good file one byte past the cap", [&] { writeText(over); }, false},
       {"a huge file", [&] { writeText(good); fs::resize_file(file_, 300u << 20); }, false},
       {"a link to a good file", [&] { std::ofstream(outside, std::ios::binary) << good; fs::create_symlink(outside, file_); }, false},
       {"a dangling link", [&] { fs::create_symlink(dir_ / "nowhere", file_); }, false},
@@ -278,10 +275,11 @@ TEST_F(UserDefaultTest, ALinkAFolderOrAFileOverTheCapReadsAsDamaged) {
     kv()->resetForTests(file_);
     EXPECT_EQ(log_.size(), c.readable ? 0u : 1u);
     if (c.readable) {
-      EXPECT_TRUE(kv()->getBoolForKey("k0"));
+      EXPECT_TRUE(kv()->getBoolForKey(capKey));
       continue;
     }
     EXPECT_FALSE(kv()->getBoolForKey("is_First"));
+    EXPECT_FALSE(kv()->getBoolForKey(capKey + "k"));
     if (fs::is_directory(file_)) continue;  // a folder cannot be replaced by a rename
     kv()->setBoolForKey("is_Rating", true);
     ASSERT_TRUE(kv()->flush());
