@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "christmas/tree_making/TreeMakingSelection.h"
+#include "christmas/tree_making/Tree_Making.h"
+#include "christmas/tree_making/Tree_Making_2.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -175,6 +178,12 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+    {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
+     [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
+    {"Tree_Making", [] { return Tree_Making::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_setting, TM_Hand}; }},
+    {"Tree_Making_2", [] { return Tree_Making_2::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_2_setting, TM2_Hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
