@@ -8,3 +8,5 @@ extern const char* const wrong_appriciation_clips[4];
 // Plays, once at pitch 1, pan 0 and gain 1, a clip drawn uniformly from the engine's generator.
 void play_random_appriciation();
 void play_random_wrong_appriciation();
+// The same draw over the four wrong clips as ".mp3" files (the Christmas popups' set).
+void play_random_wrong_appriciation_mp3();
