@@ -179,8 +179,10 @@ bool ChristmasScienceView::init() {
   add_sprite(this, "Chrm_SV_WindowLight.png", Vec2(512, 384), Placement().ownScale().atZ(1));
   top_decoration = add_sprite(this, "Chrm_SV_Use1_1.png", Vec2(512, 630), Placement().ownScale().atZ(2));
   top_decoration->setVisible(false);
-  for (int n = 1; n <= kTapItems; ++n)
+  for (int n = 1; n <= kTapItems; ++n) {
     tap_items[n] = add_sprite(this, numbered("Chrm_SV_TapItemBfr%d.png", n), kTapItemAt[n], Placement().ownScale().atZ(1));
+    tap_items[n]->setTag(0);  // inert until the colour step ends
+  }
   for (int n = 1; n <= kWebs; ++n)
     webs[n] = add_sprite(this, numbered("Chrm_SV_WebDirt%d.png", n), kWebAt[n], Placement().ownScale().atZ(1));
   for (int j = 1; j <= kFloorStains; ++j) {
