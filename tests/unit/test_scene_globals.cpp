@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "christmas/science_lab/ChristmasScienceView.h"
+#include "christmas/science_lab/Christmas_BetteryView.h"
+#include "christmas/science_lab/Christmas_BoardNumber.h"
+#include "christmas/science_lab/Christmas_DurbinStar.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
 #include "christmas/tree_making/Tree_Making.h"
 #include "christmas/tree_making/Tree_Making_2.h"
@@ -178,6 +182,14 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+    {"ChristmasScienceView", [] { return ChristmasScienceView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasScienceView_Setting, hnd_ScienceView[1], hnd_ScienceView[14]}; }},
+    {"Christmas_BoardNumber", [] { return Christmas_BoardNumber::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_BoardNmber, hnd_BoardView}; }},
+    {"Christmas_BetteryView", [] { return Christmas_BetteryView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Bettry, hnd_BetteryView}; }},
+    {"Christmas_DurbinStar", [] { return Christmas_DurbinStar::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Durbin, hnd_DurbinView}; }},
     {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
      [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
     {"Tree_Making", [] { return Tree_Making::createScene(); },
