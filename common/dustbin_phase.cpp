@@ -76,6 +76,16 @@ int dustbin_phase::pieceUnder(const Rect& probeBox) const {
   return 0;
 }
 
+int dustbin_phase::pieceAt(Vec2 point) const {
+  if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
+  for (int n = 1; n <= pieces(); ++n) {
+    Sprite* p = piece(n);
+    const bool liftable = p->getTag() != kThrownTag && (config_.liftByTag || p->getOpacity() == kLiftable);
+    if (liftable && p->getBoundingBox().containsPoint(point)) return n;
+  }
+  return 0;
+}
+
 void dustbin_phase::lift(int n) {
   Sprite* p = piece(n);
   if (!p) return;
@@ -105,8 +115,12 @@ dustbin_phase::Drop dustbin_phase::drop() {
       p->setLocalZOrder(missZ == kZBeforeLift ? heldFromZ_ : missZ);
       return Drop::Missed;
     }
-    p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
-                                  CallFuncN::create([missZ](Node* node) { node->setLocalZOrder(missZ); }), nullptr));
+    const std::function<void()> missHome = config_.missHome;
+    p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)), CallFuncN::create([missZ, missHome](Node* node) {
+                                    node->setLocalZOrder(missZ);
+                                    if (missHome) missHome();
+                                  }),
+                                  nullptr));
     return Drop::Missed;
   }
 
@@ -135,7 +149,18 @@ dustbin_phase::Drop dustbin_phase::drop() {
 
   p->setTag(kThrownTag);
   if (config_.thrownOpacity >= 0) p->setOpacity(uint8_t(config_.thrownOpacity));
-  if (config_.landScale > 0) {
+  if (config_.riseTime > 0) {
+    const int riseZ = config_.riseZ;
+    FiniteTimeAction* land =
+        config_.landScale > 0
+            ? static_cast<FiniteTimeAction*>(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
+                                                           RotateBy::create(config_.jumpTime, config_.spin),
+                                                           ScaleTo::create(config_.jumpTime, config_.landScale), nullptr))
+            : Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
+                            RotateBy::create(config_.jumpTime, config_.spin), nullptr);
+    p->runAction(Sequence::create(MoveTo::create(config_.riseTime, config_.riseTo),
+                                  CallFuncN::create([riseZ](Node* node) { node->setLocalZOrder(riseZ); }), land, nullptr));
+  } else if (config_.landScale > 0) {
     p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
                                RotateBy::create(config_.jumpTime, config_.spin),
                                ScaleTo::create(config_.jumpTime, config_.landScale), nullptr));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ class dustbin_phase {
     float binExitSoundTime = 0.24f;
     // The counter label's y scales when they differ from its x scales (0: the same as x).
     float labelPulseScaleY = 0, labelRestScaleY = 0;
+    // A binned piece first rises to `riseTo` (bin units) in `riseTime` and then takes z `riseZ`
+    // before it lands (a riseTime of 0 lands at once, as above).
+    qb::Vec2 riseTo;
+    float riseTime = 0;
+    int riseZ = 0;
+    // Called once a missed piece is back home and has its z-order (none when empty).
+    std::function<void()> missHome;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -107,6 +115,8 @@ class dustbin_phase {
   // `probeBox` (the room's space); 0 when none, or when the bin is busy and the room lifts only
   // while it is idle.
   int pieceUnder(const qb::Rect& probeBox) const;
+  // The same for a touch point: the lowest-numbered liftable piece whose box contains `point`.
+  int pieceAt(qb::Vec2 point) const;
   // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
   void lift(int n);
   int held() const { return held_; }

@@ -107,5 +107,15 @@ void registerShellGlobals() {
   expose("which_oregami", &which_oregami);
   expose("which_Sticker", &which_Sticker);
   expose("select_color", &select_color);
+  expose("whichSnowManEye", &whichSnowManEye);
+  expose("whichSnowManHand", &whichSnowManHand);
+  expose("whichSnowManHat", &whichSnowManHat);
+  expose("whichSnowManLips", &whichSnowManLips);
+  expose("whichSnowManNose", &whichSnowManNose);
+  expose("whichSnowManWeijin", &whichSnowManWeijin);
+  expose("whichTreeDecoBall", &whichTreeDecoBall);
+  expose("whichTreeDecoRibbon", &whichTreeDecoRibbon);
+  expose("whichTreeDecoStar", &whichTreeDecoStar);
+  expose("whichTreeDecoXtras", &whichTreeDecoXtras);
   qb::Inspect::registerValue("MapSkeleRendererCache", [] { return std::to_string(MapSkeleRendererCache.size()); });
 }
