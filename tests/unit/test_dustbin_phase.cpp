@@ -1,6 +1,7 @@
 // The dustbin phase: the lowest-numbered piece whose box meets the probe is lifted, a drop on the
 // bin counts the piece and seats it in the bin, a miss flies home to z 1, every drop misses before
-// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves.
+// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves; a lift by
+// the touch point, a binned piece that rises before it lands, and a room told when a miss is home.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -323,3 +324,55 @@ TEST_F(DustbinPhaseTest, TheBinsClipsCanFollowItsMovesItCanLeaveWithoutTurningAn
 }
 
 }  // namespace
+
+TEST_F(DustbinPhaseTest, TheLowestNumberedPieceWhoseBoxHoldsTheTouchPointIsLifted) {
+  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 1) << "pieces 1 and 2 both hold it";
+  EXPECT_EQ(phase.pieceAt(Vec2(270, 300)), 2);
+  EXPECT_EQ(phase.pieceAt(Vec2(632, 332)), 3) << "the box's edge counts";
+  EXPECT_EQ(phase.pieceAt(Vec2(633, 300)), 0);
+  pieces[0]->setOpacity(250);
+  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only opacity 255 can be lifted";
+  pieces[2]->setScale(0);
+  EXPECT_EQ(phase.pieceAt(Vec2(600, 300)), 0) << "a piece at scale 0 has no box";
+}
+
+TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseFirstAndARoomHearsWhenAMissIsHome) {
+  int homeCalls = 0;
+  dustbin_phase::Config rising = config;
+  rising.binZ = 3;
+  rising.riseTo = Vec2(73, 254);
+  rising.riseTime = 0.2f;
+  rising.riseZ = 1;
+  rising.jumpHeight = 0;
+  rising.spin = 720;
+  rising.landScale = 0.5f;
+  rising.missHome = [&homeCalls] { ++homeCalls; };
+  dustbin_phase other;
+  other.setUp(rising, bin, label);
+  for (Sprite* s : pieces) other.addPiece(s, s->getPosition());
+  other.binIn();
+  advance(0.6);
+
+  other.lift(1);
+  other.drag(Vec2(776, 20));
+  ASSERT_EQ(other.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
+  advance(0.1);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3) << "still rising";
+  EXPECT_NEAR(pieces[0]->getRotation(), 0, 0.01);
+  advance(0.12);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1);
+  advance(0.25);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), other.landing()));
+  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01);
+  EXPECT_NEAR(pieces[0]->getScaleX(), 0.5, 0.01);
+
+  other.lift(2);
+  other.drag(Vec2(400, 500));
+  ASSERT_EQ(other.drop(), dustbin_phase::Drop::Missed);
+  advance(0.1);
+  EXPECT_EQ(homeCalls, 0) << "still in flight";
+  advance(0.15);
+  EXPECT_EQ(homeCalls, 1);
+  EXPECT_EQ(pieces[1]->getLocalZOrder(), 1);
+}

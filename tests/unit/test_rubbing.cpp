@@ -1,6 +1,7 @@
 // The rubbing rule: a piece fades by 5 per touching move and clears at its threshold (a faint piece
 // clears instead of wrapping round), the clip starts only when its guard has run out, a cleared
-// piece plays nothing, and the contact square reaches up and right from the box centre.
+// piece plays nothing, and the contact square reaches up and right from the box centre; a rule with
+// its own fade step, and one that stops its last clip before it starts the next.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -104,6 +105,54 @@ TEST_F(RubbingTest, AClearedPiecePlaysNothing) {
   EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Untouched);
   EXPECT_EQ(id, 7u);
   EXPECT_EQ(timesPlayed("towel RUB.ogg"), 0);
+}
+
+TEST_F(RubbingTest, ARuleWithItsOwnFadeStepClearsAfterItsOwnCountOfMoves) {
+  struct Case {
+    int fade, threshold, movesToClear;
+  };
+  // 255 - 22 * 10 = 35 is the first value at or below 39; 255 - 25 * 10 = 5 the first at or below 10.
+  for (const Case c : {Case{10, 39, 22}, Case{10, 10, 25}, Case{5, 10, 49}}) {
+    const rubbing rule(guard, "cream put.mp3", 0.5f, c.threshold, c.fade);
+    EXPECT_EQ(rule.fade(), c.fade);
+    piece->setOpacity(255);
+    unsigned id = 0;
+    int moves = 0;
+    while (rule.rub(piece, id) == rubbing::Result::Faded) ++moves;
+    EXPECT_EQ(moves + 1, c.movesToClear) << c.fade << " " << c.threshold;
+    EXPECT_EQ(piece->getOpacity(), 0);
+  }
+}
+
+TEST_F(RubbingTest, ARestartingRuleStopsItsLastClipBeforeTheNext) {
+  // Both clips exist and still play when the next one starts.
+  writeAsset("cream put.mp3");
+  writeAsset("towel RUB.ogg");
+  audio->lengths["cream put.mp3"] = 5;
+  audio->lengths["towel RUB.ogg"] = 5;
+  rubbing rule(guard, "cream put.mp3", 0.52f, 39, 10);
+  rule.restartingClip();
+  unsigned id = 0;
+  rule.rub(piece, id);
+  const unsigned first = id;
+  ASSERT_NE(first, 0u);
+  clearTrace();
+  rule.rub(piece, id);
+  EXPECT_EQ(countTrace("sound stop"), 0) << "the guard still runs: the clip plays on";
+  advance(0.55);
+  rule.rub(piece, id);
+  EXPECT_TRUE(hasTrace("sound stop id=" + std::to_string(first))) << traceText();
+  EXPECT_NE(id, first);
+  EXPECT_EQ(timesPlayed("cream put.mp3"), 1);
+  // A plain rule lets its last clip play on.
+  const rubbing plain(guard, "towel RUB.ogg", 0.1f);
+  advance(0.6);
+  unsigned other = 0;
+  plain.rub(piece, other);
+  advance(0.2);
+  clearTrace();
+  plain.rub(piece, other);
+  EXPECT_EQ(countTrace("sound stop"), 0);
 }
 
 TEST_F(RubbingTest, TheContactSquareReachesUpAndRightFromTheBoxCentre) {
