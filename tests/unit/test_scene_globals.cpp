@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "christmas/garden/Christmas_BallAirFillView.h"
+#include "christmas/garden/Christmas_BenchRepair.h"
+#include "christmas/garden/Christmas_GardenView.h"
+#include "christmas/garden/Christmas_SnowManDecoreView.h"
+#include "christmas/garden/Christmas_TreePopupView.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -175,6 +180,21 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+
+    {"Christmas_GardenView", [] { return Christmas_GardenView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_GardenView_Setting, hndGardenView}; }},
+    {"Christmas_SnowManDecoreView", [] { return Christmas_SnowManDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Snowman}; }},
+    {"Christmas_TreePopupView", [] { return Christmas_TreePopupView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Trees}; }},
+    {"Christmas_BenchRepair", [] { return Christmas_BenchRepair::createScene(); },
+     [] {
+       std::vector<Node*> globals{stn_Christ_Bench};
+       for (int k = 1; k <= Christmas_BenchRepair::kHands; ++k) globals.push_back(hnd_BenchRepair[k]);
+       return globals;
+     }},
+    {"Christmas_BallAirFillView", [] { return Christmas_BallAirFillView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_BallAirFillView, hnd_BallAirView}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
