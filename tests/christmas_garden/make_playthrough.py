@@ -21,18 +21,6 @@ from playthrough import Script, add, sub  # noqa: E402
 s = Script()
 
 
-def down(p):
-    s.line("down %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def move(p):
-    s.line("move %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def up(p):
-    s.line("up %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
 # --- the dressing popups ---------------------------------------------------------------------------
 
 SLOTS = [None, (265, 200), (395, 200), (523, 200), (656, 200), (793, 200)]
@@ -108,9 +96,9 @@ def bench_play():
         s.expect("sound HammerTap.mp3")
         s.wait(0.6)
     s.line("# Both screws in: the hammer, let go where its box meets the target at (364, 374), stays there.")
-    down(HAMMER_GRIP)
-    move((364, 340))
-    up((364, 340))
+    s.down(HAMMER_GRIP)
+    s.move((364, 340))
+    s.up((364, 340))
     s.wait(1.1)
     s.line("# Two blows on the wood: the first lifts the hammer to (520, 398); then the glue comes in.")
     s.tap((364, 372))
@@ -123,23 +111,23 @@ def bench_play():
     s.expect("sound Glue_Drop.mp3")
     s.line("# The brush: 22 moves a piece clear it (-10 a move, clear at 39 or less). Patch 2, patch 1, then")
     s.line("# the crack, whose moves also reach patch 3; 1.0 s after the fourth piece the popup pops.")
-    down(BOTTLE_HOME)
+    s.down(BOTTLE_HOME)
     for piece in [PATCHES[1], PATCHES[0], CRACK]:
         finger = sub(piece, BRUSH_PROBE)
         for i in range(22):
-            move(add(finger, (i % 2, 0)))
-    up((500, 400))
+            s.move(add(finger, (i % 2, 0)))
+    s.up((500, 400))
     s.expect("sound cream put.mp3")
 
 
 def ball_play():
     s.line("# The pump handle held: a tick every 0.5 s, the ball grows every third; nine ticks fill it.")
     s.wait(0.2)
-    down((323, 320))
+    s.down((323, 320))
     s.wait(1.0)
     s.expect("sound Air Pump.ogg")
     s.wait(4.3)
-    up((323, 320))
+    s.up((323, 320))
     s.expect("sound tool_particle.mp3")
 
 
@@ -233,12 +221,12 @@ s.line()
 s.line("# The jug held: its spout rides 100 right of the finger. One plant grows a 0.5 s tick: A and B")
 s.line("# in five ticks, C and D in three. The fourth plant ends the watering under the finger and the")
 s.line("# decoration panel enters.")
-down((150, 200))
+s.down((150, 200))
 s.expect("sound Shower.ogg")
 for plant, seconds in PLANTS:
-    move(sub(plant, (100, 0)))
+    s.move(sub(plant, (100, 0)))
     s.wait(seconds)
-up((607, 185))
+s.up((607, 185))
 s.expect("host hideBanner")
 s.expect("global isBannerHide true")
 

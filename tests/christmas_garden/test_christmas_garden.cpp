@@ -6,7 +6,6 @@
 // three; growing on after the jug is let go; the end under a held jug), and the panel items (only on
 // their own shadow, flying home otherwise) that complete the level. The popups are closed here by
 // popping their scene; their own tests play them.
-#include <set>
 #include <string>
 
 #include "christmas/garden/Christmas_GardenView.h"
@@ -76,13 +75,6 @@ class GardenTest : public RoomTest {
       up(Vec2(500, 400));
       advance(0.4);  // the jug is back where it waits
     }
-  }
-  int praises() const {
-    static const std::set<std::string> kPraise = {"amzing.ogg",  "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
-                                                   "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
-    int n = 0;
-    for (const std::string& s : soundsPlayed()) n += kPraise.count(s) ? 1 : 0;
-    return n;
   }
   bool levelComplete() const {
     bool popup = false;
@@ -219,7 +211,7 @@ TEST_F(GardenTest, TwentySevenThrowsPraiseNineTimesAndSendTheBinAwayAndArmTheSno
       EXPECT_NE(room->snowman_body->getTag(), Room::kArmed) << k;
     }
   }
-  EXPECT_EQ(praises(), 9);
+  EXPECT_EQ(praisesPlayed(), 9);
   EXPECT_EQ(room->praise_count, 0);
   EXPECT_EQ(room->bin_counter->getString(), "0");
   EXPECT_EQ(room->snowman_body->getTag(), Room::kArmed);
@@ -279,7 +271,7 @@ TEST_F(GardenTest, TheOpenersPushTheirPopupsInTurnAndTheReportBacksArmTheNext) {
     advance(0.2);
     EXPECT_EQ(s.next->getTag(), Room::kArmed);
     EXPECT_TRUE(near(hndGardenView->hand_sprite->getPosition(), s.blink));
-    EXPECT_GE(praises(), 1);
+    EXPECT_GE(praisesPlayed(), 1);
     // The opener does not open twice.
     tapAt(s.opener->getPosition());
     EXPECT_EQ(runningClass(), "Christmas_GardenView");
@@ -343,7 +335,7 @@ TEST_F(GardenTest, TheTreesReportBackBringsTheJugWithNoHintAndTheFirstGrabShowsT
   for (Sprite* opener : {room->snowman_body, room->bench, room->volleyball}) openAndClose(opener);
   clearTrace();
   openAndClose(room->tree);
-  EXPECT_EQ(praises(), 0) << "the tree's report-back does not praise";
+  EXPECT_EQ(praisesPlayed(), 0) << "the tree's report-back does not praise";
   advance(1.0);
   EXPECT_TRUE(near(room->water_jug->getPosition(), Vec2(150, 200)));
   EXPECT_GT(room->water_jug->getNumberOfRunningActions(), 0u) << "its waiting pulse";
@@ -489,7 +481,7 @@ TEST_F(GardenTest, PanelItemsGoOnlyOntoTheirOwnShadowAndTheThirdCompletesTheLeve
     advance(0.6);
     EXPECT_FLOAT_EQ(room->shadows[k]->getScaleY(), 1);
   }
-  EXPECT_EQ(praises(), 3);
+  EXPECT_EQ(praisesPlayed(), 3);
   EXPECT_TRUE(levelComplete());
   EXPECT_FLOAT_EQ(room->panel->getScaleY(), 0) << "the panel folds";
   // A used item is never picked again.

@@ -27,10 +27,7 @@ class BenchTest : public RoomTest {
     RoomTest::SetUp();
     launchSqueeze();
     installRecordingAudio();
-    Scene* scene = Popup::createScene();
-    scene->retain();
-    popup = openPopup<Popup>(scene);
-    scene->release();
+    popup = openPopup<Popup>();
     ASSERT_NE(popup, nullptr);
   }
   void tapUntilDone(Vec2 p) {

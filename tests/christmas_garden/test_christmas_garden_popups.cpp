@@ -23,21 +23,17 @@ using namespace qb;
 
 namespace {
 
-const char* const kBurstPlist =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-    "<key>maxParticles</key><integer>10</integer><key>duration</key><real>0.5</real>"
-    "<key>particleLifespan</key><real>0.5</real></dict></plist>";
-
-// A popup pushed over an empty scene.
+// A popup pushed over an empty scene, with the layout the garden leaves and the interstitial flag on.
 class PopupTest : public RoomTest {
  protected:
   template <class T>
   T* open() {
-    Scene* scene = T::createScene();
-    scene->retain();
-    T* popup = openPopup<T>(scene);
-    scene->release();
-    return popup;
+    launchSqueeze();
+    installRecordingAudio();
+    writeAsset("ParticleChristmas.plist", kStandInBurstPlist);
+    how_open = 2;
+    isFullAdShouldShow = true;
+    return openPopup<T>();
   }
   // Taps the category, waits for its items, taps item j and lets its pulse end.
   void choose(decore_item_popup& decore, int c, int j) {
@@ -59,12 +55,7 @@ class PopupTest : public RoomTest {
 class SnowmanTest : public PopupTest {
  protected:
   void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    installRecordingAudio();
-    writeAsset("ParticleChristmas.plist", kBurstPlist);
-    how_open = 2;  // as the garden leaves it
-    isFullAdShouldShow = true;
+    PopupTest::SetUp();
     popup = open<Christmas_SnowManDecoreView>();
     ASSERT_NE(popup, nullptr);
   }
@@ -152,11 +143,7 @@ TEST_F(SnowmanTest, TwoTapsOnTheLitDonePopOnlyThePopup) {
 class TreeTest : public PopupTest {
  protected:
   void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    installRecordingAudio();
-    writeAsset("ParticleChristmas.plist", kBurstPlist);
-    how_open = 2;
+    PopupTest::SetUp();
     popup = open<Christmas_TreePopupView>();
     ASSERT_NE(popup, nullptr);
   }
@@ -214,10 +201,7 @@ TEST_F(TreeTest, FourCategoriesLightDoneAndWriteTheTreesGlobalsWithBurstAOnly) {
 class BallPumpTest : public PopupTest {
  protected:
   void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    installRecordingAudio();
-    how_open = 2;
+    PopupTest::SetUp();
     popup = open<Christmas_BallAirFillView>();
     ASSERT_NE(popup, nullptr);
   }

@@ -5,7 +5,6 @@
 // choice (repeats do not count twice), every fourth choice praises, the fixed-bursts category
 // restarts bursts B and C while the others bring burst A onto their part, and a category outside the
 // range dresses nothing.
-#include <set>
 #include <string>
 
 #include "common/decore_item_popup.h"
@@ -19,11 +18,6 @@ using namespace qb;
 
 namespace {
 
-const char* const kBurstPlist =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-    "<key>maxParticles</key><integer>10</integer><key>duration</key><real>0.5</real>"
-    "<key>particleLifespan</key><real>0.5</real></dict></plist>";
-
 int g_chosen[4];
 
 class DecoreItemPopupTest : public RoomTest {
@@ -32,7 +26,7 @@ class DecoreItemPopupTest : public RoomTest {
   void SetUp() override {
     RoomTest::SetUp();
     installRecordingAudio();
-    writeAsset("ParticleChristmas.plist", kBurstPlist);
+    writeAsset("ParticleChristmas.plist", kStandInBurstPlist);
     for (int& g : g_chosen) g = 1;
     Scene* scene = Scene::create();
     root = Layer::create();
@@ -81,13 +75,6 @@ class DecoreItemPopupTest : public RoomTest {
   void choose(int j) {
     touch(decore_item_popup::kSlots[j]);
     advance(0.45);
-  }
-  int praises() const {
-    static const std::set<std::string> kPraise = {"amzing.ogg",  "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg",
-                                                   "perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg"};
-    int n = 0;
-    for (const std::string& s : soundsPlayed()) n += kPraise.count(s) ? 1 : 0;
-    return n;
   }
 
   Layer* root = nullptr;
@@ -207,17 +194,17 @@ TEST_F(DecoreItemPopupTest, EveryFourthChoiceOverAllCategoriesPraises) {
   rowIn();
   open(1);
   for (int j : {1, 2, 3}) choose(j);
-  EXPECT_EQ(praises(), 0);
+  EXPECT_EQ(praisesPlayed(), 0);
   touch(Vec2(820, 300));
   advance(1.5);
   open(2);
   choose(1);
-  EXPECT_EQ(praises(), 1);
+  EXPECT_EQ(praisesPlayed(), 1);
   EXPECT_EQ(decore.praiseCount(), 0);
   for (int j : {2, 3, 4}) choose(j);
-  EXPECT_EQ(praises(), 1);
+  EXPECT_EQ(praisesPlayed(), 1);
   choose(5);
-  EXPECT_EQ(praises(), 2);
+  EXPECT_EQ(praisesPlayed(), 2);
 }
 
 TEST_F(DecoreItemPopupTest, TheFixedBurstsCategoryRestartsBAndCTheOthersBringAOntoTheirPart) {
