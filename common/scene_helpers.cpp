@@ -23,17 +23,16 @@ Sprite* add_sprite(Node* parent, const std::string& file, Vec2 at, const Place& 
 
 namespace {
 
-// `format` filled with the numbers, kept whole whatever its length.
-template <class... N>
-std::string formatted(const char* format, N... numbers) {
+template <class... Ints>
+std::string formatted(const char* format, Ints... n) {
   char small[96];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int length = std::snprintf(small, sizeof small, format, numbers...);
+  const int length = std::snprintf(small, sizeof small, format, n...);
   if (length < 0) return std::string();
   if (size_t(length) < sizeof small) return std::string(small, size_t(length));
   std::vector<char> big(size_t(length) + 1);
-  std::snprintf(big.data(), big.size(), format, numbers...);
+  std::snprintf(big.data(), big.size(), format, n...);
 #pragma GCC diagnostic pop
   return std::string(big.data(), size_t(length));
 }
