@@ -1,0 +1,166 @@
+#include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
+
+#include "app/BridgeClass.h"
+#include "app/Promova.h"
+#include "common/globals.h"
+#include "common/praise.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
+#include "qb/director.h"
+#include "qb/event.h"
+#include "qb/particles.h"
+#include "qb/random.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+setting_panel* stn_Christ_Decoration = nullptr;
+
+namespace {
+
+using Stage = Christmas_BedroomCleanDecoreView;
+
+const Vec2 kBenchObjects[7] = {{}, {256, 320}, {442, 336}, {503, 408}, {593, 262}, {592, 412}, {189, 360}};
+const Vec2 kToyPlaces[Stage::kToys + 1] = {{},         {434, 416}, {262, 565}, {283, 480}, {219, 485},
+                                            {313, 564}, {219, 570}, {343, 484}, {369, 564}};
+const Vec2 kDecorations[Stage::kCategories + 1] = {{}, {985, 605}, {523, 756}, {532, 712}, {776, 461}};
+const Vec2 kParking(1e8f, 1e8f);
+
+}  // namespace
+
+Vec2 Christmas_BedroomCleanDecoreView::decorationPoint(int k) {
+  return k >= 1 && k <= kCategories ? kDecorations[k] : Vec2();
+}
+
+Scene* Christmas_BedroomCleanDecoreView::createScene() {
+  return scene_frame::create_scene<Christmas_BedroomCleanDecoreView>();
+}
+
+Christmas_BedroomCleanDecoreView::~Christmas_BedroomCleanDecoreView() {
+  scene_frame::release_globals(this, stn_Christ_Decoration);
+}
+
+bool Christmas_BedroomCleanDecoreView::init() {
+  if (!Layer::init()) return false;
+  isFullAdShouldShow = false;
+  // The overlay takes the layout in force (the classroom's top-right column).
+  scene_frame::OverlayConfig overlay;
+  overlay.overlay_z = 110;
+  scene_frame::attach_overlay(this, overlay, stn_Christ_Decoration);
+
+  // The tidied classroom.
+  add_sprite(this, "Chrm_CR_FloorItem1.png", Vec2(512, 384));
+  back_wall_ = add_sprite(this, "Chrm_CR_BGItem1.png", Vec2(512, 565));
+  add_sprite(this, "Chrm_BackItems.png", Vec2(512, 384));
+  add_sprite(this, "Chrm_RM_Table.png", Vec2(541, 356));
+  add_sprite(this, "Chrm_CR_DoneKabat.png", Vec2(26, 461));
+  add_sprite(this, "Chrm_RM_BenchsBack.png", Vec2(512, 185))->setAnchorPoint(Vec2(0.5f, 0));
+  add_sprite(this, "Chrm_RM_Benchs.png", Vec2(517, 84))->setAnchorPoint(Vec2(0.5f, 0));
+  add_sprite(this, "Chrm_RM_Board.png", Vec2(608, 566));
+  add_sprite(this, "Chrm_RM_BFrameUp.png", Vec2(608, 566));
+  add_sprite(this, "Chrm_CR_BoardAfter.png", Vec2(284, 650));
+  for (int n = 1; n <= 6; ++n) add_sprite(this, numbered("Chrm_CRObject%d.png", n), kBenchObjects[n]);
+  for (int n = 1; n <= kToys; ++n) toys_[n] = add_sprite(this, numbered("Chrm_CR_Toy%d.png", n), kToyPlaces[n]);
+  toys_[2]->setRotation(-90);
+  toys_[4]->setRotation(-90);
+  toys_[5]->setRotation(90);
+  toys_[8]->setRotation(80);
+  toys_[7]->setScale(0.6f);
+
+  // The decoration pictures, the fourth first, each at option 1 (not design-scaled).
+  for (int k = kCategories; k >= 1; --k) {
+    decorations_[k] = add_sprite(this, numbered("Christmas_CR_UseItem%d_1.png", k), kDecorations[k],
+                                 Placement().atZ(k == 3 ? 1 : 0).ownScale());
+  }
+
+  sparkle_ = ParticleSystem::create("toolComplete.plist");
+  sparkle_->setScale(1.0f);
+  sparkle_->setPosition(kParking);
+  sparkle_->stopSystem();
+  addChild(sparkle_, 0);
+
+  scheduleOnce(&Christmas_BedroomCleanDecoreView::KeyBackOn, scene_frame::kKeypadDelay);
+  scene_frame::start_view(this);
+  setScaleY(BridgeClass::scaleMyView());
+
+  Promova::hideBannerAds();
+  isBannerHide = true;
+  scene_frame::squeeze(this);
+  scene_frame::bind_touches(this);
+  return true;
+}
+
+void Christmas_BedroomCleanDecoreView::onKeyReleased(KeyCode, Event*) {}
+
+// --- touches ----------------------------------------------------------------------------------
+
+bool Christmas_BedroomCleanDecoreView::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertToNodeSpace(touch->getLocation());
+  return true;
+}
+
+void Christmas_BedroomCleanDecoreView::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertToNodeSpace(touch->getLocation());
+}
+
+void Christmas_BedroomCleanDecoreView::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertToNodeSpace(touch->getLocation());
+}
+
+// --- panels and completion ----------------------------------------------------------------------
+
+void Christmas_BedroomCleanDecoreView::Main_panel_entry(float) {}
+
+void Christmas_BedroomCleanDecoreView::Main_panel_exit(float) {}
+
+void Christmas_BedroomCleanDecoreView::Jelly_effect(Node* node, float delay, int times) {
+  const float sx = node->getScaleX(), sy = node->getScaleY();
+  // -1 repeats without end: the largest unsigned count.
+  node->runAction(Sequence::create(
+      DelayTime::create(delay),
+      Repeat::create(Sequence::create(ScaleTo::create(0.3, sx + 0.1f, sy - 0.1f), ScaleTo::create(0.3, sx, sy)),
+                     unsigned(times))));
+}
+
+void Christmas_BedroomCleanDecoreView::Level_complete() {
+  for (int k = 1; k <= kCategories; ++k)
+    if (!chosen[k]) return;
+  if (completed) return;
+  completed = true;
+  ParticleSystem* stars = ParticleSystem::create("fallingstar.plist");
+  stars->setPosition(512, 512);
+  addChild(stars, 3);
+  play_effect("ending particle.mp3");
+  if (stn_Christ_Decoration) stn_Christ_Decoration->levelComplete_Setting();
+}
+
+void Christmas_BedroomCleanDecoreView::appriciation() {
+  static const char* const kClips[7] = {"perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg", "amzing.ogg",
+                                        "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg"};
+  play_effect(kClips[Random::randInt(1, 7) - 1]);
+}
+
+// --- the common scene members -------------------------------------------------------------------
+
+void Christmas_BedroomCleanDecoreView::viewScale(float) { setScaleY(BridgeClass::scaleMyView()); }
+
+void Christmas_BedroomCleanDecoreView::KeyBackOn(float) { setKeypadEnabled(true); }
+
+void Christmas_BedroomCleanDecoreView::Touch_Enable(float) {
+  Director::getInstance()->getEventDispatcher()->setEnabled(true);
+}
+
+void Christmas_BedroomCleanDecoreView::Touch_Disable(float) {
+  Director::getInstance()->getEventDispatcher()->setEnabled(false);
+}
+
+void Christmas_BedroomCleanDecoreView::Tap_Sound() { play_effect("tap button.mp3"); }
+
+void Christmas_BedroomCleanDecoreView::wrong_appriciation() {
+  static const char* const kClips[4] = {"No.mp3", "wrong_ans123.mp3", "girl-oops-try-again.mp3", "ohono.mp3"};
+  play_effect(kClips[Random::randInt(0, 3)]);
+}
+
+void Christmas_BedroomCleanDecoreView::menuCloseCallback(Ref*) { Director::getInstance()->end(); }
