@@ -60,6 +60,7 @@ class ChristmasKabot : public qb::Layer {
   qb::Sprite* place(int k) const { return k >= 0 && k < kPlaces ? places_[k] : nullptr; }
   qb::Sprite* item() const { return item_; }
   qb::Sprite* probe() const { return probe_; }
+  qb::ParticleSystem* sparkle() const { return sparkle_; }
   int placedCount() const { return placed_count; }
   int filled(int shelf) const { return shelf >= 1 && shelf <= kShelves ? filled_[shelf] : 0; }
   int currentKind() const { return current_kind; }

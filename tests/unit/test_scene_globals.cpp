@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "christmas/classroom/ChristmasClassRoom.h"
+#include "christmas/classroom/ChristmasKabot.h"
+#include "christmas/classroom/ChristmasNumberView.h"
+#include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
+#include "christmas/classroom/Chrm_BoardDrawing.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -175,6 +180,20 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+    {"ChristmasClassRoom", [] { return ChristmasClassRoom::createScene(); },
+     [] {
+       std::vector<Node*> globals{ChristmasClassRoom_Setting};
+       for (int i = 0; i < ChristmasClassRoom::kHintLayers; ++i) globals.push_back(hndClassRoom[i]);
+       return globals;
+     }},
+    {"Chrm_BoardDrawing", [] { return Chrm_BoardDrawing::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BoardDrawing_setting, Chrm_BoardDrawing_hand}; }},
+    {"ChristmasNumberView", [] { return ChristmasNumberView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasNumberView_Setting, ChristmasNumberView_hand}; }},
+    {"ChristmasKabot", [] { return ChristmasKabot::createScene(); },
+     [] { return std::vector<Node*>{ChristmasKabot_Setting, ChristmasKabot_hand}; }},
+    {"Christmas_BedroomCleanDecoreView", [] { return Christmas_BedroomCleanDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Decoration}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
