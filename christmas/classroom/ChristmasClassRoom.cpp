@@ -11,7 +11,6 @@
 #include "common/Hand_Indication.h"
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -23,7 +22,6 @@
 #include "qb/file_utils.h"
 #include "qb/label.h"
 #include "qb/particles.h"
-#include "qb/random.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
 
@@ -721,16 +719,3 @@ void ChristmasClassRoom::Level_Finish() {}
 void ChristmasClassRoom::KeyBackOn(float) { setKeypadEnabled(true); }
 
 void ChristmasClassRoom::viewScale(float) {}
-
-void ChristmasClassRoom::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
-
-void ChristmasClassRoom::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-
-void ChristmasClassRoom::Tap_Sound() { playClick(); }
-
-void ChristmasClassRoom::wrong_appriciation() {
-  static const char* const kClips[4] = {"No.mp3", "ohono.mp3", "wrong_ans123.mp3", "girl-oops-try-again.mp3"};
-  play_effect(kClips[Random::randInt(0, 3)]);
-}
-
-void ChristmasClassRoom::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -69,11 +69,6 @@ class ChristmasClassRoom : public qb::Layer {
   // The common scene members.
   void KeyBackOn(float dt = 0);
   void viewScale(float dt = 0);
-  void Touch_Enable(float dt = 0);
-  void Touch_Disable(float dt = 0);
-  void Tap_Sound();
-  void wrong_appriciation();
-  void menuCloseCallback(qb::Ref* sender);
 
   // Design points of the numbered objects (index from 1).
   static qb::Vec2 dustHome(int n);

@@ -4,7 +4,6 @@
 #include "common/Hand_Indication.h"
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
@@ -180,24 +179,6 @@ void ChristmasKabot::onTouchesEnded(Touch* touch, Event*) {
 
 // --- the common scene members -------------------------------------------------------------------
 
-void ChristmasKabot::Level_Finish(float) { Director::getInstance()->popScene(); }
-
 void ChristmasKabot::KeyBackOn(float) { setKeypadEnabled(true); }
 
 void ChristmasKabot::viewScale(float) {}
-
-void ChristmasKabot::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
-
-void ChristmasKabot::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-
-void ChristmasKabot::Tap_Sound() { play_effect("general_click.mp3"); }
-
-void ChristmasKabot::appriciation() { play_random_appriciation(); }
-
-void ChristmasKabot::wrong_appriciation() {
-  static const char* const kClips[4] = {"New_No.mp3", "New_ohono.mp3", "New_wrong_ans123.mp3",
-                                        "New_girl-oops-try-again.mp3"};
-  play_effect(kClips[Random::randInt(0, 3)]);
-}
-
-void ChristmasKabot::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

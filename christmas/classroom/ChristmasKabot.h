@@ -40,15 +40,8 @@ class ChristmasKabot : public qb::Layer {
   // Points the tutorial hand from the item to its shelf.
   void setIndication(float dt = 0);
   // The common scene members.
-  void Level_Finish(float dt = 0);
   void KeyBackOn(float dt = 0);
   void viewScale(float dt = 0);
-  void Touch_Enable(float dt = 0);
-  void Touch_Disable(float dt = 0);
-  void Tap_Sound();
-  void appriciation();
-  void wrong_appriciation();
-  void menuCloseCallback(qb::Ref* sender);
 
   // The kind the next item takes for the shelves' filled counts (0 asks the random draw).
   static int fixedKind(int f1, int f2, int f3);

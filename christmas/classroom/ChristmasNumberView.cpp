@@ -4,7 +4,6 @@
 #include "common/Hand_Indication.h"
 #include "common/design.h"
 #include "common/globals.h"
-#include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
@@ -12,7 +11,6 @@
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/particles.h"
-#include "qb/random.h"
 #include "qb/sprite.h"
 
 using namespace qb;
@@ -160,19 +158,3 @@ void ChristmasNumberView::Level_Finish(float) { Director::getInstance()->popScen
 void ChristmasNumberView::KeyBackOn(float) { setKeypadEnabled(true); }
 
 void ChristmasNumberView::viewScale(float) {}
-
-void ChristmasNumberView::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
-
-void ChristmasNumberView::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-
-void ChristmasNumberView::Tap_Sound() { play_effect("general_click.mp3"); }
-
-void ChristmasNumberView::appriciation() { play_random_appriciation(); }
-
-void ChristmasNumberView::wrong_appriciation() {
-  static const char* const kClips[4] = {"New_No.mp3", "New_ohono.mp3", "New_wrong_ans123.mp3",
-                                        "New_girl-oops-try-again.mp3"};
-  play_effect(kClips[Random::randInt(0, 3)]);
-}
-
-void ChristmasNumberView::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -40,12 +40,6 @@ class ChristmasNumberView : public qb::Layer {
   // The common scene members.
   void KeyBackOn(float dt = 0);
   void viewScale(float dt = 0);
-  void Touch_Enable(float dt = 0);
-  void Touch_Disable(float dt = 0);
-  void Tap_Sound();
-  void appriciation();
-  void wrong_appriciation();
-  void menuCloseCallback(qb::Ref* sender);
 
   // Design points of number n's outline and panel place.
   static qb::Vec2 outlinePlace(int n);

@@ -3,7 +3,6 @@
 #include "app/BridgeClass.h"
 #include "app/Promova.h"
 #include "common/globals.h"
-#include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
@@ -11,7 +10,6 @@
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/particles.h"
-#include "qb/random.h"
 #include "qb/sprite.h"
 
 using namespace qb;
@@ -136,31 +134,10 @@ void Christmas_BedroomCleanDecoreView::Level_complete() {
   if (stn_Christ_Decoration) stn_Christ_Decoration->levelComplete_Setting();
 }
 
-void Christmas_BedroomCleanDecoreView::appriciation() {
-  static const char* const kClips[7] = {"perfect.ogg", "Vary_Good.ogg", "Well_Done.ogg", "amzing.ogg",
-                                        "Excellent.ogg", "GOOD_JOB.ogg", "owsome.ogg"};
-  play_effect(kClips[Random::randInt(1, 7) - 1]);
-}
+void Christmas_BedroomCleanDecoreView::appriciation() { BridgeClass::Appriciation(); }
 
 // --- the common scene members -------------------------------------------------------------------
 
 void Christmas_BedroomCleanDecoreView::viewScale(float) { setScaleY(BridgeClass::scaleMyView()); }
 
 void Christmas_BedroomCleanDecoreView::KeyBackOn(float) { setKeypadEnabled(true); }
-
-void Christmas_BedroomCleanDecoreView::Touch_Enable(float) {
-  Director::getInstance()->getEventDispatcher()->setEnabled(true);
-}
-
-void Christmas_BedroomCleanDecoreView::Touch_Disable(float) {
-  Director::getInstance()->getEventDispatcher()->setEnabled(false);
-}
-
-void Christmas_BedroomCleanDecoreView::Tap_Sound() { play_effect("tap button.mp3"); }
-
-void Christmas_BedroomCleanDecoreView::wrong_appriciation() {
-  static const char* const kClips[4] = {"No.mp3", "wrong_ans123.mp3", "girl-oops-try-again.mp3", "ohono.mp3"};
-  play_effect(kClips[Random::randInt(0, 3)]);
-}
-
-void Christmas_BedroomCleanDecoreView::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

@@ -45,11 +45,6 @@ class Christmas_BedroomCleanDecoreView : public qb::Layer {
   // The common scene members.
   void viewScale(float dt = 0);
   void KeyBackOn(float dt = 0);
-  void Touch_Enable(float dt = 0);
-  void Touch_Disable(float dt = 0);
-  void Tap_Sound();
-  void wrong_appriciation();
-  void menuCloseCallback(qb::Ref* sender);
 
   // Design point of category k's decoration picture.
   static qb::Vec2 decorationPoint(int k);

@@ -6,7 +6,6 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/popup_opening.h"
-#include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -344,15 +343,3 @@ void Chrm_BoardDrawing::change_scene(float) { Director::getInstance()->popScene(
 void Chrm_BoardDrawing::KeyBackOn(float) { setKeypadEnabled(true); }
 
 void Chrm_BoardDrawing::viewScale(float) {}
-
-void Chrm_BoardDrawing::Touch_Enable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
-
-void Chrm_BoardDrawing::Touch_Disable(float) { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
-
-void Chrm_BoardDrawing::Tap_Sound() { playTap(); }
-
-void Chrm_BoardDrawing::appriciation() { play_random_appriciation(); }
-
-void Chrm_BoardDrawing::wrong_appriciation() { play_random_wrong_appriciation(); }
-
-void Chrm_BoardDrawing::menuCloseCallback(Ref*) { Director::getInstance()->end(); }

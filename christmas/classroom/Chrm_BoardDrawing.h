@@ -62,12 +62,6 @@ class Chrm_BoardDrawing : public qb::Layer {
   // The common scene members.
   void KeyBackOn(float dt = 0);
   void viewScale(float dt = 0);
-  void Touch_Enable(float dt = 0);
-  void Touch_Disable(float dt = 0);
-  void Tap_Sound();
-  void appriciation();
-  void wrong_appriciation();
-  void menuCloseCallback(qb::Ref* sender);
 
   // --- read by tests -------------------------------------------------------------------------
   int cellCounter() const { return cell_counter; }
