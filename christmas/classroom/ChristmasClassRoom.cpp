@@ -194,11 +194,11 @@ bool ChristmasClassRoom::init() {
   binConfig.landYSpan = 73;
   binConfig.jumpTime = 0.2f;
   binConfig.landScale = 0.5f;
-  binConfig.landOverMouth = true;
-  binConfig.mouthPoint = Vec2(73, 254);
-  binConfig.mouthTime = 0.2f;
-  binConfig.mouthZ = 1;
-  binConfig.spinTo = 720;
+  binConfig.landRises = true;
+  binConfig.landRise = Vec2(73, 254);
+  binConfig.landRiseTime = 0.2f;
+  binConfig.landRiseZ = 1;
+  binConfig.spin = 720;
   binConfig.labelPulseScale = 1.2f * d.fx;
   binConfig.labelPulseScaleY = 1.2f * d.fy;
   binConfig.labelPulseUp = 0.5f;

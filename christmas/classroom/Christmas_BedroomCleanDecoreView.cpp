@@ -73,11 +73,36 @@ bool Christmas_BedroomCleanDecoreView::init() {
                                  Placement().atZ(k == 3 ? 1 : 0).ownScale());
   }
 
+  // The two panels at the bottom, both out of view below it.
+  decoration_panel::Config panel;
+  panel.categories = kCategories;
+  panel.options = kOptions;
+  panel.panelZ = 0;
+  panel.away = Vec2(0, -200);
+  panel.categoryBack = "Christmas_CR_DecorationPnl.png";
+  panel.categoryBackAt = Vec2(512, 60);
+  panel.categoryPicture = "Christmas_CR_Item%d_1.png";
+  for (int k = 1; k <= kCategories; ++k) panel.categoryAt.push_back(Vec2(170 + 200 * float(k - 1), 56));
+  panel.optionBack = "Christmas_BDV_MainPanel.png";
+  panel.optionBackAt = Vec2(480, 63);
+  panel.optionBackScaleX = 0.8f;
+  panel.optionPicture = "Christmas_CR_Item%d_%d.png";
+  for (int j = 1; j <= kOptions; ++j) panel.optionAt.push_back(Vec2(160 + 160 * float(j - 1), 55));
+  panel.closeAt = Vec2(895, 128);
+  panel.clickSound = "tap button.mp3";
+  panel.guardSeconds = 2.0f;
+  panel.closeUsesGuard = true;
+  panel.pulseHalf = 0.3f;
+  panel.firstChoice = 1;
+  panel_.setUp(panel, this, back_wall_);
+
   sparkle_ = ParticleSystem::create("toolComplete.plist");
   sparkle_->setScale(1.0f);
   sparkle_->setPosition(kParking);
   sparkle_->stopSystem();
   addChild(sparkle_, 0);
+
+  Main_panel_entry(0);
 
   scheduleOnce(&Christmas_BedroomCleanDecoreView::KeyBackOn, scene_frame::kKeypadDelay);
   scene_frame::start_view(this);
@@ -95,7 +120,22 @@ void Christmas_BedroomCleanDecoreView::onKeyReleased(KeyCode, Event*) {}
 // --- touches ----------------------------------------------------------------------------------
 
 bool Christmas_BedroomCleanDecoreView::onTouchesBegan(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
+  // Each panel tests the touch in its own space.
+  const Vec2 world = touch->getLocation();
+  touch_point = convertToNodeSpace(world);
+  panel_.tapCategory(world);
+  if (const int option = panel_.tapOption(world)) {
+    const int k = panel_.current();
+    if (Sprite* picture = decoration(k)) {
+      picture->setTexture(numbered("Christmas_CR_UseItem%d_%d.png", k, option));
+      appriciation();
+      sparkle_->setPosition(picture->getPosition());
+      sparkle_->resetSystem();
+      play_effect("tool_particle.mp3");
+    }
+    Level_complete();
+  }
+  panel_.tapClose(world);
   return true;
 }
 
@@ -109,29 +149,13 @@ void Christmas_BedroomCleanDecoreView::onTouchesEnded(Touch* touch, Event*) {
 
 // --- panels and completion ----------------------------------------------------------------------
 
-void Christmas_BedroomCleanDecoreView::Main_panel_entry(float) {}
+void Christmas_BedroomCleanDecoreView::Main_panel_entry(float delay) { panel_.bringCategories(delay); }
 
-void Christmas_BedroomCleanDecoreView::Main_panel_exit(float) {}
-
-void Christmas_BedroomCleanDecoreView::Jelly_effect(Node* node, float delay, int times) {
-  const float sx = node->getScaleX(), sy = node->getScaleY();
-  // -1 repeats without end: the largest unsigned count.
-  node->runAction(Sequence::create(
-      DelayTime::create(delay),
-      Repeat::create(Sequence::create(ScaleTo::create(0.3, sx + 0.1f, sy - 0.1f), ScaleTo::create(0.3, sx, sy)),
-                     unsigned(times))));
-}
+void Christmas_BedroomCleanDecoreView::Main_panel_exit(float delay) { panel_.bringOptions(delay); }
 
 void Christmas_BedroomCleanDecoreView::Level_complete() {
-  for (int k = 1; k <= kCategories; ++k)
-    if (!chosen[k]) return;
-  if (completed) return;
-  completed = true;
-  ParticleSystem* stars = ParticleSystem::create("fallingstar.plist");
-  stars->setPosition(512, 512);
-  addChild(stars, 3);
-  play_effect("ending particle.mp3");
-  if (stn_Christ_Decoration) stn_Christ_Decoration->levelComplete_Setting();
+  // The stars and their clip come with the panel's finish, once.
+  if (panel_.finish() && stn_Christ_Decoration) stn_Christ_Decoration->levelComplete_Setting();
 }
 
 void Christmas_BedroomCleanDecoreView::appriciation() { BridgeClass::Appriciation(); }

@@ -9,6 +9,7 @@
 // panel out of view answers nothing. A failed set-up leaves the scene without the stage layer.
 #pragma once
 
+#include "common/decoration_panel.h"
 #include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
@@ -37,8 +38,6 @@ class Christmas_BedroomCleanDecoreView : public qb::Layer {
   void Main_panel_entry(float delay);
   // The options come up (the mirror of Main_panel_entry).
   void Main_panel_exit(float delay);
-  // The stage's own pulse: 0.3 s a half and no closing wait; a times of -1 pulses without end.
-  void Jelly_effect(qb::Node* node, float delay, int times);
   // Completes the level once every category has had an option tapped.
   void Level_complete();
   void appriciation();
@@ -54,20 +53,18 @@ class Christmas_BedroomCleanDecoreView : public qb::Layer {
   qb::Sprite* toy(int n) const { return n >= 1 && n <= kToys ? toys_[n] : nullptr; }
   qb::Sprite* backWall() const { return back_wall_; }
   qb::ParticleSystem* sparkle() const { return sparkle_; }
-  int currentCategory() const { return current_category; }
-  int chosenOption(int k) const { return k >= 1 && k <= kCategories ? chosen_option[k] : 0; }
-  bool isChosen(int k) const { return k >= 1 && k <= kCategories && chosen[k]; }
-  bool isComplete() const { return completed; }
+  const decoration_panel& panel() const { return panel_; }
+  int currentCategory() const { return panel_.current(); }
+  int chosenOption(int k) const { return panel_.chosen(k); }
+  bool isChosen(int k) const { return panel_.done(k); }
+  bool isComplete() const { return panel_.complete(); }
 
  private:
   qb::Sprite* back_wall_ = nullptr;  // also the busy guard
   qb::Sprite* decorations_[kCategories + 1] = {};
   qb::Sprite* toys_[kToys + 1] = {};
   qb::ParticleSystem* sparkle_ = nullptr;
-
-  int current_category = 0;
-  int chosen_option[kCategories + 1] = {0, 1, 1, 1, 1};
-  bool chosen[kCategories + 1] = {};
-  bool completed = false;
+  // The category and option panels, the current category and each category's choice.
+  decoration_panel panel_;
   qb::Vec2 touch_point;
 };

@@ -1864,6 +1864,38 @@ expect scene Christmas_BedroomCleanDecoreView
 expect stack Christmas_BedroomCleanDecoreView
 expect global isFullAdShouldShow false
 
-# The bedroom stage: the categories rise 0.3 s after it opens.
-wait 0.5
+# The bedroom stage: the categories rise 0.3 s after it opens. Each category tap brings its options
+# 1.0 s later and rests the categories and the close button for 2 s; option 2 decorates the room;
+# the close button brings the categories back (and rests them 2 s again).
+wait 0.7
 shot christmas_classroom_stage
+tap 238.4 56
+wait 1.4
+tap 358.4 55
+wait 0.7
+tap 818.4 128
+wait 2.1
+tap 398.4 56
+wait 1.4
+tap 358.4 55
+wait 0.7
+tap 818.4 128
+wait 2.1
+tap 558.4 56
+wait 1.4
+tap 358.4 55
+wait 0.7
+tap 818.4 128
+wait 2.1
+tap 718.4 56
+wait 1.4
+tap 358.4 55
+expect sound ending particle.mp3
+# The fourth category's option completes the level: the popup's buttons are full size by 2 s.
+wait 2
+shot christmas_classroom_complete
+# Next on the level-complete popup (on the overlay, in the squeezed stage) opens the science lab.
+tap 655.2 288
+wait 1.2
+expect scene ChristmasScienceView
+expect global _whichLevel 4

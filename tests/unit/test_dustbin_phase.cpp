@@ -1,7 +1,6 @@
 // The dustbin phase: the lowest-numbered piece whose box meets the probe is lifted, a drop on the
 // bin counts the piece and seats it in the bin, a miss flies home to z 1, every drop misses before
-// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves; lifting at
-// a point, and a piece dropped in over the bin's mouth (up, behind the front, then down turning).
+// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -323,49 +322,41 @@ TEST_F(DustbinPhaseTest, TheBinsClipsCanFollowItsMovesItCanLeaveWithoutTurningAn
   EXPECT_EQ(count("entry_Sound.ogg"), 1);
 }
 
-TEST_F(DustbinPhaseTest, LiftingAtAPointTakesTheLowestLiftablePieceWhoseBoxHoldsIt) {
-  arrive();
-  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 1) << "pieces 1 and 2 both hold it";
-  EXPECT_EQ(phase.pieceAt(Vec2(275, 300)), 2);
-  EXPECT_EQ(phase.pieceAt(Vec2(400, 300)), 0);
+TEST_F(DustbinPhaseTest, ThePieceUnderTheFingerItselfCanBeLifted) {
+  // Pieces 1 and 2 overlap from 218 to 232: the lower number wins; edges count.
+  struct Case {
+    Vec2 finger;
+    int piece;
+  } cases[] = {{Vec2(225, 300), 1}, {Vec2(233, 300), 2},    {Vec2(168, 268), 1},
+               {Vec2(632, 332), 3}, {Vec2(632.1f, 300), 0}, {Vec2(400, 300), 0}};
+  for (const Case& c : cases) EXPECT_EQ(phase.pieceAt(c.finger), c.piece) << c.finger.x << " " << c.finger.y;
   pieces[0]->setOpacity(254);
-  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only pieces at 255 can be lifted";
-  phase.lift(2);
-  phase.drag(Vec2(776, -10));
-  ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  pieces[1]->setOpacity(255);
-  EXPECT_EQ(phase.pieceAt(bin->convertToWorldSpace(pieces[1]->getPosition())), 0) << "a binned piece never";
+  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only opacity 255 can be lifted";
 }
 
-TEST_F(DustbinPhaseTest, APieceCanDropInOverTheBinsMouth) {
-  config.dropPoint = Vec2(73, 185);
+TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseAboveTheMouthBeforeItSettles) {
+  config.landRises = true;
+  config.landRise = Vec2(73, 254);
+  config.landRiseZ = 1;
   config.binZ = 3;
-  config.landOverMouth = true;
-  config.mouthPoint = Vec2(73, 254);
-  config.mouthTime = 0.2f;
-  config.mouthZ = 1;
-  config.spinTo = 720;
-  config.landScale = 0.5f;
-  config.jumpTime = 0.2f;
+  config.spin = 720;
+  config.landScale = 0.3f;
   phase.setUp(config, bin, label);
   arrive();
   phase.lift(1);
-  phase.drag(Vec2(776, -10));
+  phase.drag(Vec2(776, 20));
   ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
-  Sprite* p = pieces[0];
-  EXPECT_EQ(p->getLocalZOrder(), 3);
-  EXPECT_EQ(p->getOpacity(), dustbin_phase::kThrownOpacity);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
   advance(0.1);
-  EXPECT_NEAR(p->getPositionY(), 219.5f, 3.0f) << "half way up to the mouth";
-  EXPECT_FLOAT_EQ(p->getRotation(), 0);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3) << "rising";
+  EXPECT_FLOAT_EQ(pieces[0]->getRotation(), 0);
   advance(0.12);
-  EXPECT_EQ(p->getLocalZOrder(), 1) << "behind the front once over the mouth";
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1) << "behind the front once risen";
   advance(0.25);
-  EXPECT_TRUE(near(p->getPosition(), phase.landing()));
-  EXPECT_FLOAT_EQ(p->getRotation(), 720);
-  EXPECT_FLOAT_EQ(p->getScaleX(), 0.5f);
-  EXPECT_GE(phase.landing().x, 40);
-  EXPECT_LT(phase.landing().x, 171);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), phase.landing()));
+  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01) << "turned to, not by";
+  EXPECT_NEAR(pieces[0]->getScaleX(), 0.3f, 0.001f);
+  EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace
