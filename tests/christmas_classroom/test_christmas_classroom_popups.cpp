@@ -31,14 +31,16 @@ namespace {
 
 using Numbers = ChristmasNumberView;
 
-class NumberBoardTest : public RoomTest {
+// A popup of the classroom pushed over an empty scene, with the interstitial flag as the room left it.
+template <class Popup>
+class ClassroomPopupTest : public RoomTest {
  protected:
   void SetUp() override {
     RoomTest::SetUp();
     launchSqueeze();
     installRecordingAudio();
     isFullAdShouldShow = true;
-    view = openPopup<Numbers>(Numbers::createScene());
+    view = openPopup<Popup>(Popup::createScene());
     ASSERT_NE(view, nullptr);
   }
   int praises() const {
@@ -46,6 +48,11 @@ class NumberBoardTest : public RoomTest {
     for (const char* clip : appriciation_clips) n += timesPlayed(clip);
     return n;
   }
+  Popup* view = nullptr;
+};
+
+class NumberBoardTest : public ClassroomPopupTest<Numbers> {
+ protected:
   // Drags piece n from its panel place until the finger is on its outline.
   void place(int n) {
     down(Numbers::panelPlace(n));
@@ -53,7 +60,6 @@ class NumberBoardTest : public RoomTest {
     move(Numbers::outlinePlace(n));
     up(Numbers::outlinePlace(n));
   }
-  Numbers* view = nullptr;
 };
 
 TEST_F(NumberBoardTest, SetUpAndTheFirstBatchGrowingIn) {
@@ -154,21 +160,8 @@ TEST_F(NumberBoardTest, AnyFivePlacementsBringTheSecondBatchAndTheTenthPopsOnce)
 
 using Cupboard = ChristmasKabot;
 
-class CupboardTest : public RoomTest {
+class CupboardTest : public ClassroomPopupTest<Cupboard> {
  protected:
-  void SetUp() override {
-    RoomTest::SetUp();
-    launchSqueeze();
-    installRecordingAudio();
-    isFullAdShouldShow = true;
-    view = openPopup<Cupboard>(Cupboard::createScene());
-    ASSERT_NE(view, nullptr);
-  }
-  int praises() const {
-    int n = 0;
-    for (const char* clip : appriciation_clips) n += timesPlayed(clip);
-    return n;
-  }
   // The first gap of the item's shelf, or -1.
   int gapFor(int kind) const {
     for (int k = (kind - 1) * Cupboard::kPerShelf; k < kind * Cupboard::kPerShelf; ++k)
@@ -181,7 +174,6 @@ class CupboardTest : public RoomTest {
     move(Cupboard::placePoint(k) - Vec2(0, 50));
     up(Cupboard::placePoint(k) - Vec2(0, 50));
   }
-  Cupboard* view = nullptr;
 };
 
 TEST_F(CupboardTest, SetUpWithSevenGapsAndTheFirstItem) {
