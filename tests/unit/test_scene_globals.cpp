@@ -8,6 +8,11 @@
 #include "christmas/tree_making/TreeMakingSelection.h"
 #include "christmas/tree_making/Tree_Making.h"
 #include "christmas/tree_making/Tree_Making_2.h"
+#include "christmas/classroom/ChristmasClassRoom.h"
+#include "christmas/classroom/ChristmasKabot.h"
+#include "christmas/classroom/ChristmasNumberView.h"
+#include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
+#include "christmas/classroom/Chrm_BoardDrawing.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -184,6 +189,20 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{Tree_Making_setting, TM_Hand}; }},
     {"Tree_Making_2", [] { return Tree_Making_2::createScene(); },
      [] { return std::vector<Node*>{Tree_Making_2_setting, TM2_Hand}; }},
+    {"ChristmasClassRoom", [] { return ChristmasClassRoom::createScene(); },
+     [] {
+       std::vector<Node*> globals{ChristmasClassRoom_Setting};
+       for (int i = 0; i < ChristmasClassRoom::kHintLayers; ++i) globals.push_back(hndClassRoom[i]);
+       return globals;
+     }},
+    {"Chrm_BoardDrawing", [] { return Chrm_BoardDrawing::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BoardDrawing_setting, Chrm_BoardDrawing_hand}; }},
+    {"ChristmasNumberView", [] { return ChristmasNumberView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasNumberView_Setting, ChristmasNumberView_hand}; }},
+    {"ChristmasKabot", [] { return ChristmasKabot::createScene(); },
+     [] { return std::vector<Node*>{ChristmasKabot_Setting, ChristmasKabot_hand}; }},
+    {"Christmas_BedroomCleanDecoreView", [] { return Christmas_BedroomCleanDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Decoration}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
