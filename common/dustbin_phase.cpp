@@ -1,6 +1,7 @@
 #include "common/dustbin_phase.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "common/SoundAction.h"
 #include "qb/actions.h"
@@ -66,22 +67,20 @@ void dustbin_phase::binOut() {
 }
 
 int dustbin_phase::pieceUnder(const Rect& probeBox) const {
+  return firstLiftable([&probeBox](const Rect& box) { return box.intersectsRect(probeBox); });
+}
+
+int dustbin_phase::pieceAt(Vec2 point) const {
+  return firstLiftable([point](const Rect& box) { return box.containsPoint(point); });
+}
+
+int dustbin_phase::firstLiftable(const std::function<bool(const Rect&)>& under) const {
   if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
   for (int n = 1; n <= pieces(); ++n) {
     Sprite* p = piece(n);
     // A binned piece is never lifted again, whatever opacity the room gives it.
     const bool liftable = p->getTag() != kThrownTag && (config_.liftByTag || p->getOpacity() == kLiftable);
-    if (liftable && p->getBoundingBox().intersectsRect(probeBox)) return n;
-  }
-  return 0;
-}
-
-int dustbin_phase::pieceAt(Vec2 point) const {
-  if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
-  for (int n = 1; n <= pieces(); ++n) {
-    Sprite* p = piece(n);
-    const bool liftable = p->getTag() != kThrownTag && (config_.liftByTag || p->getOpacity() == kLiftable);
-    if (liftable && p->getBoundingBox().containsPoint(point)) return n;
+    if (liftable && under(p->getBoundingBox())) return n;
   }
   return 0;
 }
@@ -116,7 +115,8 @@ dustbin_phase::Drop dustbin_phase::drop() {
       return Drop::Missed;
     }
     const std::function<void()> missHome = config_.missHome;
-    p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)), CallFuncN::create([missZ, missHome](Node* node) {
+    p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
+                                  CallFuncN::create([missZ, missHome](Node* node) {
                                     node->setLocalZOrder(missZ);
                                     if (missHome) missHome();
                                   }),
@@ -149,17 +149,17 @@ dustbin_phase::Drop dustbin_phase::drop() {
 
   p->setTag(kThrownTag);
   if (config_.thrownOpacity >= 0) p->setOpacity(uint8_t(config_.thrownOpacity));
-  if (config_.riseTime > 0) {
-    const int riseZ = config_.riseZ;
-    FiniteTimeAction* land =
-        config_.landScale > 0
-            ? static_cast<FiniteTimeAction*>(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
-                                                           RotateBy::create(config_.jumpTime, config_.spin),
-                                                           ScaleTo::create(config_.jumpTime, config_.landScale), nullptr))
-            : Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
-                            RotateBy::create(config_.jumpTime, config_.spin), nullptr);
-    p->runAction(Sequence::create(MoveTo::create(config_.riseTime, config_.riseTo),
-                                  CallFuncN::create([riseZ](Node* node) { node->setLocalZOrder(riseZ); }), land, nullptr));
+  if (config_.landRises) {
+    const int riseZ = config_.landRiseZ;
+    FiniteTimeAction* settle = config_.landScale > 0
+                                   ? Spawn::create(MoveTo::create(config_.jumpTime, landing_),
+                                                   RotateTo::create(config_.jumpTime, config_.spin),
+                                                   ScaleTo::create(config_.jumpTime, config_.landScale), nullptr)
+                                   : Spawn::create(MoveTo::create(config_.jumpTime, landing_),
+                                                   RotateTo::create(config_.jumpTime, config_.spin), nullptr);
+    p->runAction(Sequence::create(MoveTo::create(config_.landRiseTime, config_.landRise),
+                                  CallFuncN::create([riseZ](Node* node) { node->setLocalZOrder(riseZ); }), settle,
+                                  nullptr));
   } else if (config_.landScale > 0) {
     p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
                                RotateBy::create(config_.jumpTime, config_.spin),

@@ -145,11 +145,11 @@ bool Christmas_GardenView::init() {
   bin.landXSpan = 71;
   bin.landY = 68;
   bin.landYSpan = 73;
-  bin.riseTo = Vec2(73, 254);
-  bin.riseTime = 0.2f;
-  bin.riseZ = 1;
+  bin.landRises = true;
+  bin.landRise = Vec2(73, 254);
+  bin.landRiseTime = 0.2f;
+  bin.landRiseZ = 1;
   bin.jumpTime = 0.2f;
-  bin.jumpHeight = 0;  // a straight move
   bin.spin = 720;
   bin.landScale = 0.5f;
   bin.labelPulseScale = 1.2f * d.fx;

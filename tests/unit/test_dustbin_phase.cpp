@@ -323,56 +323,79 @@ TEST_F(DustbinPhaseTest, TheBinsClipsCanFollowItsMovesItCanLeaveWithoutTurningAn
   EXPECT_EQ(count("entry_Sound.ogg"), 1);
 }
 
-}  // namespace
-
-TEST_F(DustbinPhaseTest, TheLowestNumberedPieceWhoseBoxHoldsTheTouchPointIsLifted) {
-  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 1) << "pieces 1 and 2 both hold it";
-  EXPECT_EQ(phase.pieceAt(Vec2(270, 300)), 2);
-  EXPECT_EQ(phase.pieceAt(Vec2(632, 332)), 3) << "the box's edge counts";
-  EXPECT_EQ(phase.pieceAt(Vec2(633, 300)), 0);
-  pieces[0]->setOpacity(250);
+TEST_F(DustbinPhaseTest, ThePieceUnderTheFingerItselfCanBeLifted) {
+  // Pieces 1 and 2 overlap from 218 to 232: the lower number wins; edges count.
+  struct Case {
+    Vec2 finger;
+    int piece;
+  } cases[] = {{Vec2(225, 300), 1}, {Vec2(233, 300), 2},    {Vec2(168, 268), 1},
+               {Vec2(632, 332), 3}, {Vec2(632.1f, 300), 0}, {Vec2(400, 300), 0}};
+  for (const Case& c : cases) EXPECT_EQ(phase.pieceAt(c.finger), c.piece) << c.finger.x << " " << c.finger.y;
+  pieces[0]->setOpacity(254);
   EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only opacity 255 can be lifted";
   pieces[2]->setScale(0);
   EXPECT_EQ(phase.pieceAt(Vec2(600, 300)), 0) << "a piece at scale 0 has no box";
 }
 
-TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseFirstAndARoomHearsWhenAMissIsHome) {
-  int homeCalls = 0;
-  dustbin_phase::Config rising = config;
-  rising.binZ = 3;
-  rising.riseTo = Vec2(73, 254);
-  rising.riseTime = 0.2f;
-  rising.riseZ = 1;
-  rising.jumpHeight = 0;
-  rising.spin = 720;
-  rising.landScale = 0.5f;
-  rising.missHome = [&homeCalls] { ++homeCalls; };
-  dustbin_phase other;
-  other.setUp(rising, bin, label);
-  for (Sprite* s : pieces) other.addPiece(s, s->getPosition());
-  other.binIn();
-  advance(0.6);
-
-  other.lift(1);
-  other.drag(Vec2(776, 20));
-  ASSERT_EQ(other.drop(), dustbin_phase::Drop::Binned);
+TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseAboveTheMouthBeforeItSettles) {
+  config.landRises = true;
+  config.landRise = Vec2(73, 254);
+  config.landRiseZ = 1;
+  config.binZ = 3;
+  config.spin = 720;
+  config.landScale = 0.3f;
+  phase.setUp(config, bin, label);
+  arrive();
+  phase.lift(1);
+  phase.drag(Vec2(776, 20));
+  ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
   EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
   advance(0.1);
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3) << "still rising";
-  EXPECT_NEAR(pieces[0]->getRotation(), 0, 0.01);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3) << "rising";
+  EXPECT_FLOAT_EQ(pieces[0]->getRotation(), 0);
   advance(0.12);
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1) << "behind the front once risen";
   advance(0.25);
-  EXPECT_TRUE(near(pieces[0]->getPosition(), other.landing()));
-  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01);
-  EXPECT_NEAR(pieces[0]->getScaleX(), 0.5, 0.01);
-
-  other.lift(2);
-  other.drag(Vec2(400, 500));
-  ASSERT_EQ(other.drop(), dustbin_phase::Drop::Missed);
-  advance(0.1);
-  EXPECT_EQ(homeCalls, 0) << "still in flight";
-  advance(0.15);
-  EXPECT_EQ(homeCalls, 1);
-  EXPECT_EQ(pieces[1]->getLocalZOrder(), 1);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), phase.landing()));
+  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01) << "turned to, not by";
+  EXPECT_NEAR(pieces[0]->getScaleX(), 0.3f, 0.001f);
+  EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
 }
+
+TEST_F(DustbinPhaseTest, ARoomCanHearWhenAPieceThatFlewHomeIsThere) {
+  // Only a miss that flies home calls back, once, when it is there with its z-order; a throw and a
+  // miss sent home at once never do.
+  struct Case {
+    bool missAtOnce;
+    Vec2 dropAt;
+    int callsInFlight, callsAfter;
+  } cases[] = {{false, Vec2(400, 500), 0, 1}, {true, Vec2(400, 500), 0, 0}, {false, Vec2(776, 20), 0, 0}};
+  for (const Case& c : cases) {
+    int calls = 0;
+    dustbin_phase::Config told = config;
+    told.missTime = 0.2f;
+    told.missAtOnce = c.missAtOnce;
+    told.missHome = [&calls, this] {
+      ++calls;
+      EXPECT_EQ(pieces[1]->getLocalZOrder(), 1) << "the z-order comes first";
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      pieces[i]->stopAllActions();
+      pieces[i]->setLocalZOrder(0);
+    }
+    dustbin_phase other;
+    other.setUp(told, bin, label);
+    for (Sprite* s : pieces) other.addPiece(s, s->getPosition());
+    other.binIn();
+    advance(0.6);
+    other.lift(2);
+    other.drag(c.dropAt);
+    other.drop();
+    advance(0.1);
+    EXPECT_EQ(calls, c.callsInFlight) << c.missAtOnce << " " << c.dropAt.x;
+    advance(0.15);
+    EXPECT_EQ(calls, c.callsAfter) << c.missAtOnce << " " << c.dropAt.x;
+  }
+}
+
+}  // namespace

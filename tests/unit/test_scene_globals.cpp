@@ -5,11 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "christmas/classroom/ChristmasClassRoom.h"
+#include "christmas/classroom/ChristmasKabot.h"
+#include "christmas/classroom/ChristmasNumberView.h"
+#include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
+#include "christmas/classroom/Chrm_BoardDrawing.h"
 #include "christmas/garden/Christmas_BallAirFillView.h"
 #include "christmas/garden/Christmas_BenchRepair.h"
 #include "christmas/garden/Christmas_GardenView.h"
 #include "christmas/garden/Christmas_SnowManDecoreView.h"
 #include "christmas/garden/Christmas_TreePopupView.h"
+#include "christmas/tree_making/TreeMakingSelection.h"
+#include "christmas/tree_making/Tree_Making.h"
+#include "christmas/tree_making/Tree_Making_2.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -195,6 +203,26 @@ const Case kCases[] = {
      }},
     {"Christmas_BallAirFillView", [] { return Christmas_BallAirFillView::createScene(); },
      [] { return std::vector<Node*>{stn_Christ_BallAirFillView, hnd_BallAirView}; }},
+    {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
+     [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
+    {"Tree_Making", [] { return Tree_Making::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_setting, TM_Hand}; }},
+    {"Tree_Making_2", [] { return Tree_Making_2::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_2_setting, TM2_Hand}; }},
+    {"ChristmasClassRoom", [] { return ChristmasClassRoom::createScene(); },
+     [] {
+       std::vector<Node*> globals{ChristmasClassRoom_Setting};
+       for (int i = 0; i < ChristmasClassRoom::kHintLayers; ++i) globals.push_back(hndClassRoom[i]);
+       return globals;
+     }},
+    {"Chrm_BoardDrawing", [] { return Chrm_BoardDrawing::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BoardDrawing_setting, Chrm_BoardDrawing_hand}; }},
+    {"ChristmasNumberView", [] { return ChristmasNumberView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasNumberView_Setting, ChristmasNumberView_hand}; }},
+    {"ChristmasKabot", [] { return ChristmasKabot::createScene(); },
+     [] { return std::vector<Node*>{ChristmasKabot_Setting, ChristmasKabot_hand}; }},
+    {"Christmas_BedroomCleanDecoreView", [] { return Christmas_BedroomCleanDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Decoration}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
