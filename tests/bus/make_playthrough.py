@@ -40,24 +40,12 @@ BUBBLES = spot_table("kBubbles")
 DROPS = spot_table("kDrops")
 
 
-def down(p):
-    s.line("down %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def move(p):
-    s.line("move %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def up(p):
-    s.line("up %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
 def stroke(grip, fingers):
     """Takes what lies under `grip`, one move a frame through `fingers`, lets go at the last."""
-    down(grip)
+    s.down(grip)
     for f in fingers:
-        move(f)
-    up(fingers[-1])
+        s.move(f)
+    s.up(fingers[-1])
 
 
 def rub(grip, finger, moves=49):
@@ -165,11 +153,11 @@ for nail in NAILS:
 s.wait(1.0)  # the pump and the gauge come in 1.6 s after the third nail and rest 0.5 s later
 s.line("# The pump's nozzle (the finger + (-140, 53)) held on the valve at (515, 334) for 34 ticks: the")
 s.line("# done button lights at 30; the lift falls back to 31 and keeps the tyre up.")
-down((876, 200))
-move((655, 281))
+s.down((876, 200))
+s.move((655, 281))
 s.wait(3.45)
 s.expect("sound Airblow.ogg")
-up((655, 281))
+s.up((655, 281))
 s.shot("tyre_pumped")
 s.tap((797, 667))
 s.expect("sound tap button.ogg")
