@@ -14,7 +14,6 @@
 #include "qb/actions.h"
 #include "qb/director.h"
 #include "qb/particles.h"
-#include "qb/skeleton.h"
 #include "qb/sprite.h"
 #include "qb/ui_scroll_view.h"
 #include "rooms/bus/bus_break_glass.h"

@@ -93,7 +93,7 @@ class bus_cleanview : public qb::Layer {
   qb::ParticleSystem* spray_particle = nullptr;
   qb::ParticleSystem* colour_particle = nullptr;
   bus_wash wash;  // the held flag, the selected tool, the passes' counts and done flags, the clip id
-  int selected_colour = 1;
+  int selected_colour = 0;  // the last colour tapped, 1..6
 
  private:
   void addScenery();
