@@ -24,6 +24,11 @@
 #include "rooms/art_craft/art_craft_oregami_select.h"
 #include "rooms/art_craft/art_craft_oregami_view.h"
 #include "rooms/art_craft/art_craft_window_clean.h"
+#include "rooms/bus/bus_break_glass.h"
+#include "rooms/bus/bus_cleanview.h"
+#include "rooms/bus/bus_inside_wire_popup.h"
+#include "rooms/bus/bus_seat_clean_view.h"
+#include "rooms/bus/bus_tyre_fill_popup.h"
 #include "rooms/canteen/canteen_cleaning.h"
 #include "rooms/canteen/canteen_fridge_clean.h"
 #include "rooms/canteen/canteen_glass_break.h"
@@ -203,6 +208,17 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{ChristmasKabot_Setting, ChristmasKabot_hand}; }},
     {"Christmas_BedroomCleanDecoreView", [] { return Christmas_BedroomCleanDecoreView::createScene(); },
      [] { return std::vector<Node*>{stn_Christ_Decoration}; }},
+
+    {"bus_cleanview", [] { return bus_cleanview::createScene(); },
+     [] { return std::vector<Node*>{bus_clean_setting, bus_clean_hand}; }},
+    {"bus_break_glass", [] { return bus_break_glass::createScene(); },
+     [] { return std::vector<Node*>{bus_break_setting, bus_break_hand}; }},
+    {"bus_inside_wire_popup", [] { return bus_inside_wire_popup::createScene(); },
+     [] { return std::vector<Node*>{setting_bus_wire, hand_bus_wire}; }},
+    {"bus_tyre_fill_popup", [] { return bus_tyre_fill_popup::createScene(); },
+     [] { return std::vector<Node*>{setting_tyre_fill, hand_tyre_fill}; }},
+    {"bus_seat_clean_view", [] { return bus_seat_clean_view::createScene(); },
+     [] { return std::vector<Node*>{bus_seat_setting, bus_seat_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
