@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/BridgeClass.h"
-#include "christmas/library/Chrm_LVPuzzleView.h"
 #include "christmas/library/Christmas_BVPaintView.h"
 #include "christmas/library/Christmas_BookView.h"
 #include "christmas/library/Christmas_TableClean.h"
+#include "christmas/library/Chrm_LVPuzzleView.h"
 #include "common/Hand_Indication.h"
 #include "common/design.h"
 #include "common/effects.h"
@@ -48,9 +48,8 @@ const Vec2 kItemStarts[Room::kItems + 1] = {{}, {43, 467}, {89, 236}, {973, 541}
 const Vec2 kItemTargets[Room::kItems + 1] = {{}, {471, 734}, {522, 725}, {480, 617}, {566, 731}, {106, 604}};
 const Vec2 kWebPoints[Room::kWebs + 1] = {{},         {927, 653}, {545, 665}, {664, 536}, {851, 552},
                                           {693, 426}, {110, 616}, {244, 641}, {753, 721}};
-const Vec2 kSprayPoints[Room::kSprays + 1] = {{},         {860, 395}, {477, 538}, {395, 328}, {310, 442},
-                                              {593, 264}, {310, 176}, {715, 588}, {824, 588}, {723, 233},
-                                              {573, 420}, {176, 352}};
+const Vec2 kSprayPoints[Room::kSprays + 1] = {{},         {860, 395}, {477, 538}, {395, 328}, {310, 442}, {593, 264},
+                                              {310, 176}, {715, 588}, {824, 588}, {723, 233}, {573, 420}, {176, 352}};
 
 const Vec2 kBinOut(549, -1409), kBinIn(549, 149);
 const Vec2 kBinDropPoint(73, 185), kBinMouth(73, 254);  // in the bin's space
@@ -65,9 +64,9 @@ const char* const kClick = "general_click.mp3";
 
 // Without end: a turn through -5, 0, 5 and 0 degrees, `step` seconds each.
 void wiggle(Node* tool, float step) {
-  tool->runAction(RepeatForever::create(Sequence::create(RotateTo::create(step, -5), RotateTo::create(step, 0),
-                                                         RotateTo::create(step, 5), RotateTo::create(step, 0),
-                                                         nullptr)));
+  tool->runAction(
+      RepeatForever::create(Sequence::create(RotateTo::create(step, -5), RotateTo::create(step, 0),
+                                             RotateTo::create(step, 5), RotateTo::create(step, 0), nullptr)));
 }
 
 // Without end: a scale to 1.1 and back to 1.0, `half` seconds each way.
@@ -139,7 +138,8 @@ bool ChristmasLibraryView::init() {
   picture_frame = add_sprite(this, "Chrm_LV_PuzzleFrame1.png", Vec2(639, 737));
   sofa = add_sprite(this, "Chrm_LV_Sofa.png", Vec2(320, 650));
   wall_clock = add_sprite(this, "Chrm_LV_Sticky1.png", Vec2(357, 584));
-  for (int i = 1; i <= kFloors; ++i) floor_stain[i] = add_sprite(this, numbered("Chrm_LV_Dirt%d.png", i), kFloorPoints[i]);
+  for (int i = 1; i <= kFloors; ++i)
+    floor_stain[i] = add_sprite(this, numbered("Chrm_LV_Dirt%d.png", i), kFloorPoints[i]);
   for (int i = 1; i <= kTables; ++i)
     table[i] = add_sprite(this, numbered("Chrm_LV_Table%d.png", i), kTablePoints[i], Placement().ownScale());
   books = add_sprite(this, "Chrm_LV_Books1.png", Vec2(793, 240));
@@ -425,8 +425,8 @@ void ChristmasLibraryView::dustDrop() {
   if (hand()) hand()->HideHand();
 
   --remaining;
-  bin_counter->runAction(Sequence::create(ScaleTo::create(0.5, 1.2f * d.fx, 1.2f * d.fy),
-                                          ScaleTo::create(0.1, d.fx, d.fy), nullptr));
+  bin_counter->runAction(
+      Sequence::create(ScaleTo::create(0.5, 1.2f * d.fx, 1.2f * d.fy), ScaleTo::create(0.1, d.fx, d.fy), nullptr));
   bin_counter->setString(numbered("%d", remaining));
 
   dustbin->stopAllActions();

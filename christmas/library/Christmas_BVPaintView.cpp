@@ -29,8 +29,8 @@ namespace {
 using Paint = Christmas_BVPaintView;
 
 const Color3B kPalette[Paint::kColours + 1] = {
-    {},          {255, 158, 158}, {0, 255, 0}, {255, 100, 28}, {149, 184, 255}, {236, 149, 255},
-    {141, 254, 224}, {255, 0, 0}, {180, 127, 136}, {0, 0, 255}, {255, 127, 0}};
+    {},          {255, 158, 158}, {0, 255, 0}, {255, 100, 28}, {149, 184, 255}, {236, 149, 255}, {141, 254, 224},
+    {255, 0, 0}, {180, 127, 136}, {0, 0, 255}, {255, 127, 0}};
 
 const char* const kTap = "tap button.ogg";
 
@@ -143,8 +143,7 @@ void Christmas_BVPaintView::setDrawItem() {
   const drawing_view_popup::Canvas c = drawing_view_popup::makeCanvas(this, picture, 4, 0.2f, Vec2(512, 384));
   clip = c.clip;
   canvas = c.texture;
-  border =
-      add_sprite(this, numbered("Chrm_BLV_PaintBordor%d.png", picture_index), Vec2(512, 520), Placement().atZ(10));
+  border = add_sprite(this, numbered("Chrm_BLV_PaintBordor%d.png", picture_index), Vec2(512, 520), Placement().atZ(10));
   pencil_layer->runAction(MoveTo::create(0.5, pencil_rest));
   small_panel->runAction(Spawn::create(EaseBackOut::create(MoveTo::create(0.5, d.at(600, 133))),
                                        SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));

@@ -54,7 +54,7 @@ class Christmas_BookView : public qb::Layer {
   void Tap_Sound();
   void menuCloseCallback(qb::Ref* sender);
 
-  static qb::Vec2 cellPoint(int k);   // k = 1..25, design points
+  static qb::Vec2 cellPoint(int k);    // k = 1..25, design points
   static qb::Vec2 choicePoint(int k);  // k = 1..4
   static qb::Vec2 spotPoint(int k);    // k = 1..4
 
@@ -71,7 +71,7 @@ class Christmas_BookView : public qb::Layer {
   qb::ParticleSystem* glue_particle = nullptr;
   qb::ParticleSystem* star_particle = nullptr;
   qb::Sprite* tool_probe = nullptr;
-  erase_layer::ProbeDots cells;  // the line cells, in order
+  erase_layer::ProbeDots cells;       // the line cells, in order
   qb::Sprite* hidden_line = nullptr;  // the canvas's source, behind the background
   qb::RenderTexture* canvas = nullptr;
 

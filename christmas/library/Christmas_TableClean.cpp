@@ -25,8 +25,8 @@ namespace {
 using Table = Christmas_TableClean;
 constexpr int kEndless = -1;
 
-const Vec2 kToyHomes[Table::kToys + 1] = {{},         {877, 331}, {282, 593}, {111, 356}, {500, 340},
-                                          {515, 454}, {157, 612}, {860, 637}};
+const Vec2 kToyHomes[Table::kToys + 1] = {{},         {877, 331}, {282, 593}, {111, 356},
+                                          {500, 340}, {515, 454}, {157, 612}, {860, 637}};
 const Vec2 kBookHomes[Table::kBooks + 1] = {{}, {560, 628}, {706, 612}, {286, 332}, {877, 500}, {84, 475}};
 const Vec2 kDustHomes[Table::kDusts + 1] = {{}, {723, 350}, {750, 494}, {973, 420}, {275, 469}, {424, 568}};
 const Vec2 kContainerPoints[Table::kContainers + 1] = {{}, {118, -65}, {452, -125}, {786, -45}};
@@ -80,8 +80,8 @@ bool Christmas_TableClean::init() {
       c->addChild(container_front[k], 5);
       // The three rise one after another.
       c->setScale(1.0f, 0.0f);
-      c->runAction(Sequence::create(DelayTime::create(0.5 * k),
-                                    EaseBounceOut::create(ScaleTo::create(0.5, 1.0f, 1.0f)), nullptr));
+      c->runAction(Sequence::create(DelayTime::create(0.5 * k), EaseBounceOut::create(ScaleTo::create(0.5, 1.0f, 1.0f)),
+                                    nullptr));
     }
   }
   for (int k = 1; k <= kContainers; ++k) container[k]->setTag(kContainerTags[k]);

@@ -150,11 +150,12 @@ void Chrm_LVPuzzleView::place(int i) {
 
 void Chrm_LVPuzzleView::complete() {
   const Design d;
-  for (int k = 1; k <= kPieces; ++k) piece[k]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
+  for (int k = 1; k <= kPieces; ++k)
+    piece[k]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
   line_drawing->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
   // Wider than tall: 1.1 across, 1.01 up.
-  FiniteTimeAction* pulse = Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy),
-                                             ScaleTo::create(0.2, d.fx, d.fy), nullptr);
+  FiniteTimeAction* pulse =
+      Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy), ScaleTo::create(0.2, d.fx, d.fy), nullptr);
   full_picture->runAction(Sequence::create(DelayTime::create(0.1), Repeat::create(pulse, 2), nullptr));
   scheduleOnce(&Chrm_LVPuzzleView::ChangeScene, 1.0f);
 }

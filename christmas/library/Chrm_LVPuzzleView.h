@@ -27,8 +27,8 @@ extern Hand_Indication* Chrm_LVPuzzleView_hand;
 class Chrm_LVPuzzleView : public qb::Layer {
  public:
   static constexpr int kPieces = 9;
-  static constexpr int kSlots = 4;    // queue slots; slot 4 is used only until the first placement
-  static constexpr int kShown = 3;    // queue places shown after a placement
+  static constexpr int kSlots = 4;  // queue slots; slot 4 is used only until the first placement
+  static constexpr int kShown = 3;  // queue places shown after a placement
   static constexpr int kHeldZ = 100, kQueueZ = 1;
 
   static qb::Scene* createScene();

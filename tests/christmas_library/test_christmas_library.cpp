@@ -154,7 +154,8 @@ TEST_F(ChristmasLibraryTest, AThrownDustObjectGoesIntoTheBinAndCountsDown) {
   down(Room::dustHome(1));
   EXPECT_EQ(room->held_kind, Room::kHeldDust);
   EXPECT_EQ(room->dust[1]->getLocalZOrder(), 30);
-  EXPECT_TRUE(near(hand()->arrow_sprite->getPosition(), Vec2(581, 248))) << "before the first throw: an arrow at the bin";
+  EXPECT_TRUE(near(hand()->arrow_sprite->getPosition(), Vec2(581, 248)))
+      << "before the first throw: an arrow at the bin";
   move(binFinger());
   EXPECT_TRUE(near(room->dust[1]->getPosition(), Vec2(549, 149)));
   up(binFinger());
@@ -368,7 +369,8 @@ TEST_F(ChristmasLibraryTest, TheSprayAndTheFloorBrushUseTheProbeAndMoveTheTables
 
   finishFloors();
   EXPECT_TRUE(room->floor_done);
-  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(room->table[i]->getPosition().x > 1024 || room->table[i]->getPosition().x < 0);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_FALSE(room->table[i]->getPosition().x > 1024 || room->table[i]->getPosition().x < 0);
   EXPECT_TRUE(near(room->table[2]->getPosition(), Vec2(245, 425)));
   EXPECT_TRUE(near(room->floor_brush->getPosition(), Room::kParking));
   EXPECT_EQ(room->books->getTag(), Room::kArmed);
