@@ -58,36 +58,37 @@ bool Christmas_BVPaintView::init() {
   picture_index = 1;
   colour_index = 1;
 
-  auto onClick = [this](Ref* sender, ui::Widget::TouchEventType type) { onButtonClick(sender, type); };
+  // A strip of ten buttons at design point `at` in `parent`, scaled u.
+  auto strip = [this, &d, u](Node* parent, const char* image, const char* imageFormat, int firstTag, float y, Size view,
+                             const Color3B* tints, Vec2 at, std::vector<ui::Button*>& buttons) {
+    drawing_view_popup::StripStyle style;
+    style.image = image;
+    style.imageFormat = imageFormat;
+    style.firstTag = firstTag;
+    style.count = 10;
+    style.y = y * d.fy;
+    style.view = view;
+    ui::ScrollView* made = drawing_view_popup::makeStrip(
+        style, tints, u, [this](Ref* sender, ui::Widget::TouchEventType type) { onButtonClick(sender, type); },
+        &buttons);
+    made->setPosition(d.at(at));
+    made->setScale(u);
+    parent->addChild(made, 0);
+    return made;
+  };
 
   background = add_sprite(this, "Chrm_BVP_BG.png", Vec2(512, 384));
   big_panel = add_sprite(this, "Chrm_BVP_BigPanel.png", Vec2(507, 133));
-  drawing_view_popup::StripStyle pictures;
-  pictures.imageFormat = "Chrm_BLV_Thumdraw%d.png";
-  pictures.firstTag = kPictureTags;
-  pictures.count = kPictures;
-  pictures.y = 80 * d.fy;
-  pictures.view = Size(940, 145);
-  picture_strip = drawing_view_popup::makeStrip(pictures, nullptr, u, onClick, &picture_buttons);
-  picture_strip->setPosition(d.at(40, 100));
-  picture_strip->setScale(u);
-  addChild(picture_strip, 0);
+  picture_strip = strip(this, "", "Chrm_BLV_Thumdraw%d.png", kPictureTags, 80, Size(940, 145), nullptr, Vec2(40, 100),
+                        picture_buttons);
 
   pencil_layer = Layer::create();
   pencil_rest = pencil_layer->getPosition();
   pencil_layer->setPosition(d.at(0, -1500));
   addChild(pencil_layer, 5);
   small_panel = add_sprite(pencil_layer, "Chrm_BVP_SmallPanel.png", Vec2(600, -1330));
-  drawing_view_popup::StripStyle pencilStyle;
-  pencilStyle.image = "Chrm_BPV_PencilNew.png";
-  pencilStyle.firstTag = kPencilTags;
-  pencilStyle.count = kColours;
-  pencilStyle.y = 100 * d.fy;
-  pencilStyle.view = Size(620, 300);
-  pencil_strip = drawing_view_popup::makeStrip(pencilStyle, palette, u, onClick, &pencils);
-  pencil_strip->setPosition(d.at(290, 5));
-  pencil_strip->setScale(u);
-  pencil_layer->addChild(pencil_strip, 0);
+  pencil_strip = strip(pencil_layer, "Chrm_BPV_PencilNew.png", "", kPencilTags, 100, Size(620, 300), palette,
+                       Vec2(290, 5), pencils);
   for (ui::Button* p : pencils) {
     const Size s = p->getContentSize();
     Sprite* back = Sprite::create("Chrm_BPV_PencilBack.png");

@@ -475,6 +475,7 @@ TEST_F(ChristmasLibraryTest, ThePopupsFollowOneAnotherToTheLevelCompleteAndNextC
   popAndReport();
   EXPECT_EQ(textureName(room->picture_frame), "Chrm_LV_PuzzleFrame2.png");
   EXPECT_GT(room->wall_light->getNumberOfRunningActions(), 0u) << "the light flickers";
+  EXPECT_EQ(textureName(room->wall_light), "Chrm_LV_BackLight2.png");
   EXPECT_EQ(levelCompletePopup(), nullptr);
   advance(0.4);
   EXPECT_EQ(textureName(room->wall_light), "Chrm_LV_BackLight1.png");
