@@ -13,6 +13,11 @@
 #include "christmas/classroom/ChristmasNumberView.h"
 #include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
 #include "christmas/classroom/Chrm_BoardDrawing.h"
+#include "christmas/library/ChristmasLibraryView.h"
+#include "christmas/library/Chrm_LVPuzzleView.h"
+#include "christmas/library/Christmas_BVPaintView.h"
+#include "christmas/library/Christmas_BookView.h"
+#include "christmas/library/Christmas_TableClean.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -219,6 +224,20 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{setting_tyre_fill, hand_tyre_fill}; }},
     {"bus_seat_clean_view", [] { return bus_seat_clean_view::createScene(); },
      [] { return std::vector<Node*>{bus_seat_setting, bus_seat_hand}; }},
+    {"ChristmasLibraryView", [] { return ChristmasLibraryView::createScene(); },
+     [] {
+       std::vector<Node*> g{ChristmasLibraryView_Setting};
+       for (int k = 1; k <= ChristmasLibraryView::kHands; ++k) g.push_back(hndChristLibrary[k]);
+       return g;
+     }},
+    {"Christmas_BookView", [] { return Christmas_BookView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_BookView_Setting, hnd_BookView}; }},
+    {"Christmas_BVPaintView", [] { return Christmas_BVPaintView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_BVPaint_setting}; }},
+    {"Christmas_TableClean", [] { return Christmas_TableClean::createScene(); },
+     [] { return std::vector<Node*>{Christmas_TableClean_setting, hnd_TableClean}; }},
+    {"Chrm_LVPuzzleView", [] { return Chrm_LVPuzzleView::createScene(); },
+     [] { return std::vector<Node*>{Chrm_LVPuzzleView_setting, Chrm_LVPuzzleView_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
