@@ -16,9 +16,6 @@ unsigned guarded_clip(Node* guard, const std::string& clip, float seconds) {
   return id;
 }
 
-rubbing::rubbing(Node* guard, std::string clip, float guardSeconds, int threshold)
-    : guard_(guard), clip_(std::move(clip)), guardSeconds_(guardSeconds), threshold_(threshold) {}
-
 rubbing::rubbing(Node* guard, std::string clip, float guardSeconds, int threshold, int fade)
     : guard_(guard), clip_(std::move(clip)), guardSeconds_(guardSeconds), threshold_(threshold), fade_(fade) {}
 

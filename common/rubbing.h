@@ -4,8 +4,9 @@
 // The rubbing clip is started only while its guard has run out: the guard is a delay action of the
 // clip's length on a fixed node of the room, so the clip never restarts while that node runs any
 // action. A piece's contact square has its lower-left corner at the centre of the piece's box.
-// Opacity never wraps below 0: a piece fainter than one step is simply cleared. A rule may fade by
-// another step, and may stop the clip it started before each time the guard lets it start again.
+// Opacity never wraps below 0: a piece fainter than one step is simply cleared. A few tools take a
+// bigger step than 5 (the book's eraser: 10 a move, cleared at 40). A rule may also stop the clip
+// it started before each time the guard lets it start again.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +31,8 @@ class rubbing {
 
   rubbing() = default;
   // `guard` is the node that carries the sound guard; `threshold` the opacity at or below which a
-  // piece is cleared.
-  rubbing(qb::Node* guard, std::string clip, float guardSeconds, int threshold = 10);
-  // The same with its own fade step per move.
-  rubbing(qb::Node* guard, std::string clip, float guardSeconds, int threshold, int fade);
+  // piece is cleared; `fade` the step a touching move takes off.
+  rubbing(qb::Node* guard, std::string clip, float guardSeconds, int threshold = 10, int fade = kFade);
   // Each new start of the clip first stops the one whose id is in `clipId`.
   rubbing& restartingClip() {
     restartClip_ = true;

@@ -1,7 +1,7 @@
-// The rubbing rule: a piece fades by 5 per touching move and clears at its threshold (a faint piece
-// clears instead of wrapping round), the clip starts only when its guard has run out, a cleared
-// piece plays nothing, and the contact square reaches up and right from the box centre; a rule with
-// its own fade step, and one that stops its last clip before it starts the next.
+// The rubbing rule: a piece fades by 5 (or its tool's own step) per touching move and clears at its
+// threshold (a faint piece clears instead of wrapping round), the clip starts only when its guard
+// has run out, a cleared piece plays nothing, and the contact square reaches up and right from the
+// box centre; a rule that stops its last clip before it starts the next.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -47,17 +47,19 @@ class RubbingTest : public GameTest {
 struct ThresholdCase {
   int threshold;
   int movesToClear;  // from opacity 255
+  int fade = rubbing::kFade;
 };
 
 class RubbingThresholdTest : public RubbingTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
   const ThresholdCase c = GetParam();
-  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold);
+  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold, c.fade);
+  EXPECT_EQ(rule.fade(), c.fade);
   unsigned id = 0;
   for (int move = 1; move < c.movesToClear; ++move) {
     ASSERT_EQ(rule.rub(piece, id), rubbing::Result::Faded) << "move " << move;
-    ASSERT_EQ(piece->getOpacity(), 255 - 5 * move);
+    ASSERT_EQ(piece->getOpacity(), 255 - c.fade * move);
   }
   EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Cleared);
   EXPECT_EQ(piece->getOpacity(), 0);
@@ -66,7 +68,10 @@ TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, RubbingThresholdTest,
-                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50}));
+                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50},
+                                           // a step of 10: 255 -> 45 -> cleared, at 40 or at 39
+                                           ThresholdCase{40, 22, 10}, ThresholdCase{39, 22, 10},
+                                           ThresholdCase{10, 25, 10}));  // 255 -> 15 -> cleared
 
 TEST_F(RubbingTest, AFaintPieceIsClearedInsteadOfWrappingAround) {
   const rubbing rule(guard, "clip.ogg", 0.5f, 2);
@@ -105,23 +110,6 @@ TEST_F(RubbingTest, AClearedPiecePlaysNothing) {
   EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Untouched);
   EXPECT_EQ(id, 7u);
   EXPECT_EQ(timesPlayed("towel RUB.ogg"), 0);
-}
-
-TEST_F(RubbingTest, ARuleWithItsOwnFadeStepClearsAfterItsOwnCountOfMoves) {
-  struct Case {
-    int fade, threshold, movesToClear;
-  };
-  // 255 - 22 * 10 = 35 is the first value at or below 39; 255 - 25 * 10 = 5 the first at or below 10.
-  for (const Case c : {Case{10, 39, 22}, Case{10, 10, 25}, Case{5, 10, 49}}) {
-    const rubbing rule(guard, "cream put.mp3", 0.5f, c.threshold, c.fade);
-    EXPECT_EQ(rule.fade(), c.fade);
-    piece->setOpacity(255);
-    unsigned id = 0;
-    int moves = 0;
-    while (rule.rub(piece, id) == rubbing::Result::Faded) ++moves;
-    EXPECT_EQ(moves + 1, c.movesToClear) << c.fade << " " << c.threshold;
-    EXPECT_EQ(piece->getOpacity(), 0);
-  }
 }
 
 TEST_F(RubbingTest, ARestartingRuleStopsItsLastClipBeforeTheNext) {
