@@ -163,6 +163,9 @@ bool Christmas_BusCleanView::init() {
   contact_probe->setScale(1.8f * d.fx, 1.8f * d.fy * ScaleXY);
   contact_probe->setVisible(false);
 
+  // The tags carry the phases; they start at 0.
+  for (Sprite* s : {dustbin, loose_part_1, loose_part_2, bonnet, repair_tool, headlamp, flat_tyre}) s->setTag(0);
+
   // The litter goes into the bin at (73, 185), rises to (73, 254), drops behind the front and
   // settles on a random spot, turned to 720 degrees at 0.3.
   dustbin_phase::Config litterRules;
@@ -187,6 +190,7 @@ bool Christmas_BusCleanView::init() {
   litterRules.labelRestScaleY = d.fy;
   litterRules.missZ = 1;
   bin.setUp(litterRules, dustbin, bin_label);
+  setUpWash();
   for (int n = 1; n <= kLitter; ++n) bin.addPiece(litter[n], d.at(kLitterHomes[n]));
 
   // The bin slides in at once.
@@ -399,32 +403,75 @@ void Christmas_BusCleanView::dropLitter() {
 
 // --- the wash ------------------------------------------------------------------------------------
 
-void Christmas_BusCleanView::createWashSpots() {}
+void Christmas_BusCleanView::createWashSpots() {
+  wash.addSpots(this, 0);
+  for (int n = 1; n <= kSpots; ++n) {
+    bubbles[n] = wash.bubble(n);
+    drops[n] = wash.drop(n);
+  }
+}
+
+void Christmas_BusCleanView::setUpWash() {
+  bus_wash::Config config;
+  config.showerOffset = Vec2(360, -150);
+  config.showerLimitX = 205;
+  config.showerXAtLimit = 680;
+  config.towelTarget = kTowelTarget;
+  config.clearDropsAtTowelEnd = true;  // the drops still on the bus vanish with the last wipe
+  config.stopClipAtShowerPick = true;
+  bus_wash::Parts parts;
+  parts.guard = background;
+  parts.overlay = dirt_overlay;
+  parts.sponge = sponge;
+  parts.shower = shower;
+  parts.towel = towel;
+  parts.soap = soap_particle;
+  parts.water = water_particle;
+  parts.probe = stream_probe;
+  wash.setUp(config, parts);
+}
 
 void Christmas_BusCleanView::pickWashTool(int tool) {
-  const Design d;
   Sprite* sprite = tool == kSponge ? sponge : tool == kShower ? shower : towel;
-  sprite->stopAllActions();
+  sprite->stopAllActions();  // the sponge's pulse ends here
   play_effect(kClick);
   if (Hand_Indication* h = hand(1)) h->HideHand();
   if (tool == kSponge) {
     sponge->setPosition(touch_point);
+    wash.pick(bus_wash::Tool::Sponge);
   } else if (tool == kShower) {
     shower->setPosition(touch_point + Vec2(360, -150));
-    water_particle->resetSystem();
-    stopClip(clip_id);
-    clip_id = loopClip("Shower.ogg");
+    wash.pick(bus_wash::Tool::Shower);  // the water restarts; the kept clip stops; "Shower.ogg" loops
   } else {
     towel->setPosition(touch_point + Vec2(0, 60));
+    wash.pick(bus_wash::Tool::Towel);
   }
+  clip_id = wash.clipId();
   held = true;
   selected_tool = tool;
 }
 
-void Christmas_BusCleanView::moveWashTool() {}
+void Christmas_BusCleanView::moveWashTool() {
+  const bus_wash::Step step = wash.move(touch_point);
+  clip_id = wash.clipId();
+  wash_count = wash.count();
+  if (step != bus_wash::Step::PassEnded) return;
+  // The wash has stopped the clip, set the pass's done flag, let go and counted back to 0.
+  held = false;
+  sponge_done = wash.done(bus_wash::Tool::Sponge);
+  shower_done = wash.done(bus_wash::Tool::Shower);
+  towel_done = wash.done(bus_wash::Tool::Towel);
+  if (selected_tool == kSponge)
+    spongePassEnd();
+  else if (selected_tool == kShower)
+    showerPassEnd();
+  else
+    towelPassEnd();
+}
 
 void Christmas_BusCleanView::releaseWashTool() {
   const Design d;
+  wash.release();  // the count stays; the clip and the soap or the water stop
   if (Hand_Indication* h = hand(1)) h->hide_hint();
   if (selected_tool == kSponge) {
     soap_particle->stopSystem();
@@ -480,12 +527,6 @@ void Christmas_BusCleanView::towelPassEnd() {
   }
   loose_part_2->setTag(kArmed);
   loose_part_1->setTag(kArmed);
-  for (int i = 1; i <= kSpots; ++i) {
-    if (!drops[i]) continue;
-    drops[i]->stopAllActions();
-    drops[i]->setOpacity(0);
-    drops[i]->setVisible(false);
-  }
 }
 
 // --- the loose parts, the spray can, the bonnet and the engine -----------------------------------

@@ -11,6 +11,7 @@
 // so it can be taken while the board still grows. Arrays are indexed from 1; entry 0 is unused.
 #pragma once
 
+#include "common/bus_wash.h"
 #include "common/dustbin_phase.h"
 #include "qb/layer.h"
 #include "qb/types.h"
@@ -102,6 +103,7 @@ class Christmas_BusCleanView : public qb::Layer {
   qb::Sprite* board_frame = nullptr;
   qb::Sprite* lamp_part = nullptr;
   dustbin_phase bin;  // the litter, the dustbin and its label
+  bus_wash wash;      // the 59 spots and the three wash passes
 
   int selected_litter = 0;
   int selected_tool = kNothing;
@@ -125,6 +127,7 @@ class Christmas_BusCleanView : public qb::Layer {
   void dropLitter();
   // The wash.
   void createWashSpots();
+  void setUpWash();
   void pickWashTool(int tool);
   void moveWashTool();
   void releaseWashTool();

@@ -211,6 +211,7 @@ void Chrm_BusTyreRepair::createTyreTube() {
   patch_spot->setOpacity(0);
   patch = add_sprite(tube_board, "Chrm_BV_DonePanchr1.png", Vec2(415, 394), Placement().atZ(4).ownScale());
   patch->setVisible(false);
+  for (Sprite* s : {tube, pump, patch_pack, patch}) s->setTag(0);
 }
 
 void Chrm_BusTyreRepair::onKeyReleased(KeyCode, Event*) {}
