@@ -148,6 +148,8 @@ bool Chrm_BusTyreRepair::init() {
     wrench_spots[i] = d.at(kWrenchSpots[i]);
     nut_spots[i] = d.at(kNutSpots[i]);
   }
+  // The tags carry the steps; those not set above start at 0.
+  for (Sprite* s : {tyre, loose_nut}) s->setTag(0);
   if (Hand_Indication* h = hand())
     h->OneWayMove(jack->getPosition(), jack_target->getPosition(), 0, 1.5f, 0.6f, kEndless);
 
