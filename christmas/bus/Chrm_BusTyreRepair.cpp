@@ -348,14 +348,18 @@ void Chrm_BusTyreRepair::jackBoardMoved() {
   }
 }
 
+void Chrm_BusTyreRepair::letGo() {
+  AudioEngine::getInstance()->stopAllEffects();
+  if (Chrm_BusTyreRepair_Setting) Chrm_BusTyreRepair_Setting->Show_Panal();
+  if (Hand_Indication* h = hand()) h->HideHand();
+  stopClip(effect_id);
+}
+
 void Chrm_BusTyreRepair::jackBoardEnded() {
   const Design d;
   jack_drag = false;
-  AudioEngine::getInstance()->stopAllEffects();
-  if (Chrm_BusTyreRepair_Setting) Chrm_BusTyreRepair_Setting->Show_Panal();
+  letGo();
   Hand_Indication* h = hand();
-  if (h) h->HideHand();
-  stopClip(effect_id);
   switch (drag_kind) {
     case 1:
       drag_image->stopAllActions();
@@ -703,11 +707,8 @@ void Chrm_BusTyreRepair::pumpingStopped() {
 void Chrm_BusTyreRepair::tubeBoardEnded() {
   const Design d;
   tube_drag = false;
-  AudioEngine::getInstance()->stopAllEffects();
-  if (Chrm_BusTyreRepair_Setting) Chrm_BusTyreRepair_Setting->Show_Panal();
+  letGo();
   Hand_Indication* h = hand();
-  if (h) h->HideHand();
-  stopClip(effect_id);
   switch (drag_kind) {
     case 1:
       wheel_rim->stopAllActions();

@@ -142,6 +142,8 @@ class Chrm_BusTyreRepair : public qb::Layer {
   Hand_Indication* hand() const;
   void sparkle(qb::Vec2 at, float delay);
   void convertTouch(qb::Touch* touch);
+  // The release steps both boards share: the clips stopped, the overlay's buttons back, the hand hidden.
+  void letGo();
   // The jack board.
   bool jackBoardBegan();
   void jackBoardMoved();
