@@ -73,18 +73,6 @@ def wrench_tightening_point(spot, turns):
     return (spot[0] + (min(xs) + max(xs)) / 2 - 5 * turns, spot[1] + (min(ys) + max(ys)) / 2)
 
 
-def down(s, p):
-    s.line("down %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def move(s, p):
-    s.line("move %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def up(s, p):
-    s.line("up %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
 def pull(s):
     s.tap(JACK_PLACED)
     s.wait(1.05)
@@ -114,30 +102,30 @@ def room_play(s):
 
     s.line()
     s.line("# --- the sponge: 59 moves, each lathering the next bubble (the contact rides 60 above).")
-    down(s, TOOL_HOME)
+    s.down(TOOL_HOME)
     for b in BUBBLES:
-        move(s, sub(b, (0, 60)))
-    up(s, TOOL_HOME)
+        s.move(sub(b, (0, 60)))
+    s.up(TOOL_HOME)
     s.expect("sound sponge.ogg")
     s.line("# The sponge leaves, the shower comes in from 0.5 s to 1.0 s; its 1.59 s sound guard (the")
     s.line("# input lock) is over by 2 s.")
     s.wait(2.0)
 
     s.line("# --- the shower (off the right edge without its art): 59 moves rinsing one bubble each.")
-    down(s, SHOWER_HOME)
+    s.down(SHOWER_HOME)
     s.expect("sound Shower.ogg")
     for b in BUBBLES:
-        move(s, add(b, (268, 125)))
-    up(s, (640, 600))
+        s.move(add(b, (268, 125)))
+    s.up((640, 600))
     s.line("# The towel comes in from 0.5 s to 1.0 s.")
     s.wait(1.2)
     s.shot("bus_towel")
 
     s.line("# --- the towel: 50 wipes end its pass; the nine drops left vanish with the last.")
-    down(s, TOOL_HOME)
+    s.down(TOOL_HOME)
     for d in DROPS[:50]:
-        move(s, sub(d, (0, 60)))
-    up(s, TOOL_HOME)
+        s.move(sub(d, (0, 60)))
+    s.up(TOOL_HOME)
     s.expect("sound towel RUB.ogg")
     s.wait(1.0)
     s.shot("bus_washed")
@@ -149,12 +137,12 @@ def room_play(s):
     s.wait(0.5)
     s.line("# --- the spray can (off the right edge): its probe at the finger + (-190, 40); eleven moves")
     s.line("# on each scratch fade it 20 at a time until it is cleared at 35.")
-    down(s, SHOWER_HOME)
+    s.down(SHOWER_HOME)
     s.expect("sound Mouth Spray.mp3")
     for sc in SCRATCHES:
         for m in range(11):
-            move(s, add(sc, (190 + m % 2, -40)))
-    up(s, (700, 300))
+            s.move(add(sc, (190 + m % 2, -40)))
+    s.up((700, 300))
     s.wait(0.6)
     s.shot("bus_scratches")
 
@@ -198,10 +186,10 @@ def tyre_play(s):
         turn(s, WRENCH_AT_NUT)
     s.shot("tyre_nuts_off")
     s.line("# The tyre slides off 5 units a move: 31 moves reach the drop area.")
-    down(s, (474, 415))
+    s.down((474, 415))
     for _ in range(31):
-        move(s, (474, 415))
-    up(s, (474, 415))
+        s.move((474, 415))
+    s.up((474, 415))
     s.line("# The jack board leaves; the tube board comes in (no touch for 1.5 s after it arrives).")
     s.wait(2.6)
     s.shot("tyre_tube_board")
@@ -211,16 +199,16 @@ def tyre_play(s):
     tube_taps(s, RIM, 4)
     s.line("# The pump comes in (2.5 s); holding it pumps 12 ticks of 0.4 s.")
     s.wait(1.5)
-    down(s, PUMP_AREA)
+    s.down(PUMP_AREA)
     s.wait(5.3)
-    up(s, PUMP_AREA)
+    s.up(PUMP_AREA)
     s.expect("sound Air Pump.ogg")
     s.line("# The tube goes into the tub (4 s); 101 moves turn it until the bubbles show.")
     s.wait(4.1)
-    down(s, TUB)
+    s.down(TUB)
     for m in range(101):
-        move(s, (TUB[0] + m % 2, TUB[1]))
-    up(s, TUB)
+        s.move((TUB[0] + m % 2, TUB[1]))
+    s.up(TUB)
     s.expect("sound Common_Rafting.mp3")
     s.tap(BUBBLE_TAP)
     s.wait(1.6)
@@ -240,18 +228,18 @@ def tyre_play(s):
     s.wait(0.5)
     s.drag_steps(ASIDE, sub(RIM, (0, 50)), 6)
     s.wait(1.6)
-    down(s, PUMP_AREA)
+    s.down(PUMP_AREA)
     s.wait(2.9)
-    up(s, PUMP_AREA)
+    s.up(PUMP_AREA)
     s.line("# The jack board comes back.")
     s.wait(1.6)
     s.shot("tyre_back_on_board")
 
     s.line("# --- jack board: the tyre slides back on (it snaps at x 474 after 31 moves).")
-    down(s, (629, 415))
+    s.down((629, 415))
     for _ in range(31):
-        move(s, (629, 415))
-    up(s, (629, 415))
+        s.move((629, 415))
+    s.up((629, 415))
     s.line("# Each tray nut onto the wheel (50 above the finger), then three tightening turns.")
     for i in range(4):
         s.drag_steps(TRAY[i], NUT_DROP, 6)

@@ -8,6 +8,9 @@
 #include "christmas/bus/Chrm_BusDecoration.h"
 #include "christmas/bus/Chrm_BusTyreRepair.h"
 #include "christmas/bus/Christmas_BusCleanView.h"
+#include "christmas/tree_making/TreeMakingSelection.h"
+#include "christmas/tree_making/Tree_Making.h"
+#include "christmas/tree_making/Tree_Making_2.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -193,6 +196,12 @@ const Case kCases[] = {
      }},
     {"Chrm_BusDecoration", [] { return Chrm_BusDecoration::createScene(); },
      [] { return std::vector<Node*>{Chrm_BusDecoration_Setting}; }},
+    {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
+     [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
+    {"Tree_Making", [] { return Tree_Making::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_setting, TM_Hand}; }},
+    {"Tree_Making_2", [] { return Tree_Making_2::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_2_setting, TM2_Hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
