@@ -27,7 +27,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
-from playthrough import Script, add, sub  # noqa: E402
+from playthrough import Script, add, sub, to_christmas_map  # noqa: E402
 
 BUBBLES = [(356, 596), (431, 622), (518, 633), (587, 628), (360, 550), (445, 573), (536, 581), (620, 580),
            (369, 498), (454, 521), (532, 533), (612, 529), (376, 448), (466, 467), (555, 480), (361, 402),
@@ -274,14 +274,7 @@ s.line("# it passes without an asset folder (64 x 64 placeholders) and with the 
 s.line("# Layer points (x, y) show at (512 + (x - 512) * 0.8, y).")
 s.line()
 s.line("# Title -> Play -> Next -> card 2 -> the Christmas map -> the bus (hot spot 1 at (422, 178)).")
-s.wait(3.6)
-s.line("tap 460.8 310")
-s.wait(1.7)
-s.line("tap 871.2 402")
-s.wait(1.05)
-s.line("tap 512 384")
-s.wait(1.9)
-s.expect("scene Christmas_MapLevel")
+to_christmas_map(s)
 s.tap((422, 178))
 s.expect("global whichLevel 1")
 s.line("# The map waits 1.0 s, then fades into the room for 1.0 s; input is back as the fade ends.")
