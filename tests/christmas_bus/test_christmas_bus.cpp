@@ -437,6 +437,13 @@ TEST_F(ChristmasBusTest, EachTouchingMoveFadesAScratchBy20UntilItIsClearedAt40) 
   EXPECT_EQ(room->bonnet->getTag(), Room::kArmed);
   EXPECT_TRUE(near(hand()->hand_sprite->getPosition(), room->bonnet->getPosition()));
   up(Vec2(600, 300));
+  // Its work done, the can cannot be taken again on its way out.
+  const Vec2 leaving = room->convertToNodeSpace(room->spray_can->convertToWorldSpace(Vec2(32, 32)));
+  clearTrace();
+  down(leaving);
+  EXPECT_FALSE(room->held);
+  EXPECT_FALSE(played("general_click.mp3"));
+  up(leaving);
   advance(0.6);
   EXPECT_TRUE(near(room->spray_can->getPosition(), Vec2(2500, 384)));
 }
