@@ -219,7 +219,8 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   static const std::set<std::string> kOpensWithSound = {"classroom_cleaning", "Laboratory_cleaning",
                                                         "music_room_clean", "locker_cleaning_room",
                                                         "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
-                                                        "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView"};
+                                                        "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
+                                                        "Christmas_BusCleanView"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }

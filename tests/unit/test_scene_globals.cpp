@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "christmas/bus/Chrm_BusDecoration.h"
+#include "christmas/bus/Chrm_BusTyreRepair.h"
+#include "christmas/bus/Christmas_BusCleanView.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
 #include "christmas/tree_making/Tree_Making.h"
 #include "christmas/tree_making/Tree_Making_2.h"
@@ -193,6 +196,21 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+
+    {"Christmas_BusCleanView", [] { return Christmas_BusCleanView::createScene(); },
+     [] {
+       std::vector<Node*> globals{Christmas_BusCleanView_Setting};
+       for (int k = 1; k <= Christmas_BusCleanView::kHands; ++k) globals.push_back(hnd_BusCleanView[k]);
+       return globals;
+     }},
+    {"Chrm_BusTyreRepair", [] { return Chrm_BusTyreRepair::createScene(); },
+     [] {
+       std::vector<Node*> globals{Chrm_BusTyreRepair_Setting};
+       for (int k = 1; k <= Chrm_BusTyreRepair::kHands; ++k) globals.push_back(hnd_BusTyreRepair[k]);
+       return globals;
+     }},
+    {"Chrm_BusDecoration", [] { return Chrm_BusDecoration::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BusDecoration_Setting}; }},
     {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
      [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
     {"Tree_Making", [] { return Tree_Making::createScene(); },
