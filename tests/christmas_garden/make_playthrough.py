@@ -16,7 +16,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
-from playthrough import Script, add, popup_scripts, sub  # noqa: E402
+from playthrough import Script, add, popup_scripts, sub, to_christmas_map  # noqa: E402
 
 s = Script()
 
@@ -139,14 +139,7 @@ s.line("# classroom, every step with real touches; it passes without an asset fo
 s.line("# stand-in pictures.")
 s.line()
 s.line("# Title -> Play -> Next -> card 2 -> the Christmas map -> the garden (hot spot 2 at (178, 324)).")
-s.wait(3.6)
-s.line("tap 460.8 310")
-s.wait(1.7)
-s.line("tap 871.2 402")
-s.wait(1.05)
-s.line("tap 512 384")
-s.wait(1.9)
-s.expect("scene Christmas_MapLevel")
+to_christmas_map(s)
 s.tap((178, 324))
 s.expect("global whichLevel 2")
 s.wait(1.0)

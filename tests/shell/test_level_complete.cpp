@@ -219,8 +219,8 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   static const std::set<std::string> kOpensWithSound = {"classroom_cleaning", "Laboratory_cleaning",
                                                         "music_room_clean", "locker_cleaning_room",
                                                         "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
-                                                        "bus_cleanview", "Christmas_GardenView", "ChristmasClassRoom",
-                                                        "ChristmasLibraryView"};
+                                                        "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
+                                                        "Christmas_BusCleanView", "Christmas_GardenView"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }

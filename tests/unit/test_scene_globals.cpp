@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "christmas/bus/Christmas_BusCleanView.h"
+#include "christmas/bus/Chrm_BusDecoration.h"
+#include "christmas/bus/Chrm_BusTyreRepair.h"
 #include "christmas/classroom/ChristmasClassRoom.h"
 #include "christmas/classroom/ChristmasKabot.h"
 #include "christmas/classroom/ChristmasNumberView.h"
@@ -213,6 +216,20 @@ const Case kCases[] = {
      }},
     {"Christmas_BallAirFillView", [] { return Christmas_BallAirFillView::createScene(); },
      [] { return std::vector<Node*>{stn_Christ_BallAirFillView, hnd_BallAirView}; }},
+    {"Christmas_BusCleanView", [] { return Christmas_BusCleanView::createScene(); },
+     [] {
+       std::vector<Node*> globals{Christmas_BusCleanView_Setting};
+       for (int k = 1; k <= Christmas_BusCleanView::kHands; ++k) globals.push_back(hnd_BusCleanView[k]);
+       return globals;
+     }},
+    {"Chrm_BusTyreRepair", [] { return Chrm_BusTyreRepair::createScene(); },
+     [] {
+       std::vector<Node*> globals{Chrm_BusTyreRepair_Setting};
+       for (int k = 1; k <= Chrm_BusTyreRepair::kHands; ++k) globals.push_back(hnd_BusTyreRepair[k]);
+       return globals;
+     }},
+    {"Chrm_BusDecoration", [] { return Chrm_BusDecoration::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BusDecoration_Setting}; }},
     {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
      [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
     {"Tree_Making", [] { return Tree_Making::createScene(); },
