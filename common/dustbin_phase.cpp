@@ -114,8 +114,13 @@ dustbin_phase::Drop dustbin_phase::drop() {
       p->setLocalZOrder(missZ == kZBeforeLift ? heldFromZ_ : missZ);
       return Drop::Missed;
     }
+    const std::function<void()> missHome = config_.missHome;
     p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
-                                  CallFuncN::create([missZ](Node* node) { node->setLocalZOrder(missZ); }), nullptr));
+                                  CallFuncN::create([missZ, missHome](Node* node) {
+                                    node->setLocalZOrder(missZ);
+                                    if (missHome) missHome();
+                                  }),
+                                  nullptr));
     return Drop::Missed;
   }
 

@@ -91,6 +91,9 @@ class dustbin_phase {
     qb::Vec2 landRise;
     float landRiseTime = 0.2f;
     int landRiseZ = 1;
+    // Called once a piece that flew home after a miss is there and has its z-order (not for a miss
+    // sent home at once; none when empty).
+    std::function<void()> missHome;
   };
 
   enum class Drop { None, Binned, Missed };

@@ -32,6 +32,8 @@ bool rubbing::touches(const Rect& contact, const Node* piece, float side) {
 
 rubbing::Result rubbing::rub(Node* piece, unsigned& clipId) const {
   if (!piece || piece->getOpacity() == 0) return Result::Untouched;
+  if (restartClip_ && guard_ && guard_->getNumberOfRunningActions() == 0)
+    AudioEngine::getInstance()->stopEffect(clipId);
   if (const unsigned id = guarded_clip(guard_, clip_, guardSeconds_)) clipId = id;
   const int faded = int(piece->getOpacity()) - fade_;
   if (faded <= threshold_) {

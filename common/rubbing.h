@@ -5,7 +5,8 @@
 // clip's length on a fixed node of the room, so the clip never restarts while that node runs any
 // action. A piece's contact square has its lower-left corner at the centre of the piece's box.
 // Opacity never wraps below 0: a piece fainter than one step is simply cleared. A few tools take a
-// bigger step than 5 (the book's eraser: 10 a move, cleared at 40).
+// bigger step than 5 (the book's eraser: 10 a move, cleared at 40). A rule may also stop the clip
+// it started before each time the guard lets it start again.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,11 @@ class rubbing {
   // `guard` is the node that carries the sound guard; `threshold` the opacity at or below which a
   // piece is cleared; `fade` the step a touching move takes off.
   rubbing(qb::Node* guard, std::string clip, float guardSeconds, int threshold = 10, int fade = kFade);
+  // Each new start of the clip first stops the one whose id is in `clipId`.
+  rubbing& restartingClip() {
+    restartClip_ = true;
+    return *this;
+  }
 
   // The square of `side` (times the design factors) whose lower-left corner is the centre of the
   // node's box, in the node's parent space.
@@ -56,4 +62,5 @@ class rubbing {
   float guardSeconds_ = 0;
   int threshold_ = 10;
   int fade_ = kFade;
+  bool restartClip_ = false;
 };

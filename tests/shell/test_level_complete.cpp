@@ -220,7 +220,7 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
                                                         "music_room_clean", "locker_cleaning_room",
                                                         "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
                                                         "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
-                                                        "Christmas_BusCleanView"};
+                                                        "Christmas_BusCleanView", "Christmas_GardenView"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }

@@ -1,6 +1,7 @@
 // The dustbin phase: the lowest-numbered piece whose box meets the probe is lifted, a drop on the
 // bin counts the piece and seats it in the bin, a miss flies home to z 1, every drop misses before
-// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves.
+// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves; a lift by
+// the touch point, a binned piece that rises before it lands, and a room told when a miss is home.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -332,6 +333,8 @@ TEST_F(DustbinPhaseTest, ThePieceUnderTheFingerItselfCanBeLifted) {
   for (const Case& c : cases) EXPECT_EQ(phase.pieceAt(c.finger), c.piece) << c.finger.x << " " << c.finger.y;
   pieces[0]->setOpacity(254);
   EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only opacity 255 can be lifted";
+  pieces[2]->setScale(0);
+  EXPECT_EQ(phase.pieceAt(Vec2(600, 300)), 0) << "a piece at scale 0 has no box";
 }
 
 TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseAboveTheMouthBeforeItSettles) {
@@ -357,6 +360,42 @@ TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseAboveTheMouthBeforeItSettles) {
   EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01) << "turned to, not by";
   EXPECT_NEAR(pieces[0]->getScaleX(), 0.3f, 0.001f);
   EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(DustbinPhaseTest, ARoomCanHearWhenAPieceThatFlewHomeIsThere) {
+  // Only a miss that flies home calls back, once, when it is there with its z-order; a throw and a
+  // miss sent home at once never do.
+  struct Case {
+    bool missAtOnce;
+    Vec2 dropAt;
+    int callsInFlight, callsAfter;
+  } cases[] = {{false, Vec2(400, 500), 0, 1}, {true, Vec2(400, 500), 0, 0}, {false, Vec2(776, 20), 0, 0}};
+  for (const Case& c : cases) {
+    int calls = 0;
+    dustbin_phase::Config told = config;
+    told.missTime = 0.2f;
+    told.missAtOnce = c.missAtOnce;
+    told.missHome = [&calls, this] {
+      ++calls;
+      EXPECT_EQ(pieces[1]->getLocalZOrder(), 1) << "the z-order comes first";
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      pieces[i]->stopAllActions();
+      pieces[i]->setLocalZOrder(0);
+    }
+    dustbin_phase other;
+    other.setUp(told, bin, label);
+    for (Sprite* s : pieces) other.addPiece(s, s->getPosition());
+    other.binIn();
+    advance(0.6);
+    other.lift(2);
+    other.drag(c.dropAt);
+    other.drop();
+    advance(0.1);
+    EXPECT_EQ(calls, c.callsInFlight) << c.missAtOnce << " " << c.dropAt.x;
+    advance(0.15);
+    EXPECT_EQ(calls, c.callsAfter) << c.missAtOnce << " " << c.dropAt.x;
+  }
 }
 
 }  // namespace

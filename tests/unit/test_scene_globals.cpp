@@ -5,22 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "christmas/bus/Christmas_BusCleanView.h"
 #include "christmas/bus/Chrm_BusDecoration.h"
 #include "christmas/bus/Chrm_BusTyreRepair.h"
-#include "christmas/bus/Christmas_BusCleanView.h"
-#include "christmas/tree_making/TreeMakingSelection.h"
-#include "christmas/tree_making/Tree_Making.h"
-#include "christmas/tree_making/Tree_Making_2.h"
 #include "christmas/classroom/ChristmasClassRoom.h"
 #include "christmas/classroom/ChristmasKabot.h"
 #include "christmas/classroom/ChristmasNumberView.h"
 #include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
 #include "christmas/classroom/Chrm_BoardDrawing.h"
+#include "christmas/garden/Christmas_BallAirFillView.h"
+#include "christmas/garden/Christmas_BenchRepair.h"
+#include "christmas/garden/Christmas_GardenView.h"
+#include "christmas/garden/Christmas_SnowManDecoreView.h"
+#include "christmas/garden/Christmas_TreePopupView.h"
 #include "christmas/library/ChristmasLibraryView.h"
-#include "christmas/library/Chrm_LVPuzzleView.h"
 #include "christmas/library/Christmas_BVPaintView.h"
 #include "christmas/library/Christmas_BookView.h"
 #include "christmas/library/Christmas_TableClean.h"
+#include "christmas/library/Chrm_LVPuzzleView.h"
+#include "christmas/tree_making/TreeMakingSelection.h"
+#include "christmas/tree_making/Tree_Making.h"
+#include "christmas/tree_making/Tree_Making_2.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -197,6 +202,20 @@ const Case kCases[] = {
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
 
+    {"Christmas_GardenView", [] { return Christmas_GardenView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_GardenView_Setting, hndGardenView}; }},
+    {"Christmas_SnowManDecoreView", [] { return Christmas_SnowManDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Snowman}; }},
+    {"Christmas_TreePopupView", [] { return Christmas_TreePopupView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Trees}; }},
+    {"Christmas_BenchRepair", [] { return Christmas_BenchRepair::createScene(); },
+     [] {
+       std::vector<Node*> globals{stn_Christ_Bench};
+       for (int k = 1; k <= Christmas_BenchRepair::kHands; ++k) globals.push_back(hnd_BenchRepair[k]);
+       return globals;
+     }},
+    {"Christmas_BallAirFillView", [] { return Christmas_BallAirFillView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_BallAirFillView, hnd_BallAirView}; }},
     {"Christmas_BusCleanView", [] { return Christmas_BusCleanView::createScene(); },
      [] {
        std::vector<Node*> globals{Christmas_BusCleanView_Setting};
