@@ -16,11 +16,13 @@ unsigned repeatCount(int times) { return static_cast<unsigned>(times); }
 
 }  // namespace
 
-void Jelly_effect(Node* node, float delay, int times) {
+void Jelly_effect(Node* node, float delay, int times) { Jelly_effect(node, delay, times, 0.5f); }
+
+void Jelly_effect(Node* node, float delay, int times, float half) {
   if (!node) return;
   const float sx = node->getScaleX();
   const float sy = node->getScaleY();
-  auto* pass = Sequence::create(ScaleTo::create(0.5, sx + 0.1f, sy - 0.1f), ScaleTo::create(0.5, sx, sy), nullptr);
+  auto* pass = Sequence::create(ScaleTo::create(half, sx + 0.1f, sy - 0.1f), ScaleTo::create(half, sx, sy), nullptr);
   node->runAction(Sequence::create(DelayTime::create(delay), Repeat::create(pass, repeatCount(times)),
                                    DelayTime::create(delay), nullptr));
 }

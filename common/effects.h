@@ -12,6 +12,8 @@
 // Waits `delay`, then `times` passes of [scale to (sx + 0.1, sy - 0.1) in 0.5 s, back to (sx, sy)
 // in 0.5 s], then waits `delay` again; (sx, sy) is the node's scale at the call.
 void Jelly_effect(qb::Node* node, float delay, int times);
+// The same with halves of `half` seconds each.
+void Jelly_effect(qb::Node* node, float delay, int times, float half);
 // Waits `delay`, then `times` passes of [scale to (sx - 0.1, sy - 0.1) in 0.3 s, back in 0.3 s].
 void Scale_In_out(qb::Node* node, float delay, int times);
 // A particle burst from `plist` added stopped to `parent` at `position` (parent's space) and z `z`;

@@ -1,5 +1,9 @@
 #include "common/globals.h"
 
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,27 +40,38 @@ int whichTreeDecoBall = 1, whichTreeDecoRibbon = 1, whichTreeDecoStar = 1, which
 
 namespace {
 
-// Parses `text` into `out`; false when it is not a whole value of that type.
-bool parse(const std::string& text, bool& out) {
+// Parses `text` into `out`; false (with `why`, and `out` unchanged) when it is not a value of that
+// type within [lo, hi]. Numbers are plain decimals: no sign but a leading '-', no hex, no "inf" or
+// "nan", nothing after them.
+bool parse(const std::string& text, bool& out, std::string& why) {
   if (text == "true" || text == "1") return out = true, true;
   if (text == "false" || text == "0") return out = false, true;
+  why = "true or false (1 or 0)";
   return false;
 }
-bool parse(const std::string& text, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0') return false;
+bool parse(const std::string& text, int& out, std::string& why, int lo = INT_MIN, int hi = INT_MAX) {
+  why = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  const size_t digits = text.size() - (!text.empty() && text[0] == '-');
+  if (digits == 0 || digits > 18 || text.find_first_not_of("0123456789", text.size() - digits) != std::string::npos)
+    return false;
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (v < lo || v > hi) return false;
   out = static_cast<int>(v);
   return true;
 }
-bool parse(const std::string& text, float& out) {
+bool parse(const std::string& text, float& out, std::string& why, float lo = -FLT_MAX, float hi = FLT_MAX) {
+  char range[80];
+  std::snprintf(range, sizeof range, "a number from %g to %g", static_cast<double>(lo), static_cast<double>(hi));
+  why = range;
+  if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+  errno = 0;
   char* end = nullptr;
-  float v = std::strtof(text.c_str(), &end);
-  if (text.empty() || *end != '\0') return false;
-  out = v;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || errno != 0 || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = static_cast<float>(v);
   return true;
 }
-bool parse(const std::string& text, std::string& out) {
+bool parse(const std::string& text, std::string& out, std::string&) {
   out = text;
   return true;
 }
@@ -76,26 +91,27 @@ std::string show(const T& value) {
   }
 }
 
-// Reads and writes a global by name, in the same text forms.
-template <class T>
-void expose(const char* name, T* value) {
+// Reads and writes a global by name, in the same text forms; a number only within its range.
+template <class T, class... Range>
+void expose(const char* name, T* value, Range... range) {
   qb::Inspect::registerValue(
-      name, [value] { return show(*value); }, [value](const std::string& text) { return parse(text, *value); });
+      name, [value] { return show(*value); },
+      [value, range...](const std::string& text, std::string& why) { return parse(text, *value, why, range...); });
 }
 
 }  // namespace
 
 void registerShellGlobals() {
-  expose("isMusic", &isMusic);
-  expose("how_open", &how_open);
+  expose("isMusic", &isMusic, 0, 1);
+  expose("how_open", &how_open, 0, 3);
   expose("isFullAdShouldShow", &isFullAdShouldShow);
   expose("isBannerHide", &isBannerHide);
   expose("isExitPopupVisible", &isExitPopupVisible);
   expose("is_rate_open", &is_rate_open);
   expose("isPromotionOpen", &isPromotionOpen);
-  expose("whichLevel", &whichLevel);
-  expose("_whichLevel", &_whichLevel);
-  expose("_whichMap", &_whichMap);
+  expose("whichLevel", &whichLevel, 0, 11);
+  expose("_whichLevel", &_whichLevel, 1, 11);
+  expose("_whichMap", &_whichMap, 1, 2);
   expose("isChristmasLevel", &isChristmasLevel);
   expose("isTreeMakingOpen", &isTreeMakingOpen);
   expose("isIphon5", &isIphon5);

@@ -21,18 +21,27 @@ Sprite* add_sprite(Node* parent, const std::string& file, Vec2 at, const Place& 
   return s;
 }
 
-std::string numbered(const char* format, int n) {
+namespace {
+
+template <class... Ints>
+std::string formatted(const char* format, Ints... n) {
   char small[96];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int length = std::snprintf(small, sizeof small, format, n);
+  const int length = std::snprintf(small, sizeof small, format, n...);
   if (length < 0) return std::string();
   if (size_t(length) < sizeof small) return std::string(small, size_t(length));
   std::vector<char> big(size_t(length) + 1);
-  std::snprintf(big.data(), big.size(), format, n);
+  std::snprintf(big.data(), big.size(), format, n...);
 #pragma GCC diagnostic pop
   return std::string(big.data(), size_t(length));
 }
+
+}  // namespace
+
+std::string numbered(const char* format, int n) { return formatted(format, n); }
+
+std::string numbered(const char* format, int a, int b) { return formatted(format, a, b); }
 
 unsigned play_effect(const std::string& file) {
   return AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);

@@ -5,8 +5,8 @@
 //   says the point is already a window point or the sprite keeps its own scale. A null parent
 //   leaves the sprite unattached (the caller adds it). A missing picture gives the engine's
 //   placeholder, never a null sprite.
-// - numbered: a printf-style name with one number ("CR_Dirt_%d.png", 3 -> "CR_Dirt_3.png"); a
-//   result of any length is kept whole.
+// - numbered: a printf-style name with one number ("CR_Dirt_%d.png", 3 -> "CR_Dirt_3.png"), or
+//   with two ("Item%d_%d.png", 2, 5 -> "Item2_5.png"); a result of any length is kept whole.
 // - play_effect: one sound effect with the game's defaults (no loop, pitch 1, pan 0, gain 1);
 //   returns the clip's id (0 when sound is off or the file is missing, as the engine reports).
 #pragma once
@@ -58,6 +58,8 @@ qb::Sprite* add_sprite(qb::Node* parent, const std::string& file, qb::Vec2 at, c
 
 // `format` with its one %d (or other int conversion) filled with n.
 std::string numbered(const char* format, int n);
+// `format` with its two %d filled with a, then b.
+std::string numbered(const char* format, int a, int b);
 
 // Plays `file` once with the game's defaults.
 unsigned play_effect(const std::string& file);

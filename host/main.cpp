@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "egl/egl_context.h"
 #include "qb/application.h"
@@ -111,7 +112,9 @@ void usage() {
                "usage: quillbrook [--headless] [--assets DIR] [--writable DIR] [--script FILE|-]\n"
                "                  [--trace FILE|-] [--shots DIR] [--seed N] [--test-scene] [--start CLASS]\n"
                "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n"
-               "                  [--frame-times FILE|-]\n");
+               "                  [--frame-times FILE|-]\n"
+               "--script, --shots, --start, --monkey, --all-scenes, --shard, --list-scenes and --frame-times\n"
+               "need --headless.\n");
 }
 
 // A whole decimal number without a sign in [lo, hi].
@@ -130,8 +133,12 @@ constexpr int kMaxShards = 1000;
 
 // Reads the command line; false with `error` saying what was wrong.
 bool parse(int argc, char** argv, Options& o, std::string& error) {
+  std::string headlessOnly;  // the first option given that only a headless run carries out
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    for (const char* option : {"--script", "--monkey", "--start", "--all-scenes", "--shard", "--list-scenes",
+                               "--frame-times", "--shots"})
+      if (a == option && headlessOnly.empty()) headlessOnly = a;
     auto value = [&](std::string& out) {
       if (i + 1 >= argc) {
         error = a + " needs a value";
@@ -198,6 +205,46 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     error = "--all-scenes and --shard go with --monkey";
     return false;
   }
+  if (!o.headless && !headlessOnly.empty()) {
+    error = headlessOnly + " needs --headless (the window plays the game by hand)";
+    return false;
+  }
+  return true;
+}
+
+// What the game writes into its writable folder: its key file and the pictures it saves, each also
+// as the temporary of a write cut short.
+bool isGameFile(const std::string& name) {
+  static const char* const kFiles[] = {"UserDefault.txt", "ScreenShot2.png",  "ScreenSort1.png",
+                                       "ScreenShot187.png", "ScreenSort189.png", "ScreenShot4.png",
+                                       "Selvane_1.png",     "Torvik_1.png",      "Selvane_1000.png"};
+  for (const char* file : kFiles)
+    if (name == file || name == std::string(file) + ".tmp") return true;
+  return false;
+}
+
+// A test run starts from a writable folder without the game's files, so nothing left by an earlier
+// run counts. Only the game's own files go (a link of that name goes, not what it points at); a
+// folder that holds anything else is left whole and refused.
+bool cleanWritable(const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<fs::path> ours;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::file_status st = it->symlink_status(ec);
+    const std::string name = it->path().filename().string();
+    if (ec || !(fs::is_regular_file(st) || fs::is_symlink(st)) || !isGameFile(name)) {
+      error = "--clean-writable: " + dir + " holds " + name +
+              ", which the game does not write; nothing was removed (give the game a folder of its own)";
+      return false;
+    }
+    ours.push_back(it->path());
+  }
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    error = "--clean-writable: cannot read " + dir + ": " + ec.message();
+    return false;
+  }
+  for (const fs::path& p : ours) fs::remove(p, ec);
   return true;
 }
 
@@ -430,10 +477,9 @@ int main(int argc, char** argv) {
   }
   qb::FileUtils::getInstance()->setAssetRoot(o.assets);
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
-  if (o.cleanWritable && !o.writable.empty()) {
-    // A test run starts from an empty writable folder, so nothing left by an earlier run counts.
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(o.writable, ec)) std::filesystem::remove_all(entry.path(), ec);
+  if (o.cleanWritable && !o.writable.empty() && !cleanWritable(o.writable, error)) {
+    std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
+    return 2;
   }
   qb::Random::seed(o.seed);
   qb::Random::setClockOverride(o.seeded || o.headless);

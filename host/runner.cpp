@@ -52,6 +52,11 @@ bool toUnsigned(const std::string& s, uint64_t& out) {
   return true;
 }
 
+// A name that stays inside the folder it is joined to: no folder part, not "." or "..".
+bool isBareName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 // Shortest form of a bound for messages ("86400", "0.5").
 std::string show(double v) {
   if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -270,8 +275,7 @@ bool Runner::performLine(const std::string& rawLine, std::string& error, bool& b
     record("app foreground");
   } else if (cmd == "shot") {
     if (!arity(1, 1, "a name")) return false;
-    if (w[1].find('/') != std::string::npos || w[1].find("..") != std::string::npos)
-      return bad("a shot name is a bare file name");
+    if (!isBareName(w[1])) return bad("a shot name is a bare file name");
     if (!screenshot) {
       qb::log("shot %s: no pixels are drawn in this run", w[1].c_str());
       return true;
@@ -290,9 +294,17 @@ bool Runner::performLine(const std::string& rawLine, std::string& error, bool& b
   } else if (cmd == "set") {
     // Sets one of the game's globals, so a script can start from a given state.
     if (w.size() < 3) return bad("takes a global's name and a value");
-    if (!Inspect::write(w[1], restAfter(line, 2))) {
-      error = "cannot set " + w[1];
-      return false;
+    const std::string value = restAfter(line, 2);
+    std::string why;
+    switch (Inspect::write(w[1], value, &why)) {
+      case Inspect::WriteResult::Written:
+        break;
+      case Inspect::WriteResult::Refused:
+        return bad(w[1] + " takes " + why + ", not '" + value + "'");
+      case Inspect::WriteResult::NoSuchValue:
+      case Inspect::WriteResult::ReadOnly:
+        error = "cannot set " + w[1];
+        return false;
     }
   } else if (cmd == "echo") {
     record(restAfter(rawLine.substr(0, rawLine.find('#')), 1));
@@ -361,6 +373,7 @@ bool Runner::expect(const std::vector<std::string>& w, const std::string& rest, 
       return false;
     }
   } else if (kind == "file") {
+    if (!isBareName(w[2])) return bad("expect file takes a bare file name in the writable folder, not " + w[2]);
     std::string path = FileUtils::getInstance()->getWritablePath() + w[2];
     std::error_code ec;
     PictureSaves::await(path);  // a picture still being written counts once it is on disk

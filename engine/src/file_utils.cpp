@@ -114,9 +114,12 @@ bool FileUtils::readText(const std::string& pathOrName, std::string& out) const 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep) const {
   if (fullPath.empty() || fullPath[0] != '/') return false;
   // A fixed name: a write cut short by a crash leaves at most one stale temporary, which the next
-  // write truncates.
+  // write removes. Whatever stands at that name (a stale file, or a link planted there) is removed
+  // first, not followed or reused, and the temporary is then made new: a link or file that appears
+  // in between makes the write fail rather than land elsewhere.
   std::string tmp = fullPath + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     qb::log("cannot write %s", fullPath.c_str());
     return false;

@@ -21,9 +21,14 @@ void Inspect::registerValue(const std::string& name, Getter getter, Setter sette
   }
 }
 
-bool Inspect::write(const std::string& name, const std::string& value) {
+Inspect::WriteResult Inspect::write(const std::string& name, const std::string& value, std::string* why) {
+  if (!values().count(name)) return WriteResult::NoSuchValue;
   auto it = setters().find(name);
-  return it != setters().end() && it->second && it->second(value);
+  if (it == setters().end() || !it->second) return WriteResult::ReadOnly;
+  std::string reason;
+  if (it->second(value, reason)) return WriteResult::Written;
+  if (why) *why = reason;
+  return WriteResult::Refused;
 }
 
 bool Inspect::read(const std::string& name, std::string& out) {

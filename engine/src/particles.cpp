@@ -71,9 +71,16 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, c
 namespace {
 
 // One parse per file, shared by every system made from it (a broken file is remembered as broken).
+// The file's embedded picture is kept apart from its config, so a system copies no picture bytes;
+// the first system that needs the picture decodes it, and every later one shares that texture (or
+// that failure).
 struct ParsedFile {
   const char* problem = nullptr;
   std::shared_ptr<const ParticleConfig> config;
+  std::vector<uint8_t> embeddedPng;  // until decoded
+  bool hasEmbedded = false;
+  bool embeddedDecoded = false;
+  RefPtr<Texture2D> embeddedTexture;  // null after a failed decode
 };
 
 std::map<std::string, ParsedFile>& parsedFiles() {
@@ -95,9 +102,21 @@ const ParsedFile& parseFile(const std::string& path) {
   } else if (!parseParticlePlist(bytes.data(), bytes.size(), *config)) {
     parsed.problem = "is not a plist dictionary";
   } else {
+    parsed.embeddedPng = std::move(config->textureImage);
+    config->textureImage = {};
+    parsed.hasEmbedded = !parsed.embeddedPng.empty();
     parsed.config = std::move(config);
   }
   return parsedFiles().emplace(path, std::move(parsed)).first->second;
+}
+
+// The texture of a particle file's embedded PNG, premultiplied; null when it does not decode.
+RefPtr<Texture2D> decodeEmbedded(const std::vector<uint8_t>& png, const std::string& label) {
+  Image img;
+  Renderer* r = Director::getInstance()->getRenderer();
+  if (!img.initWithPngData(png.data(), png.size(), r ? r->maxTextureSize() : Image::kMaxSide)) return nullptr;
+  if (!img.isPremultiplied()) img.premultiply();
+  return RefPtr<Texture2D>(Texture2D::createWithImage(img, label));
 }
 
 }  // namespace
@@ -125,7 +144,8 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     active_ = false;
     return false;
   }
-  return initWithConfig(*config, plistFile);
+  parsedPath_ = path;
+  return setUp(*config, plistFile);
 }
 
 bool ParticleSystem::initWithTotalParticles(int count) {
@@ -135,6 +155,11 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, const std::string& name) {
+  parsedPath_.clear();
+  return setUp(config, name);
+}
+
+bool ParticleSystem::setUp(const ParticleConfig& config, const std::string& name) {
   if (!Node::init()) return false;
   config_ = config;
   config_.maxParticles = std::clamp(config_.maxParticles, 0, ParticleConfig::kMaxParticles);
@@ -173,20 +198,30 @@ void ParticleSystem::loadTexture() {
       }
     }
   }
-  if (!config_.textureImage.empty()) {
-    Image img;
-    Renderer* r = Director::getInstance()->getRenderer();
-    if (img.initWithPngData(config_.textureImage.data(), config_.textureImage.size(),
-                            r ? r->maxTextureSize() : Image::kMaxSide)) {
-      if (!img.isPremultiplied()) img.premultiply();
-      texture_ = Texture2D::createWithImage(img, name.empty() ? plistName_ : name);
-      return;
+  const std::string label = name.empty() ? plistName_ : name;
+  bool hasEmbedded = !config_.textureImage.empty();
+  RefPtr<Texture2D> embedded;
+  auto file = parsedPath_.empty() ? parsedFiles().end() : parsedFiles().find(parsedPath_);
+  if (file != parsedFiles().end() && file->second.hasEmbedded) {
+    ParsedFile& parsed = file->second;
+    if (!parsed.embeddedDecoded) {
+      parsed.embeddedTexture = decodeEmbedded(parsed.embeddedPng, label);
+      parsed.embeddedDecoded = true;
+      parsed.embeddedPng = {};
     }
+    hasEmbedded = true;
+    embedded = parsed.embeddedTexture;
+  } else if (hasEmbedded) {
+    embedded = decodeEmbedded(config_.textureImage, label);
   }
-  if (!config_.textureImage.empty() || config_.textureImageBroken) {
+  if (embedded) {
+    texture_ = embedded;
+    return;
+  }
+  if (hasEmbedded || config_.textureImageBroken) {
     logOnce("particles-texture:" + plistName_, "particle file %s: its embedded picture is not a gzip/zlib PNG",
             plistName_.c_str());
-    texture_ = TextureCache::makePlaceholder(name.empty() ? plistName_ : name);
+    texture_ = TextureCache::makePlaceholder(label);
     return;
   }
   // A named picture that is nowhere: the cache's placeholder and its log line.

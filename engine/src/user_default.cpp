@@ -1,9 +1,12 @@
 #include "qb/user_default.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "qb/file_utils.h"
 #include "qb/log.h"
@@ -80,13 +83,41 @@ const std::string& UserDefault::filePath() {
   return path_;
 }
 
+namespace {
+
+enum class KeyFile { Missing, Read, Unreadable };
+
+// Reads the key file without following a link and without reading past kMaxFileBytes + 1: a link,
+// anything but a plain file, or a file past the cap is unreadable.
+KeyFile readKeyFile(const std::string& path, std::string& out) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? KeyFile::Missing : KeyFile::Unreadable;
+  struct stat st {};
+  KeyFile result = KeyFile::Unreadable;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= off_t(UserDefault::kMaxFileBytes)) {
+    char buf[UserDefault::kMaxFileBytes + 1];
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got < sizeof buf && (n = ::read(fd, buf + got, sizeof buf - got)) > 0) got += size_t(n);
+    if (n >= 0 && got <= UserDefault::kMaxFileBytes) {
+      out.assign(buf, got);
+      result = KeyFile::Read;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
 void UserDefault::load() {
   loaded_ = true;
   values_.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(filePath(), ec)) return;  // first run
   std::string text;
-  if (!FileUtils::getInstance()->readText(filePath(), text) || !parse(text, values_))
+  KeyFile file = readKeyFile(filePath(), text);
+  if (file == KeyFile::Missing) return;  // first run
+  if (file == KeyFile::Unreadable || !parse(text, values_))
     log("stored keys in %s are unreadable or damaged; starting empty", filePath().c_str());
 }
 

@@ -63,33 +63,38 @@ class FileSave : public ::testing::Test {
   fs::path dir_;
 };
 
-// Every way the game saves a file flushes the file's data before the rename and its folder after.
-TEST_F(FileSave, EverySaveFlushesTheFileThenItsFolder) {
-  FileUtils::getInstance()->setWritablePath(dir_.string());
-  struct Case {
-    const char* what;
-    std::string file;
-    std::function<bool()> save;
-  };
-  const std::string plain = (dir_ / "plain.bin").string();
-  const std::string picture = (dir_ / "picture.png").string();
-  const Case cases[] = {
-      {"bytes", plain, [&] { return FileUtils::getInstance()->writeFileAtomically(plain, "abc", 3); }},
+// Every way the game saves a file: raw bytes, a picture, the key-value store.
+struct Save {
+  const char* what;
+  std::string file;
+  std::function<bool()> save;
+};
+std::vector<Save> everySave(const fs::path& dir) {
+  const std::string plain = (dir / "plain.bin").string();
+  const std::string picture = (dir / "picture.png").string();
+  const std::string keys = (dir / "UserDefault.txt").string();
+  return {
+      {"bytes", plain, [=] { return FileUtils::getInstance()->writeFileAtomically(plain, "abc", 3); }},
       {"picture", picture,
-       [&] {
+       [=] {
          Image img;
          img.initWithRgba(2, 2, std::vector<uint8_t>(16, 200), false);
          return img.saveToPng(picture);
        }},
-      {"key-value store", (dir_ / "UserDefault.txt").string(),
-       [&] {
-         UserDefault::getInstance()->resetForTests((dir_ / "UserDefault.txt").string());
+      {"key-value store", keys,
+       [=] {
+         UserDefault::getInstance()->resetForTests(keys);
          UserDefault::getInstance()->setBoolForKey("k", true);
          flushes().clear();
          return UserDefault::getInstance()->flush();
        }},
   };
-  for (const Case& c : cases) {
+}
+
+// Every save flushes the file's data before the rename and its folder after.
+TEST_F(FileSave, EverySaveFlushesTheFileThenItsFolder) {
+  FileUtils::getInstance()->setWritablePath(dir_.string());
+  for (const Save& c : everySave(dir_)) {
     SCOPED_TRACE(c.what);
     flushes().clear();
     ASSERT_TRUE(c.save());
@@ -101,6 +106,41 @@ TEST_F(FileSave, EverySaveFlushesTheFileThenItsFolder) {
     EXPECT_EQ(flushes()[1].path, fs::path(c.file).parent_path().string());
     EXPECT_TRUE(flushes()[1].folder);
   }
+  FileUtils::getInstance()->setWritablePath("");
+}
+
+// Whatever stands at the temporary name (a link planted towards a file elsewhere, a dangling link, a
+// stale temporary) is neither followed nor reused: the save lands as a plain file of its own and the
+// file elsewhere keeps its bytes.
+TEST_F(FileSave, ALinkOrFileAtTheTemporaryNameIsNotFollowed) {
+  FileUtils::getInstance()->setWritablePath(dir_.string());
+  const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "_outside");
+  const std::string kept = "not the game's";
+  const std::pair<const char*, std::function<void(const std::string&)>> plants[] = {
+      {"link to a file elsewhere", [&](const std::string& tmp) { fs::create_symlink(outside, tmp); }},
+      {"dangling link", [&](const std::string& tmp) { fs::create_symlink(dir_ / "nowhere", tmp); }},
+      {"stale temporary", [&](const std::string& tmp) { std::ofstream(tmp) << "stale and longer than the save"; }},
+  };
+  for (const auto& [how, plant] : plants) {
+    for (const Save& c : everySave(dir_)) {
+      SCOPED_TRACE(std::string(how) + ", " + c.what);
+      fs::remove(c.file);
+      std::ofstream(outside, std::ios::binary | std::ios::trunc) << kept;
+      plant(c.file + ".tmp");
+      ASSERT_TRUE(c.save());
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.file)));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(c.file + ".tmp")));
+      std::ifstream in(outside, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+      EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    }
+  }
+  // The saved files read back as what was saved.
+  std::ifstream plain(dir_ / "plain.bin", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(plain), {}), "abc");
+  Image img;
+  EXPECT_TRUE(img.initWithFile((dir_ / "picture.png").string()));
+  fs::remove(outside);
   FileUtils::getInstance()->setWritablePath("");
 }
 

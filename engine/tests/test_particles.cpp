@@ -475,6 +475,63 @@ TEST_F(ParticleSystemTest, PictureComesFromTheNamedFileElseTheEmbeddedDataElseAP
   }
 }
 
+TEST_F(ParticleSystemTest, EmittersFromOneFileShareOneDecodeOfItsEmbeddedPicture) {
+  fs::path root = fs::path(testing::TempDir()) / "particle_embedded";
+  fs::create_directories(root);
+  FileUtils::getInstance()->setAssetRoot(root.string());
+  const std::string good = base64(deflateBytes(pngBytes(3, 5, Color4B(0, 0, 255, 255)), 31));
+  std::vector<uint8_t> cut = pngBytes(3, 5, Color4B(0, 0, 255, 255));
+  cut.resize(cut.size() - 12);  // the decoder starts, and fails at the end of the data
+  const std::string cutPng = base64(deflateBytes(cut, 31));
+  struct Case {
+    const char* what;
+    std::string body;
+    bool placeholder;
+  } cases[] = {
+      {"embedded picture", "<key>textureImageData</key><string>" + good + "</string>", false},
+      {"named file missing", "<key>textureFileName</key><string>gone.png</string>"
+                             "<key>textureImageData</key><string>" + good + "</string>", false},
+      {"embedded picture cut short", "<key>textureImageData</key><string>" + cutPng + "</string>", true},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    std::string name = "shared" + std::to_string(n++) + ".plist";
+    std::ofstream(root / name) << plistOf(k.body);
+    test::capturedLog().clear();
+    const unsigned before = pictureLoadTimes().decodes;
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 12; ++i) {
+      systems.push_back(ParticleSystem::create(name));
+      scene()->addChild(systems.back());
+    }
+    // One decode for twelve emitters (a failed one is not tried again either).
+    EXPECT_EQ(pictureLoadTimes().decodes - before, 1u) << k.what;
+    for (ParticleSystem* ps : systems) {
+      ASSERT_NE(ps->getTexture(), nullptr) << k.what;
+      EXPECT_EQ(ps->getTexture()->isPlaceholder(), k.placeholder) << k.what;
+      if (!k.placeholder) {
+        EXPECT_EQ(ps->getTexture(), systems[0]->getTexture()) << k.what;
+      }
+    }
+    size_t lines = 0;
+    for (const auto& line : test::capturedLog()) lines += line.find(name) != std::string::npos;
+    EXPECT_EQ(lines, k.placeholder ? 1u : 0u) << k.what;
+    // Forgotten with the parse cache: the next emitter decodes the picture afresh.
+    ParticleSystem::forgetParsedFiles();
+    scene()->addChild(ParticleSystem::create(name));
+    EXPECT_EQ(pictureLoadTimes().decodes - before, 2u) << k.what;
+  }
+  // A config built in code still decodes its own picture.
+  ParticleConfig c;
+  ASSERT_TRUE(decodeEmbeddedTexture(good, c.textureImage));
+  const unsigned before = pictureLoadTimes().decodes;
+  ParticleSystem* coded = ParticleSystem::createWithConfig(c, "coded");
+  EXPECT_EQ(pictureLoadTimes().decodes - before, 1u);
+  ASSERT_NE(coded->getTexture(), nullptr);
+  EXPECT_EQ(coded->getTexture()->getPixelsWide(), 3);
+  FileUtils::getInstance()->setAssetRoot("");
+}
+
 TEST_F(ParticleSystemTest, FiniteBurstStopsStaysAChildAndRestarts) {
   ParticleConfig c = stillConfig(50);
   c.emissionRate = 0;  // 50 particles / 1 s life = 50 per second

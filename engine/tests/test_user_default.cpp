@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -238,6 +239,58 @@ TEST_F(UserDefaultTest, DamagedFileReadsEmptyAndTheNextFlushReplacesIt) {
     ASSERT_TRUE(kv()->flush());
     EXPECT_EQ(onDisk(), (Values{{"is_Rating", true}}));
   }
+}
+
+// The key file is read only when it is a plain file within the cap; a link (even to a good file), a
+// folder or a file past the cap reads as damaged, and the next flush puts a plain file in its place
+// while whatever a link pointed at keeps its bytes.
+TEST_F(UserDefaultTest, ALinkAFolderOrAFileOverTheCapReadsAsDamaged) {
+  const std::string good = UserDefault::serialize({{"is_First", true}});
+  const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "_outside.txt");
+  // Good files of one long key, exactly at the cap (it parses) and one byte past it (refused).
+  const size_t fixed = UserDefault::serialize({{"k", true}}).size() - 1;  // all but the key's letters
+  const std::string capKey(UserDefault::kMaxFileBytes - fixed, 'k');
+  const std::string padded = UserDefault::serialize({{capKey, true}});
+  const std::string over = UserDefault::serialize({{capKey + "k", true}});
+  ASSERT_EQ(padded.size(), UserDefault::kMaxFileBytes);
+  ASSERT_EQ(over.size(), UserDefault::kMaxFileBytes + 1);
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool readable;
+  } cases[] = {
+      {"a plain file at the cap", [&] { writeText(padded); }, true},
+      {"a good file one byte past the cap", [&] { writeText(over); }, false},
+      {"a huge file", [&] { writeText(good); fs::resize_file(file_, 300u << 20); }, false},
+      {"a link to a good file", [&] { std::ofstream(outside, std::ios::binary) << good; fs::create_symlink(outside, file_); }, false},
+      {"a dangling link", [&] { fs::create_symlink(dir_ / "nowhere", file_); }, false},
+      {"a folder", [&] { fs::create_directory(file_); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file_);
+    fs::remove(outside);
+    c.plant();
+    log_.clear();
+    kv()->resetForTests(file_);
+    EXPECT_EQ(log_.size(), c.readable ? 0u : 1u);
+    if (c.readable) {
+      EXPECT_TRUE(kv()->getBoolForKey(capKey));
+      continue;
+    }
+    EXPECT_FALSE(kv()->getBoolForKey("is_First"));
+    EXPECT_FALSE(kv()->getBoolForKey(capKey + "k"));
+    if (fs::is_directory(file_)) continue;  // a folder cannot be replaced by a rename
+    kv()->setBoolForKey("is_Rating", true);
+    ASSERT_TRUE(kv()->flush());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+    EXPECT_EQ(onDisk(), (Values{{"is_Rating", true}}));
+    if (fs::exists(outside)) {
+      std::ifstream in(outside, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good);
+    }
+  }
+  fs::remove(outside);
 }
 
 TEST_F(UserDefaultTest, KeysThatCannotBeStoredAreRefusedAndOddOnesRoundTrip) {

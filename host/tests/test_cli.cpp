@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -41,8 +42,9 @@ class Cli : public ::testing::Test {
   // `ownEnvironment` the program gets none of the Mesa settings the test scripts make.
   pid_t start(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << stdinText;
-    std::vector<std::string> all = {QB_QUILLBROOK, "--headless", "--test-scene", "--writable",
-                                    (dir_ / "writable").string()};
+    std::vector<std::string> all = {QB_QUILLBROOK};
+    all.insert(all.end(), prefix_.begin(), prefix_.end());
+    all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
     all.insert(all.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -82,6 +84,8 @@ class Cli : public ::testing::Test {
   }
 
   fs::path dir_;
+  // What every run is given before its own options: a headless run of the runner's test scene.
+  std::vector<std::string> prefix_ = {"--headless", "--test-scene"};
 };
 
 struct Refused {
@@ -157,6 +161,13 @@ TEST_F(Cli, ScriptLinesThatCannotBeCarriedOutEndWithStatus2AndSayWhy) {
       {"background 1", "background: takes nothing, not 1 word"},
       {"shot", "shot: takes a name, not nothing"},
       {"shot ../up", "shot: a shot name is a bare file name"},
+      {"shot ..", "shot: a shot name is a bare file name"},
+      {"shot /tmp/elsewhere", "shot: a shot name is a bare file name"},
+      {"shot nested/name", "shot: a shot name is a bare file name"},
+      {"expect file ../../etc/passwd", "expect file takes a bare file name in the writable folder, not ../../etc/passwd"},
+      {"expect file /etc/passwd", "expect file takes a bare file name in the writable folder"},
+      {"expect file nested/UserDefault.txt", "expect file takes a bare file name in the writable folder"},
+      {"expect file ..", "expect file takes a bare file name in the writable folder"},
       {"set test_taps", "set: takes a global's name and a value"},
       {"expect scene RunnerTestScene extra", "expect scene takes one name, not 2"},
       {"expect host a b", "expect host takes one name, not 2"},
@@ -170,6 +181,82 @@ TEST_F(Cli, ScriptLinesThatCannotBeCarriedOutEndWithStatus2AndSayWhy) {
     EXPECT_EQ(run({"--script", script("line.qbs", "wait 0.1\n" + line + "\nexpect scene Never\n")}), 2);
     EXPECT_NE(err().find("FAIL line 2: " + line + "\n  " + message), std::string::npos) << err();
   }
+}
+
+// Options that only a headless run carries out are refused in the window's command line, before any
+// window opens, rather than ignored.
+TEST_F(Cli, HeadlessOptionsWithoutHeadlessEndWithStatus2AndSayWhy) {
+  prefix_ = {"--test-scene"};
+  const std::vector<std::vector<std::string>> lines = {
+      {"--script", "-"},           {"--monkey", "10"}, {"--start", "RunnerTestScene"},
+      {"--monkey", "1", "--all-scenes"}, {"--monkey", "1", "--shard", "0/2"},
+      {"--list-scenes"},           {"--frame-times", "-"}, {"--shots", "pictures"},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[2] : ""));
+    EXPECT_EQ(run(args), 2);
+    EXPECT_NE(err().find("quillbrook: " + args[0] + " needs --headless"), std::string::npos) << err();
+  }
+}
+
+// --clean-writable removes only the game's own files (its key file, the pictures it saves, their
+// temporaries; a link of such a name, not what it points at), and refuses a folder that holds anything
+// else, leaving it whole.
+TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
+  const fs::path w = dir_ / "writable";
+  const fs::path outside = dir_ / "outside.txt";
+  auto put = [](const fs::path& p) { std::ofstream(p) << "x"; };
+  struct Case {
+    const char* what;
+    std::vector<std::string> game;  // game files planted
+    std::function<void()> foreign;  // plants something else, or nothing
+    int status;
+  } cases[] = {
+      {"only the game's files", {"UserDefault.txt", "UserDefault.txt.tmp", "ScreenShot2.png", "Torvik_1.png.tmp"}, nullptr, 0},
+      {"an empty folder", {}, nullptr, 0},
+      {"a link named like the key file", {}, [&] { fs::create_symlink(outside, w / "UserDefault.txt"); }, 0},
+      {"a file of the user's", {"ScreenShot2.png"}, [&] { put(w / "notes.txt"); }, 2},
+      {"a picture the game never saves", {"ScreenShot2.png"}, [&] { put(w / "holiday.png"); }, 2},
+      {"a folder", {"UserDefault.txt"}, [&] { fs::create_directory(w / "sub"); }, 2},
+      {"a folder named like a picture", {}, [&] { fs::create_directory(w / "ScreenShot4.png"); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(w);
+    fs::create_directories(w);
+    put(outside);
+    for (const std::string& f : c.game) put(w / f);
+    if (c.foreign) c.foreign();
+    const size_t before = size_t(std::distance(fs::directory_iterator(w), {}));
+    EXPECT_EQ(run({"--clean-writable", "--script", "-"}, "wait 0\n"), c.status) << err();
+    const size_t after = size_t(std::distance(fs::directory_iterator(w), {}));
+    EXPECT_TRUE(fs::is_regular_file(outside));
+    if (c.status == 0) {
+      EXPECT_EQ(after, 0u);
+    } else {
+      EXPECT_EQ(after, before) << "a refused folder is left whole";
+      EXPECT_NE(err().find("--clean-writable: " + w.string() + " holds "), std::string::npos) << err();
+      EXPECT_NE(err().find("which the game does not write; nothing was removed"), std::string::npos) << err();
+    }
+  }
+}
+
+// A global takes a value of its own type within its range; any other value is a broken line.
+TEST_F(Cli, SetRefusesAValueOutsideTheGlobalsTypeOrRange) {
+  prefix_ = {"--headless"};  // the game's globals
+  const std::pair<std::string, std::string> lines[] = {
+      {"set whichLevel 2147483648", "set: whichLevel takes a whole number from 0 to 11, not '2147483648'"},
+      {"set versionCode 99999999999999999999", "set: versionCode takes a whole number from -2147483648 to 2147483647"},
+      {"set ScaleXY 1e39", "set: ScaleXY takes a number from"},
+      {"set ScaleXY nan", "set: ScaleXY takes a number from"},
+      {"set isMusic 2", "set: isMusic takes a whole number from 0 to 1, not '2'"},
+  };
+  for (const auto& [line, message] : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(run({"--script", "-"}, line + "\n"), 2);
+    EXPECT_NE(err().find(message), std::string::npos) << err();
+  }
+  EXPECT_EQ(run({"--script", "-"}, "set isMusic 0\nexpect global isMusic 0\n"), 0) << err();
 }
 
 TEST_F(Cli, GoodLinesAtTheirBoundsRunAndAFailedExpectationIsStatus1) {

@@ -40,6 +40,8 @@ TEST_F(EffectsTest, EffectsLastTheirWholeTime) {
   } cases[] = {
       {"Jelly_effect 0.5 x2", [](Node* n) { Jelly_effect(n, 0.5f, 2); }, 3.0},
       {"Jelly_effect 0 x1", [](Node* n) { Jelly_effect(n, 0, 1); }, 1.0},
+      {"Jelly_effect 0 x1 halves 0.3", [](Node* n) { Jelly_effect(n, 0, 1, 0.3f); }, 0.6},
+      {"Jelly_effect 0.2 x2 halves 0.3", [](Node* n) { Jelly_effect(n, 0.2f, 2, 0.3f); }, 1.6},
       {"Scale_In_out 0 x1", [](Node* n) { Scale_In_out(n, 0, 1); }, 0.6},
       {"Scale_In_out 0.2 x3", [](Node* n) { Scale_In_out(n, 0.2f, 3); }, 2.0},
       {"Tint_Effect 0.3", [](Node* n) { Tint_Effect(n, 0.3f); }, 0.8},

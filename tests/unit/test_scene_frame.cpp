@@ -239,6 +239,8 @@ TEST_F(SceneFrameTest, NumberedNamesOfAnyLength) {
   EXPECT_EQ(numbered("x%02d", 7), "x07");
   const std::string longName(150, 'a');
   EXPECT_EQ(numbered((longName + "_%d").c_str(), 12), longName + "_12");
+  EXPECT_EQ(numbered("Item%d_%d.png", 2, 5), "Item2_5.png");
+  EXPECT_EQ(numbered((longName + "_%d_%d").c_str(), 3, 14), longName + "_3_14");
 }
 
 TEST_F(SceneFrameTest, PlayEffectUsesTheGameDefaults) {

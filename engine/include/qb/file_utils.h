@@ -2,7 +2,8 @@
 // passes is looked up only inside those folders: a name with a ".." component, or an absolute path
 // outside both folders, is refused (an empty path and a log line), so no file name can reach
 // elsewhere. Writes are atomic: a temporary file in the same folder, flushed, renamed, and the
-// folder flushed, so a finished save survives a power cut.
+// folder flushed, so a finished save survives a power cut. The temporary ("NAME.tmp") is always a
+// file made new by the write itself: a link planted at that name is removed, never followed.
 #pragma once
 
 #include <cstdint>

@@ -84,7 +84,8 @@ class ParticleSystem : public Node {
   using EmitterMode = ParticleConfig::EmitterMode;
 
   // From an asset name or full path. Never null: a missing or broken file gives an inert system.
-  // Each file is read and parsed once (broken ones too); later systems share that result until
+  // Each file is read and parsed once (broken ones too); later systems share that result, and the
+  // texture of the file's embedded picture (decoded by the first system that needs it), until
   // forgetParsedFiles(), which Director::reset calls.
   static ParticleSystem* create(const std::string& plistFile);
   static void forgetParsedFiles();
@@ -178,10 +179,12 @@ class ParticleSystem : public Node {
   void resizeBuffers();
   void emitParticle(Vec2 start);
   Vec2 emitterStart() const;
+  bool setUp(const ParticleConfig& config, const std::string& name);
   void loadTexture();
 
   ParticleConfig config_;
   std::string plistName_;
+  std::string parsedPath_;  // the file's full path when made from a file (its shared embedded picture)
   RefPtr<Texture2D> texture_;
   std::vector<Particle> particles_;  // capacity maxParticles; the first count_ are alive
   size_t count_ = 0;

@@ -4,8 +4,12 @@
 // `key=true|false` line per key and an end line with the key count and a CRC-32 of everything
 // before it: a corrupt or truncated file reads as empty (one log line) and the next flush replaces
 // it. Keys must be non-empty without '=', line breaks or NUL; other keys are refused with a log line.
+// The file is read without following a link, and only up to kMaxFileBytes (4 KiB; the game's two
+// keys take 63 bytes): a link, a file past the cap or anything but a plain file reads as damaged
+// without being read whole.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -13,6 +17,8 @@ namespace qb {
 
 class UserDefault {
  public:
+  static constexpr size_t kMaxFileBytes = 4096;
+
   static UserDefault* getInstance();
 
   bool getBoolForKey(const std::string& key, bool defaultValue = false);
