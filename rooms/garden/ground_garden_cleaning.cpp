@@ -198,36 +198,11 @@ bool ground_garden_cleaning::init() {
   trash[kTrash]->setFlippedX(true);
 
   // The dustbin, off screen, with its front and counter.
-  dustbin = add_sprite(this, "CR_dustbin.png", Vec2(-500, 174), Placement().atZ(4).scaled(0.5f));
-  add_sprite(dustbin, "CR_dustbinFront.png", Vec2(110, 241), Placement().atZ(-1).windowPoint());
-  trash_label = Label::createWithTTF("17", "cars.ttf", 90);
-  trash_label->setPosition(106, 154);
-  trash_label->setColor(Color3B::BLACK);
-  dustbin->addChild(trash_label, 30);
-  dustbin_phase::Config bin;
-  bin.binArrival = d.at(kBinIn);
-  bin.binArrivalEased = false;
-  bin.binArrivalSound = "Panel Entry.ogg";
-  bin.binArrivalSoundTime = 0.5f;
-  bin.binExit = d.at(kBinOut);
-  bin.dragOffset = kTrashLift;
-  bin.heldZ = 1000;
+  dustbin = add_dustbin(this, "17", trash_label);
+  dustbin_phase::Config bin = dustbin_config();
   bin.dropPoint = Vec2(106, 250);
-  bin.landX = 50;
   bin.landXSpan = 111;
-  bin.landY = 100;
-  bin.landYSpan = 51;
   bin.jumpTime = 0.3f;
-  bin.jumpHeight = 20;
-  bin.labelPulseScale = 1.2f * d.fx;
-  bin.labelPulseScaleY = 1.2f * d.fy;
-  bin.labelRestScale = d.fx;
-  bin.labelRestScaleY = d.fy;
-  bin.dropArea = Rect(d.at(kBinMouth.origin), Size(kBinMouth.size.width * d.fx, kBinMouth.size.height * d.fy));
-  bin.missAtOnce = true;
-  bin.missZ = dustbin_phase::kZBeforeLift;
-  bin.liftByTag = true;
-  bin.thrownOpacity = -1;
   litter.setUp(bin, dustbin, trash_label);
   for (int k = 1; k <= kTrash; ++k) litter.addPiece(trash[k], trash_homes[k]);
 
@@ -284,6 +259,45 @@ bool ground_garden_cleaning::init() {
   scene_frame::squeeze(this);
   dustbin_in();
   return true;
+}
+
+Sprite* ground_garden_cleaning::add_dustbin(Node* parent, const std::string& count, Label*& counter) {
+  Sprite* bin = add_sprite(parent, "CR_dustbin.png", Vec2(-500, 174), Placement().atZ(4).scaled(0.5f));
+  add_sprite(bin, "CR_dustbinFront.png", Vec2(110, 241), Placement().atZ(-1).windowPoint());
+  counter = Label::createWithTTF(count, "cars.ttf", 90);
+  counter->setPosition(106, 154);
+  counter->setColor(Color3B::BLACK);
+  bin->addChild(counter, 30);
+  return bin;
+}
+
+dustbin_phase::Config ground_garden_cleaning::dustbin_config() {
+  const Design d;
+  dustbin_phase::Config bin;
+  bin.binArrival = d.at(kBinIn);
+  bin.binArrivalEased = false;
+  bin.binArrivalSound = "Panel Entry.ogg";
+  bin.binArrivalSoundTime = 0.5f;
+  bin.binExit = d.at(kBinOut);
+  bin.dragOffset = kTrashLift;
+  bin.heldZ = 1000;
+  bin.dropPoint = Vec2(106, 265);
+  bin.landX = 50;
+  bin.landXSpan = 51;
+  bin.landY = 100;
+  bin.landYSpan = 51;
+  bin.jumpTime = 0.5f;
+  bin.jumpHeight = 20;
+  bin.labelPulseScale = 1.2f * d.fx;
+  bin.labelPulseScaleY = 1.2f * d.fy;
+  bin.labelRestScale = d.fx;
+  bin.labelRestScaleY = d.fy;
+  bin.dropArea = Rect(d.at(kBinMouth.origin), Size(kBinMouth.size.width * d.fx, kBinMouth.size.height * d.fy));
+  bin.missAtOnce = true;
+  bin.missZ = dustbin_phase::kZBeforeLift;
+  bin.liftByTag = true;
+  bin.thrownOpacity = -1;
+  return bin;
 }
 
 void ground_garden_cleaning::onKeyReleased(KeyCode, Event*) {}

@@ -66,6 +66,14 @@ class ground_garden_cleaning : public qb::Layer {
   void KeyBackOn(float dt = 0);
   void viewScale(float dt = 0);
 
+  // The garden's dustbin, as the room and its pond popup make it: off screen at (-500, 174) with its
+  // front and its counter label showing `count`; and the rules it is played by: in from the left with
+  // "Panel Entry.ogg", a drop counts on the mouth (67, 223, 70, 40), a miss goes home at once, a
+  // piece is lifted by its tag; a thrown piece lands 0.5 s later at (50..100, 100..150) in the bin
+  // (the room's own litter changes its landing and its jump).
+  static qb::Sprite* add_dustbin(qb::Node* parent, const std::string& count, qb::Label*& counter);
+  static dustbin_phase::Config dustbin_config();
+
   // Whether tool t's thumb is grey (locked, or its work done).
   bool locked(int t) const;
 

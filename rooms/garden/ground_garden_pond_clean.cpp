@@ -16,6 +16,7 @@
 #include "qb/particles.h"
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
+#include "rooms/garden/ground_garden_cleaning.h"
 #include "rooms/garden/ground_water_titles_repairing.h"
 
 using namespace qb;
@@ -42,13 +43,23 @@ const Item kItemTable[Popup::kItems + 1] = {{{}, 0, 0},           {{333, 379}, 1
                                         {{702, 328}, 2, 120}, {{452, 384}, 3, 140}, {{560, 327}, 4, 160},
                                         {{665, 211}, 3, 180}, {{337, 289}, 4, 200}};
 
-const Rect kBinMouth(67, 223, 70, 40);
-const Vec2 kBinIn(95, 164), kBinOut(-500, 164), kHintBin(96, 223), kArrowBin(94, 228), kThrowSparkle(67, 223);
+const Vec2 kHintBin(96, 223), kArrowBin(94, 228), kThrowSparkle(67, 223);
 const Vec2 kNetIn(956, 271), kNetContact(-160, 0);
 const Vec2 kSpongeIn(872, 232), kSpongeOut(1500, 232), kSpongeHintTo(504, 290), kSpongeSparkle(505, 307);
 const Vec2 kLift(0, 80);
 
 }  // namespace
+
+popup_opening::Opened ground_garden_pond_clean::open_backdrop(Node* popup, float growTime) {
+  popup_opening::Config backdrop;
+  backdrop.background = "graden_bg.png";
+  backdrop.dimAt = backdrop.backgroundAt;
+  backdrop.design_points = false;
+  backdrop.growTime = growTime;
+  const popup_opening::Opened opened = popup_opening::open(popup, backdrop);
+  opened.background->setScaleX(1.3f);
+  return opened;
+}
 
 Scene* ground_garden_pond_clean::createScene() { return scene_frame::create_scene<ground_garden_pond_clean>(); }
 
@@ -69,15 +80,9 @@ bool ground_garden_pond_clean::init() {
   overlay.hand_first = true;
   scene_frame::attach_overlay(this, overlay, ground_pond_setting, ground_pond_hand);
 
-  Sprite* background = add_sprite(this, "graden_bg.png", Vec2(512, 384), Placement().windowPoint());
-  background->setScaleX(1.3f);
-  dim = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
-
-  board_layer = Layer::create();
-  board_layer->setScale(0);
-  addChild(board_layer, 0);
-  board_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  const popup_opening::Opened backdrop = open_backdrop(this, 0.5f);
+  dim = backdrop.dim;
+  board_layer = backdrop.panel;
   pond_picture = add_sprite(board_layer, "pond_popup.png", Vec2(512, 384));
   dirt_picture = add_sprite(board_layer, "spoungh_Dirt.png", Vec2(517, 308), Placement().atZ(-1));
   dirt_texture = RenderTexture::create(1024, 768);
@@ -123,37 +128,9 @@ bool ground_garden_pond_clean::init() {
   addChild(splash, 4);
   splash->stopSystem();
 
-  dustbin = add_sprite(this, "CR_dustbin.png", Vec2(-500, 174), Placement().atZ(4).scaled(0.5f));
-  add_sprite(dustbin, "CR_dustbinFront.png", Vec2(110, 241), Placement().atZ(-1).windowPoint());
-  counter = Label::createWithTTF("6", "cars.ttf", 90);
-  counter->setColor(Color3B::BLACK);
-  counter->setPosition(106, 154);
-  dustbin->addChild(counter, 30);
-  dustbin_phase::Config bin;
-  bin.binArrival = d.at(kBinIn);
-  bin.binArrivalEased = false;
-  bin.binArrivalSound = "Panel Entry.ogg";
-  bin.binArrivalSoundTime = 0.5f;
-  bin.binExit = d.at(kBinOut);
+  dustbin = ground_garden_cleaning::add_dustbin(this, "6", counter);
+  dustbin_phase::Config bin = ground_garden_cleaning::dustbin_config();
   bin.liftOnlyWhileBinIdle = true;
-  bin.dragOffset = kLift;
-  bin.heldZ = 1000;
-  bin.dropPoint = Vec2(106, 265);
-  bin.landX = 50;
-  bin.landXSpan = 51;
-  bin.landY = 100;
-  bin.landYSpan = 51;
-  bin.jumpTime = 0.5f;
-  bin.jumpHeight = 20;
-  bin.labelPulseScale = 1.2f * d.fx;
-  bin.labelPulseScaleY = 1.2f * d.fy;
-  bin.labelRestScale = d.fx;
-  bin.labelRestScaleY = d.fy;
-  bin.dropArea = Rect(d.at(kBinMouth.origin), Size(kBinMouth.size.width * d.fx, kBinMouth.size.height * d.fy));
-  bin.missAtOnce = true;
-  bin.missZ = dustbin_phase::kZBeforeLift;
-  bin.liftByTag = true;
-  bin.thrownOpacity = -1;
   litter.setUp(bin, dustbin, counter);
   for (int i = 1; i <= kObjects; ++i) litter.addPiece(objects[i], object_homes[i]);
 

@@ -15,6 +15,7 @@
 
 #include "common/dustbin_phase.h"
 #include "common/erase_layer.h"
+#include "common/popup_opening.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -40,6 +41,10 @@ class ground_garden_pond_clean : public qb::Layer {
 
   static qb::Scene* createScene();
   static ground_garden_pond_clean* create();
+  // The pond chain's backdrop, as this popup and the layers and jigsaw after it open: the garden
+  // picture at the window's centre stretched 1.3 across, the dim sheet over it, and the board layer
+  // growing from 0 in `growTime` with "Panel Entry.ogg".
+  static popup_opening::Opened open_backdrop(qb::Node* popup, float growTime);
   ~ground_garden_pond_clean() override;
 
   bool init() override;

@@ -12,6 +12,7 @@
 #include "qb/grid.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"
+#include "rooms/garden/ground_garden_pond_clean.h"
 #include "rooms/garden/ground_water_pipe_puzzle.h"
 
 using namespace qb;
@@ -40,14 +41,9 @@ bool ground_garden_pond_nal::init() {
   overlay.hand_first = true;
   scene_frame::attach_overlay(this, overlay, ground_nal_setting, ground_nal_hand);
 
-  Sprite* background = add_sprite(this, "graden_bg.png", Vec2(512, 384), Placement().windowPoint());
-  background->setScaleX(1.3f);
-  sheet = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
-  board_layer = Layer::create();
-  addChild(board_layer, 0);
-  board_layer->setScale(0);
-  board_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  const popup_opening::Opened backdrop = ground_garden_pond_clean::open_backdrop(this, 0.5f);
+  sheet = backdrop.dim;
+  board_layer = backdrop.panel;
   board = add_sprite(board_layer, "pond_nal_popup.png", Vec2(512, 384));
   crack = add_sprite(board_layer, "ground_nal_crack.png", Vec2(594, 451));
   wheel = add_sprite(board_layer, "pond_nal_wheel.png", Vec2(510, 524));

@@ -15,6 +15,7 @@
 #include "qb/label.h"
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
+#include "rooms/garden/ground_garden_pond_clean.h"
 
 using namespace qb;
 
@@ -51,13 +52,9 @@ bool ground_water_pipe_puzzle::init() {
   overlay.overlay_z = 101;
   scene_frame::attach_overlay(this, overlay, ground_water_setting, ground_water_hand);
 
-  Sprite* background = add_sprite(this, "graden_bg.png", Vec2(512, 384), Placement().windowPoint());
-  background->setScaleX(1.3f);
-  sheet = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
-  board_layer = Layer::create();
-  addChild(board_layer, 0);
-  board_layer->setScale(0);
-  board_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0f, 1.0f)), panelSound(), nullptr));
+  const popup_opening::Opened backdrop = ground_garden_pond_clean::open_backdrop(this, 1.0f);
+  sheet = backdrop.dim;
+  board_layer = backdrop.panel;
   board = add_sprite(board_layer, "pond_pipe_puzzle_popup.png", Vec2(632, 401), Placement().ownScale());
 
   thumb_panel = add_sprite(this, "Comman_Panel.png", Vec2(-400, 397));

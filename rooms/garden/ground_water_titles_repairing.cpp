@@ -18,6 +18,7 @@
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
+#include "rooms/garden/ground_garden_pond_clean.h"
 #include "rooms/garden/ground_garden_pond_nal.h"
 
 using namespace qb;
@@ -82,14 +83,9 @@ bool ground_water_titles_repairing::init() {
   overlay.hand_first = true;
   scene_frame::attach_overlay(this, overlay, ground_water_titles_setting, ground_water_titles_hand);
 
-  Sprite* background = add_sprite(this, "graden_bg.png", Vec2(512, 384), Placement().windowPoint());
-  background->setScaleX(1.3f);
-  sheet = add_sprite(this, "black_image.png", Vec2(512, 384), Placement().windowPoint());
-  board_layer = Layer::create();
-  addChild(board_layer, 0);
-  board_layer->setScale(0);
-  board_layer->runAction(Spawn::create(EaseBackOut::create(ScaleTo::create(1.0f, 1.0f)),
-                                       SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
+  const popup_opening::Opened backdrop = ground_garden_pond_clean::open_backdrop(this, 1.0f);
+  sheet = backdrop.dim;
+  board_layer = backdrop.panel;
   board = add_sprite(board_layer, "pond_title_repairing_popup.png", Vec2(512, 384), Placement().ownScale());
 
   plaster = add_sprite(this, "tiles_plaster.png", kWall, Placement().ownScale());

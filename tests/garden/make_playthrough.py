@@ -27,22 +27,10 @@ from playthrough import Script, add, sub, within  # noqa: E402
 s = Script()
 
 
-def down(p):
-    s.line("down %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def move(p):
-    s.line("move %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
-def up(p):
-    s.line("up %s %s" % (s.fmt(s.w(p[0])), s.fmt(p[1])))
-
-
 def rub(finger, moves):
     """`moves` moves at the finger, one unit to and fro."""
     for i in range(moves):
-        move(add(finger, (i % 2, 0)))
+        s.move(add(finger, (i % 2, 0)))
 
 
 def wipe(grip, probes, offset, reach, threshold):
@@ -50,12 +38,12 @@ def wipe(grip, probes, offset, reach, threshold):
     counted yet, counting every probe within `reach`, until `threshold`; then up."""
     counted = [False] * len(probes)
     n = 0
-    down(grip)
+    s.down(grip)
     finger = grip
     while n < threshold:
         i = counted.index(False)
         finger = sub(probes[i], offset)
-        move(finger)
+        s.move(finger)
         contact = add(finger, offset)
         for j, p in enumerate(probes):
             if n >= threshold:
@@ -63,7 +51,7 @@ def wipe(grip, probes, offset, reach, threshold):
             if not counted[j] and within(p, contact, reach):
                 counted[j] = True
                 n += 1
-    up(finger)
+    s.up(finger)
 
 
 # --- the slide popup -----------------------------------------------------------------------------
@@ -77,29 +65,29 @@ def slide_play():
     s.wait(1.9)
     s.line("# The cobweb cleaner: its box (39 left, 4 below to 95 above the finger) on part 2's 20 x 30 box;")
     s.line("# 51 moves at -5 clear the cobweb, and the popup ends the touch itself.")
-    down(SLIDE_TOOLS[1])
+    s.down(SLIDE_TOOLS[1])
     rub((680, 400), 52)
-    up((680, 400))
+    s.up((680, 400))
     s.expect("sound Web_Clean.ogg")
     s.wait(0.8)
     s.line("# The hammer: its lower-left corner 25 above the finger, the 64 x 64 box around it on part 3.")
-    down(SLIDE_TOOLS[2])
-    move((515, 328))
-    up((515, 328))
+    s.down(SLIDE_TOOLS[2])
+    s.move((515, 328))
+    s.up((515, 328))
     s.wait(0.5)
     s.expect("sound Hammer 1.ogg")
     s.line("# The scratch remover: its probe 15 right of and above the finger, on each scratch's 80 x 80 box.")
-    down(SLIDE_TOOLS[3])
+    s.down(SLIDE_TOOLS[3])
     rub((649, 462), 52)
     rub((716, 340), 52)
-    up((716, 340))
+    s.up((716, 340))
     s.expect("sound Scratch Remove.ogg")
     s.wait(0.5)
     s.line("# The spray: its probe (50, 100) from the finger, on each patch's 5 x 5 centre box; 17 moves each.")
-    down(SLIDE_TOOLS[4])
+    s.down(SLIDE_TOOLS[4])
     for finger in [(394, 326), (568, 285), (716, 195)]:
         rub(finger, 18)
-    up((716, 195))
+    s.up((716, 195))
     s.expect("sound cleaningSpray.ogg")
     s.line("# All four grey: the final burst, and the pop 0.3 s after the last tool is home.")
     s.wait(0.6)
@@ -133,10 +121,10 @@ def pond_play():
     s.line("# The bin leaves after 1.0 s, the net is in 2.5 s after the sixth throw.")
     s.wait(2.6)
     s.line("# The net at the finger, its contact dot 160 left of it: one move over each floating item.")
-    down((940, 268))
+    s.down((940, 268))
     for p in NET_ITEMS:
-        move(add(p, (160, 0)))
-    up((860, 290))
+        s.move(add(p, (160, 0)))
+    s.up((860, 290))
     s.expect("sound Puzzle Put.ogg")
     s.line("# The water drains; the sponge is in 4.0 s after the tenth scoop.")
     s.wait(4.2)
@@ -153,9 +141,9 @@ def tiles_play():
     s.line("# tile; each strike freezes input for 1.04 s and sends the hammer home.")
     s.wait(1.6)
     for t in TILES:
-        down((594, 227))
-        move(add(t, (110, 25)))
-        up(add(t, (110, 25)))
+        s.down((594, 227))
+        s.move(add(t, (110, 25)))
+        s.up(add(t, (110, 25)))
         s.wait(1.15)
     s.expect("sound Hammer 1.ogg")
     s.line("# The plaster tool is in 1.8 s after the third strike's end: its contact 68 left of and 85 below.")
@@ -239,10 +227,10 @@ s.shot("garden_panel")
 
 s.line()
 s.line("# The towel, 60 above the finger: 49 moves on each spot (its 30 x 30 square from the centre).")
-down(THUMBS[1])
+s.down(THUMBS[1])
 for spot in SPOTS:
     rub(sub(spot, (0, 60)), 50)
-up((500, 300))
+s.up((500, 300))
 s.expect("sound towel RUB.ogg")
 s.line("# For 1 s after a tool goes home every touch is ignored.")
 s.wait(1.2)
@@ -250,9 +238,9 @@ s.wait(1.2)
 s.line()
 s.line("# The hammer's head (150, 130) from its corner meets the crack zone on the first move; the slide")
 s.line("# popup comes 1.54 s later.")
-down(THUMBS[2])
-move((100, 300))
-up((100, 300))
+s.down(THUMBS[2])
+s.move((100, 300))
+s.up((100, 300))
 s.wait(1.7)
 s.expect("sound Hammer 1.ogg")
 s.expect("scene Slide_View")
@@ -266,9 +254,9 @@ s.shot("garden_slide_done")
 
 s.line()
 s.line("# The pond tool's probe (-68, -85) from the finger, twice the dot, meets the pond.")
-down(THUMBS[3])
-move((967, 253))
-up((967, 253))
+s.down(THUMBS[3])
+s.move((967, 253))
+s.up((967, 253))
 s.wait(0.6)
 s.expect("scene ground_garden_pond_clean")
 s.expect("global how_open 0")

@@ -64,26 +64,25 @@ class GardenTest : public RoomTest {
     up(Vec2(500, 300));
     advance(1.1);  // the input guard
   }
-  // The hammer hits the crack; the slide popup is pushed about 1.5 s later and popped at once.
+  // Tool t moved to `finger` opens its popup `wait` seconds later, which is popped at once; then its
+  // report-back and the input guard.
+  void usePopupTool(int t, Vec2 finger, double wait, const std::string& popup) {
+    down(thumb(t));
+    move(finger);
+    up(finger);
+    advance(wait);
+    ASSERT_EQ(runningClass(), popup);
+    director()->popScene();
+    advance(1.2);
+  }
+  // The hammer hits the crack; the slide popup is pushed about 1.5 s later.
   void hammerDone() {
     towelDone();
-    down(thumb(Room::kHammer));
-    move(kHammerFinger);
-    up(kHammerFinger);
-    advance(1.6);
-    ASSERT_EQ(runningClass(), "Slide_View");
-    director()->popScene();
-    advance(1.2);  // the report-back and the input guard
+    usePopupTool(Room::kHammer, kHammerFinger, 1.6, "Slide_View");
   }
   void pondDone() {
     hammerDone();
-    down(thumb(Room::kPondTool));
-    move(kPondFinger);
-    up(kPondFinger);
-    advance(0.5);
-    ASSERT_EQ(runningClass(), "ground_garden_pond_clean");
-    director()->popScene();
-    advance(1.2);
+    usePopupTool(Room::kPondTool, kPondFinger, 0.5, "ground_garden_pond_clean");
   }
   // Down on the sponge, then one move per probe not yet wiped (in order) that puts the contact on
   // it, until `wiped` probes are wiped or the step ends; the finger stays down.
