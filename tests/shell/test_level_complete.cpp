@@ -219,6 +219,7 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   static const std::set<std::string> kOpensWithSound = {"classroom_cleaning", "Laboratory_cleaning",
                                                         "music_room_clean", "locker_cleaning_room",
                                                         "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
+                                                        "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
                                                         "ground_garden_cleaning"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());

@@ -322,4 +322,41 @@ TEST_F(DustbinPhaseTest, TheBinsClipsCanFollowItsMovesItCanLeaveWithoutTurningAn
   EXPECT_EQ(count("entry_Sound.ogg"), 1);
 }
 
+TEST_F(DustbinPhaseTest, ThePieceUnderTheFingerItselfCanBeLifted) {
+  // Pieces 1 and 2 overlap from 218 to 232: the lower number wins; edges count.
+  struct Case {
+    Vec2 finger;
+    int piece;
+  } cases[] = {{Vec2(225, 300), 1}, {Vec2(233, 300), 2},    {Vec2(168, 268), 1},
+               {Vec2(632, 332), 3}, {Vec2(632.1f, 300), 0}, {Vec2(400, 300), 0}};
+  for (const Case& c : cases) EXPECT_EQ(phase.pieceAt(c.finger), c.piece) << c.finger.x << " " << c.finger.y;
+  pieces[0]->setOpacity(254);
+  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only opacity 255 can be lifted";
+}
+
+TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseAboveTheMouthBeforeItSettles) {
+  config.landRises = true;
+  config.landRise = Vec2(73, 254);
+  config.landRiseZ = 1;
+  config.binZ = 3;
+  config.spin = 720;
+  config.landScale = 0.3f;
+  phase.setUp(config, bin, label);
+  arrive();
+  phase.lift(1);
+  phase.drag(Vec2(776, 20));
+  ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
+  advance(0.1);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3) << "rising";
+  EXPECT_FLOAT_EQ(pieces[0]->getRotation(), 0);
+  advance(0.12);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1) << "behind the front once risen";
+  advance(0.25);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), phase.landing()));
+  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01) << "turned to, not by";
+  EXPECT_NEAR(pieces[0]->getScaleX(), 0.3f, 0.001f);
+  EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
-// The rubbing rule: a piece fades by 5 per touching move and clears at its threshold (a faint piece
-// clears instead of wrapping round), the clip starts only when its guard has run out, a cleared
-// piece plays nothing, and the contact square reaches up and right from the box centre.
+// The rubbing rule: a piece fades by 5 (or its tool's own step) per touching move and clears at its
+// threshold (a faint piece clears instead of wrapping round), the clip starts only when its guard
+// has run out, a cleared piece plays nothing, and the contact square reaches up and right from the
+// box centre.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,17 +47,18 @@ class RubbingTest : public GameTest {
 struct ThresholdCase {
   int threshold;
   int movesToClear;  // from opacity 255
+  int fade = rubbing::kFade;
 };
 
 class RubbingThresholdTest : public RubbingTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
   const ThresholdCase c = GetParam();
-  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold);
+  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold, c.fade);
   unsigned id = 0;
   for (int move = 1; move < c.movesToClear; ++move) {
     ASSERT_EQ(rule.rub(piece, id), rubbing::Result::Faded) << "move " << move;
-    ASSERT_EQ(piece->getOpacity(), 255 - 5 * move);
+    ASSERT_EQ(piece->getOpacity(), 255 - c.fade * move);
   }
   EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Cleared);
   EXPECT_EQ(piece->getOpacity(), 0);
@@ -65,7 +67,8 @@ TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, RubbingThresholdTest,
-                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50}));
+                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50},
+                                           ThresholdCase{40, 22, 10}));  // a step of 10: 255 -> 45 -> cleared
 
 TEST_F(RubbingTest, AFaintPieceIsClearedInsteadOfWrappingAround) {
   const rubbing rule(guard, "clip.ogg", 0.5f, 2);

@@ -5,6 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "christmas/tree_making/TreeMakingSelection.h"
+#include "christmas/tree_making/Tree_Making.h"
+#include "christmas/tree_making/Tree_Making_2.h"
+#include "christmas/classroom/ChristmasClassRoom.h"
+#include "christmas/classroom/ChristmasKabot.h"
+#include "christmas/classroom/ChristmasNumberView.h"
+#include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
+#include "christmas/classroom/Chrm_BoardDrawing.h"
+#include "christmas/library/ChristmasLibraryView.h"
+#include "christmas/library/Chrm_LVPuzzleView.h"
+#include "christmas/library/Christmas_BVPaintView.h"
+#include "christmas/library/Christmas_BookView.h"
+#include "christmas/library/Christmas_TableClean.h"
 #include "common/Hand_Indication.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
@@ -16,6 +29,11 @@
 #include "rooms/art_craft/art_craft_oregami_select.h"
 #include "rooms/art_craft/art_craft_oregami_view.h"
 #include "rooms/art_craft/art_craft_window_clean.h"
+#include "rooms/bus/bus_break_glass.h"
+#include "rooms/bus/bus_cleanview.h"
+#include "rooms/bus/bus_inside_wire_popup.h"
+#include "rooms/bus/bus_seat_clean_view.h"
+#include "rooms/bus/bus_tyre_fill_popup.h"
 #include "rooms/canteen/canteen_cleaning.h"
 #include "rooms/canteen/canteen_fridge_clean.h"
 #include "rooms/canteen/canteen_glass_break.h"
@@ -194,6 +212,51 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+    {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
+     [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
+    {"Tree_Making", [] { return Tree_Making::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_setting, TM_Hand}; }},
+    {"Tree_Making_2", [] { return Tree_Making_2::createScene(); },
+     [] { return std::vector<Node*>{Tree_Making_2_setting, TM2_Hand}; }},
+    {"ChristmasClassRoom", [] { return ChristmasClassRoom::createScene(); },
+     [] {
+       std::vector<Node*> globals{ChristmasClassRoom_Setting};
+       for (int i = 0; i < ChristmasClassRoom::kHintLayers; ++i) globals.push_back(hndClassRoom[i]);
+       return globals;
+     }},
+    {"Chrm_BoardDrawing", [] { return Chrm_BoardDrawing::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BoardDrawing_setting, Chrm_BoardDrawing_hand}; }},
+    {"ChristmasNumberView", [] { return ChristmasNumberView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasNumberView_Setting, ChristmasNumberView_hand}; }},
+    {"ChristmasKabot", [] { return ChristmasKabot::createScene(); },
+     [] { return std::vector<Node*>{ChristmasKabot_Setting, ChristmasKabot_hand}; }},
+    {"Christmas_BedroomCleanDecoreView", [] { return Christmas_BedroomCleanDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Decoration}; }},
+
+    {"bus_cleanview", [] { return bus_cleanview::createScene(); },
+     [] { return std::vector<Node*>{bus_clean_setting, bus_clean_hand}; }},
+    {"bus_break_glass", [] { return bus_break_glass::createScene(); },
+     [] { return std::vector<Node*>{bus_break_setting, bus_break_hand}; }},
+    {"bus_inside_wire_popup", [] { return bus_inside_wire_popup::createScene(); },
+     [] { return std::vector<Node*>{setting_bus_wire, hand_bus_wire}; }},
+    {"bus_tyre_fill_popup", [] { return bus_tyre_fill_popup::createScene(); },
+     [] { return std::vector<Node*>{setting_tyre_fill, hand_tyre_fill}; }},
+    {"bus_seat_clean_view", [] { return bus_seat_clean_view::createScene(); },
+     [] { return std::vector<Node*>{bus_seat_setting, bus_seat_hand}; }},
+    {"ChristmasLibraryView", [] { return ChristmasLibraryView::createScene(); },
+     [] {
+       std::vector<Node*> g{ChristmasLibraryView_Setting};
+       for (int k = 1; k <= ChristmasLibraryView::kHands; ++k) g.push_back(hndChristLibrary[k]);
+       return g;
+     }},
+    {"Christmas_BookView", [] { return Christmas_BookView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_BookView_Setting, hnd_BookView}; }},
+    {"Christmas_BVPaintView", [] { return Christmas_BVPaintView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_BVPaint_setting}; }},
+    {"Christmas_TableClean", [] { return Christmas_TableClean::createScene(); },
+     [] { return std::vector<Node*>{Christmas_TableClean_setting, hnd_TableClean}; }},
+    {"Chrm_LVPuzzleView", [] { return Chrm_LVPuzzleView::createScene(); },
+     [] { return std::vector<Node*>{Chrm_LVPuzzleView_setting, Chrm_LVPuzzleView_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {
