@@ -2,6 +2,7 @@
 
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/masked_picture.h"
 #include "common/scene_frame.h"
 #include "qb/actions.h"
@@ -31,8 +32,7 @@ void light_buttons(Sprite* done, Sprite* del) {
   if (del->getOpacity() == kDim) del->setOpacity(kLit);
   if (done->getOpacity() == kDim) {
     done->setOpacity(kLit);
-    done->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy))));
+    done->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
   }
 }
 

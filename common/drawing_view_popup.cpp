@@ -1,4 +1,5 @@
 #include "common/drawing_view_popup.h"
+#include "common/effects.h"
 
 #include <cmath>
 #include <utility>
@@ -112,8 +113,7 @@ ui::ScrollView* makeStrip(const StripStyle& style, const Color3B* palette, float
 }
 
 void pulse(Node* node, float sx, float sy) {
-  node->runAction(RepeatForever::create(
-      Sequence::create(ScaleTo::create(0.2f, 1.1f * sx, 1.1f * sy), ScaleTo::create(0.2f, sx, sy), nullptr)));
+  node->runAction(RepeatForever::create(pop_scaling(sx, sy)));
 }
 
 }  // namespace drawing_view_popup

@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -138,9 +139,7 @@ void Chrm_LVPuzzleView::place(int i) {
   thumb[chosen]->setOpacity(0);
   Sprite* p = piece[i];
   p->setVisible(true);
-  p->setScale(0);
-  p->runAction(
-      Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  Pop_In(p, d.fx, d.fy);
   if (Chrm_LVPuzzleView_hand) Chrm_LVPuzzleView_hand->Particle(p->getPosition(), 0, false);
   play_effect("Puzzle Put.ogg");
   ++placed;

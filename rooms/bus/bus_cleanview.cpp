@@ -6,6 +6,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/outdoor_scenery.h"
 #include "common/scene_frame.h"
@@ -386,8 +387,7 @@ void bus_cleanview::reportBody() {
 
 void bus_cleanview::pulse(Node* node) {
   const Design d;
-  node->runAction(RepeatForever::create(
-      Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr)));
+  node->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
 }
 
 void bus_cleanview::onButtonClick(Ref* sender, ui::Widget::TouchEventType type) {

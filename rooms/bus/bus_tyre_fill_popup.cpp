@@ -5,6 +5,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/popup_opening.h"
 #include "common/scene_frame.h"
@@ -318,8 +319,7 @@ void bus_tyre_fill_popup::fill_Air(float) {
   }
   if (pump_count >= 30 && pump_count <= 35 && done_button->getOpacity() == kDoneWaiting) {
     done_button->setOpacity(kDoneUsable);
-    done_button->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy),
-                                                                  ScaleTo::create(0.2f, d.fx, d.fy), nullptr)));
+    done_button->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
   }
 }
 

@@ -220,7 +220,8 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
                                                         "music_room_clean", "locker_cleaning_room",
                                                         "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
                                                         "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
-                                                        "Christmas_BusCleanView", "Christmas_GardenView"};
+                                                        "Christmas_BusCleanView", "Christmas_GardenView",
+                                                        "ground_garden_cleaning"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }

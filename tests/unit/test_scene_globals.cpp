@@ -56,6 +56,12 @@
 #include "rooms/ground/ground_ball_repair.h"
 #include "rooms/ground/ground_cleaning.h"
 #include "rooms/ground/ground_gall_popup.h"
+#include "rooms/garden/Slide_View.h"
+#include "rooms/garden/ground_garden_cleaning.h"
+#include "rooms/garden/ground_garden_pond_clean.h"
+#include "rooms/garden/ground_garden_pond_nal.h"
+#include "rooms/garden/ground_water_pipe_puzzle.h"
+#include "rooms/garden/ground_water_titles_repairing.h"
 #include "rooms/ground/ground_jali_repair.h"
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 #include "rooms/laboratory/Laboratory_cleaning.h"
@@ -190,6 +196,19 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{ground_gall_setting, ground_gall_hand}; }},
     {"ground_jali_repair", [] { return ground_jali_repair::createScene(); },
      [] { return std::vector<Node*>{ground_jali_setting, ground_jali_hand}; }},
+
+    {"ground_garden_cleaning", [] { return ground_garden_cleaning::createScene(); },
+     [] { return std::vector<Node*>{ground_garden_setting, ground_garden_hand}; }},
+    {"Slide_View", [] { return Slide_View::createScene(); },
+     [] { return std::vector<Node*>{Slide_setting, Slide_Hint}; }},
+    {"ground_garden_pond_clean", [] { return ground_garden_pond_clean::createScene(); },
+     [] { return std::vector<Node*>{ground_pond_setting, ground_pond_hand}; }},
+    {"ground_water_titles_repairing", [] { return ground_water_titles_repairing::createScene(); },
+     [] { return std::vector<Node*>{ground_water_titles_setting, ground_water_titles_hand}; }},
+    {"ground_garden_pond_nal", [] { return ground_garden_pond_nal::createScene(); },
+     [] { return std::vector<Node*>{ground_nal_setting, ground_nal_hand}; }},
+    {"ground_water_pipe_puzzle", [] { return ground_water_pipe_puzzle::createScene(); },
+     [] { return std::vector<Node*>{ground_water_setting, ground_water_hand}; }},
 
     {"toilet_cleaning", [] { return toilet_cleaning::createScene(); },
      [] { return std::vector<Node*>{setting_cleaning_hand, toilet_cleaning_hand}; }},
