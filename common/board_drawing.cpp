@@ -2,6 +2,7 @@
 
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/masked_picture.h"
 #include "common/scene_frame.h"
 #include "qb/actions.h"
@@ -31,8 +32,7 @@ void light_buttons(Sprite* done, Sprite* del) {
   if (del->getOpacity() == kDim) del->setOpacity(kLit);
   if (done->getOpacity() == kDim) {
     done->setOpacity(kLit);
-    done->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy))));
+    done->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
   }
 }
 
@@ -59,7 +59,8 @@ void chalks_enter(const Config& config, Sprite* duster, Sprite* const chalks[], 
   }
 }
 
-Sprite* cut_to_mask(const Config& config, Sprite* picture, Sprite* mask, float dx, float dy, RenderTexture* board) {
+Sprite* cut_to_mask(const Config& config, Sprite* picture, Sprite* mask, float dx, float dy, RenderTexture* board,
+                    Saved* kept) {
   if (!picture || !mask) return nullptr;
   const Vec2 maskHome = mask->getPosition();
   RenderTexture* cut = masked_picture::cut(picture, mask, dx, dy);
@@ -73,11 +74,15 @@ Sprite* cut_to_mask(const Config& config, Sprite* picture, Sprite* mask, float d
   // Shown unflipped the cut turns the right way up again, centred on a window-sized canvas.
   Sprite* upright = Sprite::createWithTexture(cut->getTexture());
   upright->setPosition(512, 384);
-  masked_picture::capture_into(board ? board : masked_picture::canvas(), upright, config.boardFile);
+  RenderTexture* shown = masked_picture::capture_into(board ? board : masked_picture::canvas(), upright, config.boardFile);
+  if (kept) {
+    kept->cut = cut;
+    kept->board = shown;
+  }
   return result;
 }
 
-Sprite* save_pictures(const Config& config, Layer* popup) {
+Sprite* save_pictures(const Config& config, Layer* popup, Saved* kept) {
   // Every later load of a saved picture (the room's board) reads the new file.
   TextureCache::getInstance()->removeAllTextures();
 
@@ -89,6 +94,7 @@ Sprite* save_pictures(const Config& config, Layer* popup) {
   RenderTexture* board = capture ? masked_picture::canvas() : nullptr;
   if (config.afterCapture) config.afterCapture();
   scene_frame::squeeze(popup);
+  if (kept) *kept = Saved{capture, nullptr, nullptr};
   if (!capture) return nullptr;
 
   Sprite* mask = Sprite::create(config.maskFile);
@@ -97,7 +103,7 @@ Sprite* save_pictures(const Config& config, Layer* popup) {
   // Not flipped: the capture shows upside down, as the cut expects.
   Sprite* picture = Sprite::createWithTexture(capture->getTexture());
   picture->setPosition(512, 384);
-  return cut_to_mask(config, picture, mask, config.cutDx, config.cutDy, board);
+  return cut_to_mask(config, picture, mask, config.cutDx, config.cutDy, board, kept);
 }
 
 }  // namespace board_drawing

@@ -14,6 +14,8 @@
 // - save_pictures: the popup captured unsqueezed (the squeeze comes back right after) into the
 //   capture file, then the capture cut to the mask (cut_to_mask) into the cut file and, centred on
 //   a window-sized canvas and the right way up, into the board file; a failed capture saves nothing.
+//   A popup that keeps the three render textures of its last save (until the next save or until
+//   it goes) passes a Saved to be filled; without one they go once nothing else holds them.
 // Positions passed as design points are mapped by common/design.h.
 #pragma once
 
@@ -23,6 +25,7 @@
 
 #include "common/erase_layer.h"
 #include "qb/fwd.h"
+#include "qb/ref.h"
 #include "qb/types.h"
 
 namespace board_drawing {
@@ -43,6 +46,11 @@ struct Config {
   std::function<void()> beforeCapture, afterCapture;
 };
 
+// The render textures of one save (any may be null: a failed capture makes none).
+struct Saved {
+  qb::RefPtr<qb::RenderTexture> capture, cut, board;
+};
+
 erase_layer::Brush duster_brush();
 erase_layer::Brush chalk_brush(qb::Vec2 offset);
 
@@ -55,9 +63,9 @@ void chalks_enter(const Config& config, qb::Sprite* duster, qb::Sprite* const ch
 // right way up at the mask's position (not added anywhere); null when a sprite is missing. The
 // board picture is drawn on `board` (a new window-sized masked_picture::canvas) when given.
 qb::Sprite* cut_to_mask(const Config& config, qb::Sprite* picture, qb::Sprite* mask, float dx, float dy,
-                        qb::RenderTexture* board = nullptr);
+                        qb::RenderTexture* board = nullptr, Saved* kept = nullptr);
 // Empties the texture cache, captures `popup` and saves the three pictures (see above). Returns the
 // cut (not added anywhere), null when the capture failed.
-qb::Sprite* save_pictures(const Config& config, qb::Layer* popup);
+qb::Sprite* save_pictures(const Config& config, qb::Layer* popup, Saved* kept = nullptr);
 
 }  // namespace board_drawing

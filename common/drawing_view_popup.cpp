@@ -1,8 +1,10 @@
 #include "common/drawing_view_popup.h"
+#include "common/effects.h"
 
 #include <cmath>
 #include <utility>
 
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/clipping_node.h"
 #include "qb/render_texture.h"
@@ -73,9 +75,45 @@ ui::ScrollView* makeColourList(const ListStyle& style, const Color3B* palette, f
   return list;
 }
 
+ui::ScrollView* makeStrip(const StripStyle& style, const Color3B* palette, float u,
+                          const ui::Widget::TouchCallback& onClick, std::vector<ui::Button*>* buttons) {
+  ui::ScrollView* strip = ui::ScrollView::create();
+  strip->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+  strip->setContentSize(style.view);
+  strip->setBounceEnabled(true);
+  strip->setTouchEnabled(true);
+  strip->setScrollBarOpacity(0);
+
+  float w = 0, h = 0;
+  std::vector<ui::Button*> made;
+  for (int k = 1; k <= style.count; ++k) {
+    const std::string image = style.imageFormat.empty() ? style.image : numbered(style.imageFormat.c_str(), k);
+    ui::Button* button = ui::Button::create(image, "", "");
+    button->setEnabled(true);
+    button->setScale(u);
+    button->setTag(style.firstTag + k);
+    if (palette) button->setColor(palette[k]);
+    button->addTouchEventListener(onClick);
+    if (k == 1) {
+      w = button->getContentSize().width;
+      h = button->getContentSize().height;
+    }
+    made.push_back(button);
+    strip->addChild(button);
+  }
+  const float innerWidth = float(style.count) * w;
+  strip->setInnerContainerSize(Size(innerWidth, h));
+  float x = std::trunc(innerWidth - w / 2);
+  for (ui::Button* button : made) {
+    button->setPosition(Vec2(x, style.y));
+    x = std::trunc(x) - w;
+  }
+  if (buttons) *buttons = made;
+  return strip;
+}
+
 void pulse(Node* node, float sx, float sy) {
-  node->runAction(RepeatForever::create(
-      Sequence::create(ScaleTo::create(0.2f, 1.1f * sx, 1.1f * sy), ScaleTo::create(0.2f, sx, sy), nullptr)));
+  node->runAction(RepeatForever::create(pop_scaling(sx, sy)));
 }
 
 }  // namespace drawing_view_popup

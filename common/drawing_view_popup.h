@@ -3,11 +3,13 @@
 // colours from scrolling lists of tool buttons whose colour chips carry the tags, and stamps its
 // strokes with one reusable dot sprite tinted with the current colour (one stamp per whole unit of
 // finger travel, from the current point back towards the previous one; a move of one unit or less
-// stamps nothing). Each board keeps its own pictures, palette, tags, list places and files.
+// stamps nothing). A board may instead choose pictures and colours from horizontal strips laid out
+// from their right end. Each board keeps its own pictures, palette, tags, list places and files.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/erase_layer.h"
 #include "qb/types.h"
@@ -66,6 +68,25 @@ struct ListStyle {
 };
 qb::ui::ScrollView* makeColourList(const ListStyle& style, const qb::Color3B* palette, float u, float sy,
                                    float columnX, const qb::ui::Widget::TouchCallback& onChip);
+
+// One strip: a horizontal scroll view of `view` size with bounce, touch on and no visible bar,
+// holding `count` UI buttons of `image` (or of `imageFormat` with the button's number, when it is
+// given) at scale `u`, tagged firstTag + k (k = 1..count) and, with a palette, tinted palette[k]. The
+// inner container is `count` of the first picture's width wide and one picture high; the buttons
+// stand from the right end leftwards: button 1's centre at int(inner width - width / 2), each next
+// one a picture width further left (x = int(previous x) - width), all at height `y`. Every button
+// calls `onClick`; `buttons` (when given) receives them in order.
+struct StripStyle {
+  std::string image;
+  std::string imageFormat;  // "name%d.png": button k shows picture k
+  int firstTag = 0;
+  int count = 10;
+  float y = 0;
+  qb::Size view{940, 145};
+};
+qb::ui::ScrollView* makeStrip(const StripStyle& style, const qb::Color3B* palette, float u,
+                              const qb::ui::Widget::TouchCallback& onClick,
+                              std::vector<qb::ui::Button*>* buttons = nullptr);
 
 // Without end: a scale to 1.1 (sx, sy) in 0.2 s and back to (sx, sy) in 0.2 s.
 void pulse(qb::Node* node, float sx, float sy);

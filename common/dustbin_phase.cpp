@@ -1,6 +1,7 @@
 #include "common/dustbin_phase.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "common/SoundAction.h"
 #include "qb/actions.h"
@@ -66,12 +67,20 @@ void dustbin_phase::binOut() {
 }
 
 int dustbin_phase::pieceUnder(const Rect& probeBox) const {
+  return firstLiftable([&probeBox](const Rect& box) { return box.intersectsRect(probeBox); });
+}
+
+int dustbin_phase::pieceAt(Vec2 point) const {
+  return firstLiftable([point](const Rect& box) { return box.containsPoint(point); });
+}
+
+int dustbin_phase::firstLiftable(const std::function<bool(const Rect&)>& under) const {
   if (config_.liftOnlyWhileBinIdle && bin_ && bin_->getNumberOfRunningActions() > 0) return 0;
   for (int n = 1; n <= pieces(); ++n) {
     Sprite* p = piece(n);
     // A binned piece is never lifted again, whatever opacity the room gives it.
     const bool liftable = p->getTag() != kThrownTag && (config_.liftByTag || p->getOpacity() == kLiftable);
-    if (liftable && p->getBoundingBox().intersectsRect(probeBox)) return n;
+    if (liftable && under(p->getBoundingBox())) return n;
   }
   return 0;
 }
@@ -105,8 +114,13 @@ dustbin_phase::Drop dustbin_phase::drop() {
       p->setLocalZOrder(missZ == kZBeforeLift ? heldFromZ_ : missZ);
       return Drop::Missed;
     }
+    const std::function<void()> missHome = config_.missHome;
     p->runAction(Sequence::create(MoveTo::create(config_.missTime, home(n)),
-                                  CallFuncN::create([missZ](Node* node) { node->setLocalZOrder(missZ); }), nullptr));
+                                  CallFuncN::create([missZ, missHome](Node* node) {
+                                    node->setLocalZOrder(missZ);
+                                    if (missHome) missHome();
+                                  }),
+                                  nullptr));
     return Drop::Missed;
   }
 
@@ -135,7 +149,18 @@ dustbin_phase::Drop dustbin_phase::drop() {
 
   p->setTag(kThrownTag);
   if (config_.thrownOpacity >= 0) p->setOpacity(uint8_t(config_.thrownOpacity));
-  if (config_.landScale > 0) {
+  if (config_.landRises) {
+    const int riseZ = config_.landRiseZ;
+    FiniteTimeAction* settle = config_.landScale > 0
+                                   ? Spawn::create(MoveTo::create(config_.jumpTime, landing_),
+                                                   RotateTo::create(config_.jumpTime, config_.spin),
+                                                   ScaleTo::create(config_.jumpTime, config_.landScale), nullptr)
+                                   : Spawn::create(MoveTo::create(config_.jumpTime, landing_),
+                                                   RotateTo::create(config_.jumpTime, config_.spin), nullptr);
+    p->runAction(Sequence::create(MoveTo::create(config_.landRiseTime, config_.landRise),
+                                  CallFuncN::create([riseZ](Node* node) { node->setLocalZOrder(riseZ); }), settle,
+                                  nullptr));
+  } else if (config_.landScale > 0) {
     p->runAction(Spawn::create(JumpTo::create(config_.jumpTime, landing_, config_.jumpHeight, 1),
                                RotateBy::create(config_.jumpTime, config_.spin),
                                ScaleTo::create(config_.jumpTime, config_.landScale), nullptr));

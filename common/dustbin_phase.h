@@ -7,11 +7,13 @@
 // and passes its values in a Config; the room still plays its own sounds and hints around these
 // calls. A room may instead take litter on a fixed area of its own, send a miss home at once, lift
 // by tag alone, keep a binned piece's opacity and running actions, play the bin's clips after its
-// moves, leave without the turn, and pulse the counter unevenly (Config, last block). Pieces are
-// numbered from 1 in the order they were added; 0 means "none".
+// moves, leave without the turn, and pulse the counter unevenly (Config, last block); lift the piece
+// under the finger itself (pieceAt) and let a binned piece rise above the bin's mouth before it
+// settles (landRises). Pieces are numbered from 1 in the order they were added; 0 means "none".
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,16 @@ class dustbin_phase {
     float binExitSoundTime = 0.24f;
     // The counter label's y scales when they differ from its x scales (0: the same as x).
     float labelPulseScaleY = 0, labelRestScaleY = 0;
+    // A binned piece first moves to `landRise` (bin units) in `landRiseTime` and takes z `landRiseZ`;
+    // then, in `jumpTime`, it moves straight to its landing spot, turns to `spin` degrees (not by
+    // them) and shrinks to `landScale` (0 keeps its scale). No jump.
+    bool landRises = false;
+    qb::Vec2 landRise;
+    float landRiseTime = 0.2f;
+    int landRiseZ = 1;
+    // Called once a piece that flew home after a miss is there and has its z-order (not for a miss
+    // sent home at once; none when empty).
+    std::function<void()> missHome;
   };
 
   enum class Drop { None, Binned, Missed };
@@ -107,6 +119,8 @@ class dustbin_phase {
   // `probeBox` (the room's space); 0 when none, or when the bin is busy and the room lifts only
   // while it is idle.
   int pieceUnder(const qb::Rect& probeBox) const;
+  // The same for the piece whose box holds `point` (the room's space), edges included.
+  int pieceAt(qb::Vec2 point) const;
   // Takes piece n in hand: raised to the held z-order. Ignored outside 1..pieces().
   void lift(int n);
   int held() const { return held_; }
@@ -128,6 +142,8 @@ class dustbin_phase {
   qb::Vec2 landing() const { return landing_; }
 
  private:
+  int firstLiftable(const std::function<bool(const qb::Rect&)>& under) const;
+
   Config config_;
   qb::Sprite* bin_ = nullptr;
   qb::Label* counter_ = nullptr;

@@ -1,5 +1,7 @@
 #include "common/effects.h"
 
+#include <utility>
+
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/node.h"
@@ -51,6 +53,25 @@ ParticleSystem* Particle_Use(Node* parent, const std::string& plist, float delay
                                     }),
                                     nullptr));
   return burst;
+}
+
+FiniteTimeAction* pop_scaling(float sx, float sy) {
+  return Sequence::create(ScaleTo::create(0.2, 1.1f * sx, 1.1f * sy), ScaleTo::create(0.2, sx, sy), nullptr);
+}
+
+void Pop_In(Node* node, float sx, float sy) {
+  if (!node) return;
+  node->setScale(0);
+  node->runAction(pop_scaling(sx, sy));
+}
+
+void Pop(Node* node, float sx, float sy, std::function<void()> then) {
+  if (!node) return;
+  if (then) {
+    node->runAction(Sequence::create(pop_scaling(sx, sy), CallFunc::create(std::move(then)), nullptr));
+  } else {
+    node->runAction(pop_scaling(sx, sy));
+  }
 }
 
 void Tint_Effect(Node* node, float delay) {

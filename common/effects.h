@@ -3,6 +3,7 @@
 // an unsigned count, so -1 repeats without end.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "qb/fwd.h"
@@ -20,6 +21,13 @@ void Scale_In_out(qb::Node* node, float delay, int times);
 // other value none. The system stays a child of `parent` after the burst.
 qb::ParticleSystem* Particle_Use(qb::Node* parent, const std::string& plist, float delay, const qb::Vec2& position,
                                  int z, int sound);
+// The pop of a placed piece or a tapped frame: to 1.1 times (sx, sy) in 0.2 s, then to (sx, sy) in
+// 0.2 s (sx, sy: the design scale, mostly). pop_scaling is the two steps, for a caller's own sequence
+// or repeat; Pop_In first sets the node's scale to 0, so a piece grows in where it was placed; Pop
+// starts from the node's present scale and runs `then` (when given) once it is back.
+qb::FiniteTimeAction* pop_scaling(float sx, float sy);
+void Pop_In(qb::Node* node, float sx, float sy);
+void Pop(qb::Node* node, float sx, float sy, std::function<void()> then = {});
 // Waits `delay`, tints to grey (150, 150, 150) in 0.2 s, waits 0.1 s, tints back to white in 0.2 s.
 void Tint_Effect(qb::Node* node, float delay);
 // Waits `delay`, then `times` passes of [rotate to r + 10 in 1 s; rotate to r - 10 in 1 s], r being

@@ -123,5 +123,15 @@ void registerShellGlobals() {
   expose("which_oregami", &which_oregami);
   expose("which_Sticker", &which_Sticker);
   expose("select_color", &select_color);
+  expose("whichSnowManEye", &whichSnowManEye, 1, 5);
+  expose("whichSnowManHand", &whichSnowManHand, 1, 5);
+  expose("whichSnowManHat", &whichSnowManHat, 1, 5);
+  expose("whichSnowManLips", &whichSnowManLips, 1, 5);
+  expose("whichSnowManNose", &whichSnowManNose, 1, 5);
+  expose("whichSnowManWeijin", &whichSnowManWeijin, 1, 5);
+  expose("whichTreeDecoBall", &whichTreeDecoBall, 1, 5);
+  expose("whichTreeDecoRibbon", &whichTreeDecoRibbon, 1, 5);
+  expose("whichTreeDecoStar", &whichTreeDecoStar, 1, 5);
+  expose("whichTreeDecoXtras", &whichTreeDecoXtras, 1, 5);
   qb::Inspect::registerValue("MapSkeleRendererCache", [] { return std::to_string(MapSkeleRendererCache.size()); });
 }

@@ -1,5 +1,7 @@
 #include "common/praise.h"
 
+#include <string>
+
 #include "qb/audio.h"
 #include "qb/random.h"
 
@@ -18,7 +20,23 @@ void play_random_wrong_appriciation() {
                                              0.0f, 1.0f);
 }
 
-void play_random_wrong_appriciation_mp3() {
-  static const char* const kClips[4] = {"No.mp3", "ohono.mp3", "wrong_ans123.mp3", "girl-oops-try-again.mp3"};
-  qb::AudioEngine::getInstance()->playEffect(kClips[qb::Random::randInt(1, 4) - 1], false, 1.0f, 0.0f, 1.0f);
+namespace {
+
+// `clip` (an ".ogg" name) as the ".mp3" file of the same name, after `prefix`.
+std::string mp3Twin(const char* clip, const char* prefix) {
+  std::string name = clip;
+  name.replace(name.size() - 4, 4, ".mp3");
+  return prefix + name;
+}
+
+}  // namespace
+
+void play_random_appriciation_mp3() {
+  qb::AudioEngine::getInstance()->playEffect(mp3Twin(appriciation_clips[qb::Random::randInt(1, 7) - 1], ""), false,
+                                             1.0f, 0.0f, 1.0f);
+}
+
+void play_random_wrong_appriciation_mp3(const char* prefix) {
+  qb::AudioEngine::getInstance()->playEffect(mp3Twin(wrong_appriciation_clips[qb::Random::randInt(1, 4) - 1], prefix),
+                                             false, 1.0f, 0.0f, 1.0f);
 }

@@ -16,8 +16,8 @@ unsigned guarded_clip(Node* guard, const std::string& clip, float seconds) {
   return id;
 }
 
-rubbing::rubbing(Node* guard, std::string clip, float guardSeconds, int threshold)
-    : guard_(guard), clip_(std::move(clip)), guardSeconds_(guardSeconds), threshold_(threshold) {}
+rubbing::rubbing(Node* guard, std::string clip, float guardSeconds, int threshold, int fade)
+    : guard_(guard), clip_(std::move(clip)), guardSeconds_(guardSeconds), threshold_(threshold), fade_(fade) {}
 
 Rect rubbing::contactSquare(const Node* node, float side) {
   const Size win = Director::getInstance()->getWinSize();
@@ -32,8 +32,10 @@ bool rubbing::touches(const Rect& contact, const Node* piece, float side) {
 
 rubbing::Result rubbing::rub(Node* piece, unsigned& clipId) const {
   if (!piece || piece->getOpacity() == 0) return Result::Untouched;
+  if (restartClip_ && guard_ && guard_->getNumberOfRunningActions() == 0)
+    AudioEngine::getInstance()->stopEffect(clipId);
   if (const unsigned id = guarded_clip(guard_, clip_, guardSeconds_)) clipId = id;
-  const int faded = int(piece->getOpacity()) - kFade;
+  const int faded = int(piece->getOpacity()) - fade_;
   if (faded <= threshold_) {
     piece->setOpacity(0);
     return Result::Cleared;

@@ -4,7 +4,9 @@
 // The rubbing clip is started only while its guard has run out: the guard is a delay action of the
 // clip's length on a fixed node of the room, so the clip never restarts while that node runs any
 // action. A piece's contact square has its lower-left corner at the centre of the piece's box.
-// Opacity never wraps below 0: a piece fainter than one step is simply cleared.
+// Opacity never wraps below 0: a piece fainter than one step is simply cleared. A few tools take a
+// bigger step than 5 (the book's eraser: 10 a move, cleared at 40). A rule may also stop the clip
+// it started before each time the guard lets it start again.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,13 @@ class rubbing {
 
   rubbing() = default;
   // `guard` is the node that carries the sound guard; `threshold` the opacity at or below which a
-  // piece is cleared.
-  rubbing(qb::Node* guard, std::string clip, float guardSeconds, int threshold = 10);
+  // piece is cleared; `fade` the step a touching move takes off.
+  rubbing(qb::Node* guard, std::string clip, float guardSeconds, int threshold = 10, int fade = kFade);
+  // Each new start of the clip first stops the one whose id is in `clipId`.
+  rubbing& restartingClip() {
+    restartClip_ = true;
+    return *this;
+  }
 
   // The square of `side` (times the design factors) whose lower-left corner is the centre of the
   // node's box, in the node's parent space.
@@ -44,6 +51,7 @@ class rubbing {
   Result rub(qb::Node* piece, unsigned& clipId) const;
 
   int threshold() const { return threshold_; }
+  int fade() const { return fade_; }
   const std::string& clip() const { return clip_; }
   float guardSeconds() const { return guardSeconds_; }
   qb::Node* guard() const { return guard_; }
@@ -53,4 +61,6 @@ class rubbing {
   std::string clip_;
   float guardSeconds_ = 0;
   int threshold_ = 10;
+  int fade_ = kFade;
+  bool restartClip_ = false;
 };

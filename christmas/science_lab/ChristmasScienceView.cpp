@@ -99,6 +99,39 @@ const std::vector<Vec2> kLensProbeAt = {
 const Vec2 kLensSpongeStart(920, 200), kLensSpongeRest(900, 150), kLensSpongeAway(1500, 512);
 const Vec2 kStampOffset(0, 40);
 
+// --- the bin ----------------------------------------------------------------------------------
+// A thrown dust object enters the bin at (73, 185), rises to (73, 254) behind its front, then lands
+// on a random spot turning to 720 and shrinking to half; the counter pulses to 1.2 and back.
+dustbin_phase::Config litterConfig() {
+  const Design d;
+  dustbin_phase::Config c;
+  c.dragOffset = Vec2(0, 60 * d.fy);
+  c.heldZ = 30;
+  c.dropPoint = kBinEntry;
+  c.binZ = 3;
+  c.landX = 45;
+  c.landXSpan = 71;
+  c.landY = 68;
+  c.landYSpan = 73;
+  c.landRises = true;
+  c.landRise = kBinDrop;
+  c.landRiseTime = 0.2f;
+  c.landRiseZ = 1;
+  c.jumpTime = 0.2f;
+  c.spin = 720;
+  c.landScale = 0.5f;
+  c.thrownOpacity = Room::kThrownOpacity;
+  c.labelPulseScale = 1.2f * d.fx;
+  c.labelPulseScaleY = 1.2f * d.fy;
+  c.labelPulseUp = 0.5f;
+  c.labelPulseBack = 0.1f;
+  c.labelRestScale = d.fx;
+  c.labelRestScaleY = d.fy;
+  c.missTime = 0.2f;
+  c.missZ = 1;
+  return c;
+}
+
 // --- the decoration ----------------------------------------------------------------------------
 decoration_panel::Config decorationConfig() {
   decoration_panel::Config c;
@@ -195,6 +228,7 @@ bool ChristmasScienceView::init() {
     dust_starts[n] = d.at(kDustStarts[n]);
     dust[n] = add_sprite(this, numbered("canteen_fridge_dirt_%d.png", n), kDustStarts[n],
                          Placement().ownScale().scaled(kDustScales[n]).atZ(1));
+    litter.addPiece(dust[n], dust_starts[n]);
   }
   for (int n = 1; n <= kObjects; ++n) {
     object_homes[n] = d.at(kObjectHomes[n]);
@@ -220,6 +254,9 @@ bool ChristmasScienceView::init() {
   bin_counter->setTextColor(Color4B::BLACK);
   bin_counter->setPosition(binSize.width / 2 - 30, binSize.height / 2 - 10);
   dustbin->addChild(bin_counter, 30);
+  dustbin_phase::Config binConfig = litterConfig();
+  binConfig.missHome = [this] { setIndication(); };
+  litter.setUp(binConfig, dustbin, bin_counter);
 
   tool_probe = Sprite::create("CloseNormal.png");
   tool_probe->setScale(1.8f * d.fx, 1.8f * d.fy * ScaleXY);
@@ -302,11 +339,7 @@ bool ChristmasScienceView::onTouchesBegan(Touch* touch, Event*) {
       return true;
     }
     // Both are tried: a touch on a dust object and a misplaced object holds the object.
-    for (int n = 1; n <= kDust; ++n) {
-      if (dust[n]->getOpacity() != 255 || !dust[n]->getBoundingBox().containsPoint(touch_point)) continue;
-      pickDust(n);
-      break;
-    }
+    if (const int n = litter.pieceAt(touch_point)) pickDust(n);
     for (int n = 1; n <= kObjects; ++n) {
       if (objects[n]->getTag() == kPlaced || !objects[n]->getBoundingBox().containsPoint(touch_point)) continue;
       pickObject(n);
@@ -327,7 +360,7 @@ void ChristmasScienceView::onTouchesMoved(Touch* touch, Event*) {
   const Design d;
   switch (held_kind) {
     case kHeldDust:
-      dust[held_dust]->setPosition(touch_point + Vec2(0, 60 * d.fy));
+      litter.drag(touch_point);
       break;
     case kHeldObject:
       objects[held_object]->setPosition(touch_point + Vec2(0, 60));
@@ -400,7 +433,7 @@ void ChristmasScienceView::pickDust(int n) {
   is_holding = true;
   held_dust = n;
   play_effect(kClick);
-  dust[n]->setLocalZOrder(30);
+  litter.lift(n);
   if (!hand()) return;
   hand()->HideHand();
   if (binned_count == 0) {
@@ -443,50 +476,18 @@ void ChristmasScienceView::praise(bool room) {
 }
 
 void ChristmasScienceView::dropDust() {
-  const int n = held_dust;
-  Sprite* piece = dust[n];
-  if (piece->getParent() == this && piece->getBoundingBox().intersectsRect(dustbin->getBoundingBox())) {
-    throwDust(n);
-    return;
-  }
-  piece->runAction(Sequence::create(MoveTo::create(0.2f, dust_starts[n]), CallFunc::create([this, piece] {
-                                      piece->setLocalZOrder(1);
-                                      setIndication();
-                                    }),
-                                    nullptr));
+  // A miss flies home and hints again (the Config's call-back); a throw goes on here.
+  if (litter.drop() == dustbin_phase::Drop::Binned) throwDust();
 }
 
-void ChristmasScienceView::throwDust(int n) {
+void ChristmasScienceView::throwDust() {
   const Design d;
-  Sprite* piece = dust[n];
-  // Into the bin's space, alive across the move (a return still under way stops here).
-  piece->retain();
-  piece->removeFromParentAndCleanup(true);
-  dustbin->addChild(piece, 3);
-  piece->release();
-  piece->setPosition(kBinEntry);
-  const uint32_t r1 = Random::randU32();
-  const uint32_t r2 = Random::randU32();
-  const Vec2 landing(float(45 + int(r1 % 71u)), float(68 + int(r2 % 73u)));
-
   if (hand()) hand()->HideHand();
-  --remaining;
+  remaining = litter.left();
   praise(false);
-  bin_counter->runAction(Sequence::create(ScaleTo::create(0.5f, 1.2f * d.fx, 1.2f * d.fy),
-                                          ScaleTo::create(0.1f, d.fx, d.fy), nullptr));
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", remaining);
-  bin_counter->setString(text);
   dustbin->stopAllActions();
   dustbin->setScale(d.u());
   Jelly_effect(dustbin, 0, 1, 0.3f);
-
-  piece->setOpacity(kThrownOpacity);
-  piece->runAction(Sequence::create(MoveTo::create(0.2f, kBinDrop),
-                                    CallFunc::create([piece] { piece->setLocalZOrder(1); }),
-                                    Spawn::create(MoveTo::create(0.2f, landing), RotateTo::create(0.2f, 720),
-                                                  ScaleTo::create(0.2f, 0.5f), nullptr),
-                                    nullptr));
   scheduleOnce(&ChristmasScienceView::setIndication, 2.0f);
   if (overlay_) overlay_->Particle1(dustbin->getPosition(), 0.4f, false, 0);
 

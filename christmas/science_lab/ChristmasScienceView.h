@@ -22,6 +22,7 @@
 #include <string>
 
 #include "common/decoration_panel.h"
+#include "common/dustbin_phase.h"
 #include "common/erase_layer.h"
 #include "qb/layer.h"
 #include "qb/types.h"
@@ -138,8 +139,9 @@ class ChristmasScienceView : public qb::Layer {
   qb::Sprite* floor_stains[kFloorStains + 1] = {};
   qb::Sprite* wall_dirt[kWallDirt + 1] = {};
   qb::Sprite* colour_stains[kColourStains + 1] = {};
-  qb::Sprite* dust[kDust + 1] = {};
+  qb::Sprite* dust[kDust + 1] = {};  // the litter's pieces
   qb::Vec2 dust_starts[kDust + 1];
+  dustbin_phase litter;  // the dust objects, the bin and its counter
   qb::Sprite* objects[kObjects + 1] = {};
   qb::Sprite* place_marks[kObjects + 1] = {};
   qb::Vec2 object_homes[kObjects + 1];
@@ -183,7 +185,7 @@ class ChristmasScienceView : public qb::Layer {
   void pickObject(int n);
   void pickStandPart(int part);
   void dropDust();
-  void throwDust(int n);
+  void throwDust();
   void dropObject();
   void dropStandPart(int part);
   void praise(bool room);

@@ -2,6 +2,7 @@
 
 #include "common/Hand_Indication.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
@@ -45,8 +46,7 @@ int pick(Sprite* const frames[], Vec2 inPanel, bool& picked, Hand_Indication* ha
     picked = true;
     frame->setTexture("thumb_frame_pink.png");
     if (hand) hand->Particle(frame->getPosition(), 0, false);
-    frame->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
-                                      CallFunc::create(then), nullptr));
+    Pop(frame, d.fx, d.fy, then);
   }
   return chosen;
 }

@@ -6,6 +6,7 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/masked_picture.h"
 #include "common/praise.h"
@@ -231,13 +232,11 @@ void art_craft_drawing_view::chooseMode(int m) {
   Sprite* button = m == kPencilMode ? pencil_button : fill_button;
   ui::ScrollView* list = m == kPencilMode ? pencil_list : paint_list;
   button->setTexture(numbered("art_craft_paint_thumb_%d_1.png", m));
-  button->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
-                                     CallFunc::create([this, list] {
-                                       palette_layer->runAction(MoveTo::create(0.5f, Vec2(float(i5Width), 0)));
-                                       list->setVisible(true);
-                                       list->scrollToTop(1.0f, false);
-                                     }),
-                                     nullptr));
+  Pop(button, d.fx, d.fy, [this, list] {
+    palette_layer->runAction(MoveTo::create(0.5f, Vec2(float(i5Width), 0)));
+    list->setVisible(true);
+    list->scrollToTop(1.0f, false);
+  });
   if (drawn || filled) {
     click_photo();
     scheduleOnce(&art_craft_drawing_view::set_photo, 0.2f);

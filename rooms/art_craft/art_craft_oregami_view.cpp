@@ -6,6 +6,7 @@
 
 #include "common/Hand_Indication.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
@@ -316,8 +317,7 @@ void art_craft_oregami_view::view_complete(float) {
   const Design d;
   if (hand_art_craft_oregami_view) hand_art_craft_oregami_view->Particle(d.at(512, 384), 1.0f, true);
   done_button->setOpacity(kDoneLit);
-  done_button->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy),
-                                                                ScaleTo::create(0.2f, d.fx, d.fy), nullptr)));
+  done_button->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
 }
 
 void art_craft_oregami_view::onTouchesMoved(Touch* touch, Event*) { touch_point = convertTouchToNodeSpace(touch); }

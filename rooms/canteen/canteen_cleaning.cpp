@@ -589,8 +589,7 @@ void canteen_cleaning::dropObject() {
   place->stopAllActions();
   place->setOpacity(255);
   if (k != 5) {
-    place->runAction(
-        Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr));
+    Pop(place, d.fx, d.fy);
   }
   if (hand_canteen_cleaning) hand_canteen_cleaning->Particle(place->getPosition(), 0.2f, false);
   checkIndication();

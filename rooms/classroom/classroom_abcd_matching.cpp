@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -172,8 +173,7 @@ void classroom_abcd_matching::onTouchesEnded(Touch* touch, Event*) {
   play_effect("Puzzle Put.ogg");
   Sprite* shadowSprite = target_pieces[k];
   shadowSprite->setTexture(letterFile(kPrefix, k));
-  shadowSprite->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy),
-                                           ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  Pop(shadowSprite, d.fx, d.fy);
   if (classroom_abcd_hand) classroom_abcd_hand->Particle(letter->getPosition(), 0.1f, false);
   change_position();
   ++placed_count;

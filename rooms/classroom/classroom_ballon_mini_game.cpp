@@ -4,6 +4,7 @@
 
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
@@ -37,9 +38,7 @@ std::string letterText(int letter) {
 }
 
 // Scale to 1.1 times the design scale in 0.2 s and back in 0.2 s.
-Sequence* pulse(const Design& d) {
-  return Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy), nullptr);
-}
+FiniteTimeAction* pulse(const Design& d) { return pop_scaling(d.fx, d.fy); }
 
 }  // namespace
 
@@ -257,8 +256,7 @@ bool classroom_ballon_mini_game::onTouchesBegan(Touch* touch, Event*) {
     log("intersect..........");
 
     balloon->stopAllActions();
-    balloon->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy),
-                                        ScaleTo::create(0.2, 0), Hide::create(), nullptr));
+    balloon->runAction(Sequence::create(pop_scaling(d.fx, d.fy), ScaleTo::create(0.2, 0), Hide::create(), nullptr));
     const int colour = balloon->getTag();
     burst_particle->setPosition(balloon->getPositionX(), balloon->getPositionY() + 40);
     if (colour >= 1 && colour <= 4) {

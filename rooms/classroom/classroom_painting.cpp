@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -157,9 +158,7 @@ void classroom_painting::place(int piece) {
   thumbs[picked_thumb]->setOpacity(0);
   Sprite* target = target_pieces[piece];
   target->setVisible(true);
-  target->setScale(0);
-  target->runAction(Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy),
-                                     nullptr));
+  Pop_In(target, d.fx, d.fy);
   if (classroom_painting_hand) classroom_painting_hand->Particle(target->getPosition(), 0, false);
   play_effect("Puzzle Put.ogg");
   ++placed_count;

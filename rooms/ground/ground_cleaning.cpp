@@ -6,6 +6,7 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/outdoor_scenery.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -40,11 +41,6 @@ constexpr int kEndless = -1;
 void play(const std::string& file) { play_effect(file); }
 
 void input(bool on) { Director::getInstance()->getEventDispatcher()->setEnabled(on); }
-
-const Vec2 kCloudStarts[Room::kClouds + 1] = {{}, {-136, 730}, {-336, 700}, {-636, 680}};
-const Vec2 kCloudRestarts[Room::kClouds + 1] = {{}, {-100, 730}, {-150, 700}, {-50, 680}};
-const float kCloudSeconds[Room::kClouds + 1] = {0, 20, 25, 30};
-const Vec2 kBirdStarts[Room::kBirds + 1] = {{}, {1174, 610}, {1224, 645}, {1274, 680}};
 
 // Bushes 6-12 have no places of their own: they stand at the origin, under the court.
 const Vec2 kBushSpots[Room::kRow + 1] = {{}, {23, 514}, {137, 514}, {278, 534}, {448, 536}, {568, 539}};
@@ -184,37 +180,10 @@ bool ground_cleaning::init() {
 
   // The scenery.
   sky = add_sprite(this, "ground_cleaning_sky.png", Vec2(512, 666), Placement().scaled(1, 1.2f));
-  for (int c = 1; c <= kClouds; ++c) {
-    cloud_starts[c] = kCloudStarts[c];
-    clouds[c] = add_sprite(this, "ballon_view_cloud.png", cloud_starts[c], Placement().scaled(0.8f));
-  }
-  clouds[2]->setScale(0.7f * d.fx, 0.7f * d.fy);
-  clouds[3]->setScale(0.6f * d.fx, 0.6f * d.fy);
-  for (int c = 1; c <= kClouds; ++c) {
-    clouds[c]->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(kCloudSeconds[c], d.at(1500, cloud_starts[c].y)), MoveTo::create(0, d.at(kCloudRestarts[c])),
-        nullptr)));
-  }
-  for (int b = 1; b <= kBirds; ++b) bird_starts[b] = kBirdStarts[b];
-  for (int b = 1; b <= kBirds; ++b) {
-    const float w = 0.05f + 0.05f * float(double(Random::randU32()) / 4294967295.0);
-    SkeletonAnimation* bird = SkeletonAnimation::createWithJsonFile("Birds.json", "Birds.atlas", 1.0f);
-    birds[b] = bird;
-    bird->setPosition(d.at(bird_starts[b]));
-    bird->setToSetupPose();
-    bird->clearTracks();
-    bird->setScale(d.fx * w, d.fy * w);
-    addChild(bird, 0);
-    // Drawn once: every pass repeats the same flight, and may restart from another bird's start.
-    const int wait = Random::randInt(0, 2);
-    const int distance = Random::randInt(-1500, -1350);
-    const int seconds = Random::randInt(8, 14);
-    const int restart = Random::randInt(0, 2);
-    bird->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(float(wait)), MoveBy::create(float(seconds), Vec2(float(distance) * d.fx, 0)),
-        MoveTo::create(0, d.at(kBirdStarts[restart + 1])), nullptr)));
-  }
-  for (int b = 1; b <= kBirds; ++b) birds[b]->setAnimation(0, b == 2 ? "Fly_EB" : "Fly", true);
+  for (int c = 1; c <= kClouds; ++c) cloud_starts[c] = outdoor_scenery::kCloudStarts[c];
+  outdoor_scenery::add_clouds(this, clouds);
+  for (int b = 1; b <= kBirds; ++b) bird_starts[b] = outdoor_scenery::kBirdStarts[b];
+  outdoor_scenery::add_birds(this, birds);
   house = add_sprite(this, "basketball_house.png", Vec2(987, 683));
   for (int j = 1; j <= kRow; ++j) {
     bush_spots[j] = kBushSpots[j];
@@ -227,12 +196,7 @@ bool ground_cleaning::init() {
         ScaleTo::create(2, d.fx, d.fy), nullptr)));
     trees[j] = add_sprite(this, "ground_tree.png", tree_spots[j]);
     trees[j]->setAnchorPoint(Vec2(0.5f, 0));
-    const int wait = Random::randInt(2, 3);
-    const int left = Random::randInt(3, 5);
-    const int right = Random::randInt(3, 5);
-    trees[j]->runAction(RepeatForever::create(
-        Sequence::create(DelayTime::create(float(wait)), RotateBy::create(2, float(-left)),
-                         RotateBy::create(2, float(right)), RotateTo::create(2, 0), nullptr)));
+    outdoor_scenery::sway(trees[j]);
   }
   trees[6]->setScale(0.7f * d.u());
   trees[11]->setScale(0.7f * d.u());

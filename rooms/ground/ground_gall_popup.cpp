@@ -5,6 +5,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/popup_opening.h"
 #include "common/praise.h"
@@ -28,9 +29,7 @@ const Vec2 kStickerSpots[ground_gall_popup::kStickers + 1] = {{}, {131, 595}, {1
                                                               {132, 147}};
 constexpr float kMeet = 40;
 
-ActionInterval* pulse(const Design& d) {
-  return Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr);
-}
+FiniteTimeAction* pulse(const Design& d) { return pop_scaling(d.fx, d.fy); }
 }  // namespace
 
 Scene* ground_gall_popup::createScene() { return scene_frame::create_scene<ground_gall_popup>(); }

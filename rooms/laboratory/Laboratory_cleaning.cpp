@@ -655,9 +655,7 @@ void Laboratory_cleaning::beakerReportA() {
   if (setting_Laboratory_cleaning) setting_Laboratory_cleaning->change_sound_bnt();
   beaker->setTexture("Laboratory_floor_thumb_5.png");
   if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->Particle(beaker->getPosition(), 0.1f, false);
-  beaker->runAction(Repeat::create(
-      Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr),
-      3));
+  beaker->runAction(Repeat::create(pop_scaling(d.fx, d.fy), 3));
 }
 
 void Laboratory_cleaning::beakerReportB() {
@@ -705,9 +703,7 @@ void Laboratory_cleaning::dropObject() {
     place->stopAllActions();
     place->setOpacity(255);
     play_effect("Puzzle Put.ogg");
-    const float sx = place->getScaleX(), sy = place->getScaleY();
-    place->runAction(
-        Sequence::create(ScaleTo::create(0.2f, 1.1f * sx, 1.1f * sy), ScaleTo::create(0.2f, sx, sy), nullptr));
+    Pop(place, place->getScaleX(), place->getScaleY());
     if (hand_Laboratory_cleaning) hand_Laboratory_cleaning->Particle(place_points[n], 0.2f, false);
     checkIndication();
     if (++step_count == kObjects) {

@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -372,9 +373,7 @@ void Laboratory_wall_repair::place(int k) {
   thumbs[picked_thumb]->setOpacity(0);
   Sprite* brick = bricks[k];
   brick->setVisible(true);
-  brick->setScale(0);
-  brick->runAction(
-      Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  Pop_In(brick, d.fx, d.fy);
   if (Laboratory_wall_hand) Laboratory_wall_hand->Particle(brick->getPosition(), 0, false);
   play_effect("Puzzle Put.ogg");
   ++step_count;

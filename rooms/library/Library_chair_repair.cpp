@@ -6,6 +6,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/jigsaw.h"
 #include "common/popup_opening.h"
@@ -194,9 +195,7 @@ void Library_chair_repair::placePart() {
   dragging = false;
   part_thumb[drag_index]->setOpacity(0);
   part->setVisible(true);
-  part->setScale(0);
-  part->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
-                                   nullptr));
+  Pop_In(part, d.fx, d.fy);
   if (Library_chair_hand) Library_chair_hand->Particle(part->getPosition(), 0, false);
   play_effect("Puzzle Put.ogg");
   if (++placed_count < kParts) return;

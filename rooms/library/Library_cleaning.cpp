@@ -595,7 +595,7 @@ void Library_cleaning::dropBook() {
     floor_book->setVisible(false);
     book_place->stopActionByTag(kBlinkTag);
     book_place->setOpacity(255);
-    book_place->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr));
+    Pop(book_place, 1, 1);
     broken_chair->setTag(kArmed);
     if (Library_cleaning_hand) {
       Library_cleaning_hand->ArrowHint(Design().at(kBrokenChairArrow), 0, 0.3f, 0.4f, kEndless);
@@ -620,7 +620,7 @@ void Library_cleaning::dropChair() {
     broken_chair->setVisible(false);
     chair_place->stopActionByTag(kBlinkTag);
     chair_place->setOpacity(255);
-    chair_place->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f), nullptr));
+    Pop(chair_place, 1, 1);
     broken_chair->setTag(kChairPlaced);
     if (Library_cleaning_hand) {
       Library_cleaning_hand->Particle(chair_place->getPosition(), 0.2f, false);

@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -137,9 +138,7 @@ void Library_jigsaw::place(int k) {
   part_thumb[drag_index]->setOpacity(0);
   Sprite* piece = part_use[k];
   piece->setVisible(true);
-  piece->setScale(0);
-  piece->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
-                                    nullptr));
+  Pop_In(piece, d.fx, d.fy);
   if (Library_jigsaw_hand) Library_jigsaw_hand->Particle(piece->getPosition(), 0, false);
   play_effect("Puzzle Put.ogg");
   ++placed_count;

@@ -346,8 +346,7 @@ bool locker_cleaning_room::init() {
   spray_dust->setPositionType(ParticleSystem::PositionType::Grouped);
   spray_dust->setVisible(false);
   tool_use[kSpray]->addChild(spray_dust, 1);
-  color_thumb[1]->runAction(RepeatForever::create(Sequence::create(
-      ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr)));
+  color_thumb[1]->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
 
   done_btn = addSprite(this, "setting_done.png", Vec2(860, 725), 10, 1, wide);
   done_btn->setPositionX(860 * d.fx + 0.1f * float(i5Width));
@@ -631,8 +630,7 @@ void locker_cleaning_room::dropObject() {
     object->setVisible(false);
     place->stopAllActions();
     place->setOpacity(255);
-    place->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy),
-                                      ScaleTo::create(0.2f, d.fx, d.fy), nullptr));
+    Pop(place, d.fx, d.fy);
     if (locker_cleaning_hand) locker_cleaning_hand->Particle(move_place_pos[k], 0.2f, false);
     ++clean_count;
     checkIndication();
@@ -884,8 +882,7 @@ void locker_cleaning_room::chooseColor(int k) {
   }
   scheduleOnce(&locker_cleaning_room::visit_render_texture, 2.0f);
   spray_color = k;
-  color_thumb[k]->runAction(RepeatForever::create(Sequence::create(
-      ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr)));
+  color_thumb[k]->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
   Sprite* can = tool_use[kSpray];
   if (can->getPosition() != d.at(kCanPlace)) {
     can->setVisible(true);
@@ -894,8 +891,7 @@ void locker_cleaning_room::chooseColor(int k) {
         Spawn::create(EaseBackOut::create(MoveTo::create(0.6f, d.at(kCanPlace))),
                       SoundAction::create("entry_Sound.ogg", 0.24f), nullptr),
         CallFuncN::create([sx, sy](Node* node) {
-          node->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f * sx, 1.1f * sy),
-                                                                 ScaleTo::create(0.2f, sx, sy), nullptr)));
+          node->runAction(RepeatForever::create(pop_scaling(sx, sy)));
         }),
         nullptr));
   }

@@ -5,6 +5,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -118,8 +119,7 @@ void toilet_paper_color::onButtonClick(Ref* sender, ui::Widget::TouchEventType t
   if (hand_paper_color) hand_paper_color->Particle(preview_roll->getPosition(), 0.1f, false);
   if (done_sprite->getOpacity() == kDim) {
     done_sprite->setOpacity(kLit);
-    done_sprite->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy),
-                                                                  ScaleTo::create(0.2f, d.fx, d.fy), nullptr)));
+    done_sprite->runAction(RepeatForever::create(pop_scaling(d.fx, d.fy)));
   }
 }
 

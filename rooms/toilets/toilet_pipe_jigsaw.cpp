@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/jigsaw.h"
 #include "common/scene_frame.h"
@@ -136,9 +137,7 @@ void toilet_pipe_jigsaw::hit(int k) {
   thumb[drag_index]->setOpacity(0);
   piece[k]->setTag(kPlaced);
   piece[k]->setVisible(true);
-  piece[k]->setScale(0);
-  piece[k]->runAction(Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy),
-                                       nullptr));
+  Pop_In(piece[k], d.fx, d.fy);
   if (hand_toilet_pipe) hand_toilet_pipe->Particle(piece[k]->getPosition(), 0.3f, false);
   play_effect("Puzzle Put.ogg");
   ++placed_count;

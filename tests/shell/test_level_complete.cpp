@@ -218,7 +218,10 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
   const std::string scene = c.scene;
   static const std::set<std::string> kOpensWithSound = {"classroom_cleaning", "Laboratory_cleaning",
                                                         "music_room_clean", "locker_cleaning_room",
-                                                        "canteen_cleaning", "art_craft_cleaning", "ground_cleaning"};
+                                                        "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
+                                                        "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
+                                                        "Christmas_BusCleanView", "Christmas_GardenView",
+                                                        "ground_garden_cleaning"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/globals.h"
+#include "common/praise.h"
 #include "egl/egl_context.h"
 #include "qb/application.h"
 #include "qb/file_utils.h"
@@ -339,6 +340,18 @@ int RoomTest::timesPlayed(const std::string& file) const {
   for (const std::string& s : soundsPlayed()) n += s == file;
   return n;
 }
+
+int RoomTest::praisesPlayed() const {
+  int n = 0;
+  for (const std::string& s : soundsPlayed())
+    for (const char* clip : appriciation_clips) n += s == clip;
+  return n;
+}
+
+const char* const kStandInBurstPlist =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+    "<key>maxParticles</key><integer>10</integer><key>duration</key><real>0.5</real>"
+    "<key>particleLifespan</key><real>0.5</real></dict></plist>";
 
 bool RoomTest::near(qb::Vec2 a, qb::Vec2 b, float eps) {
   return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps;

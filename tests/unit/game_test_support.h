@@ -176,6 +176,11 @@ class RoomTest : public GameTest {
     tick();
     return found<T>();
   }
+  // The same for a new T::createScene().
+  template <class T>
+  T* openPopup() {
+    return openPopup<T>(T::createScene());
+  }
 
   // --- touches in layer points ---------------------------------------------------------------
   qb::Vec2 win(qb::Vec2 p) const;  // where a layer point shows in the window
@@ -190,6 +195,8 @@ class RoomTest : public GameTest {
   // --- sounds ---------------------------------------------------------------------------------
   int timesPlayed(const std::string& file) const;
   bool played(const std::string& file) const { return timesPlayed(file) > 0; }
+  // How many of the seven ".ogg" praise clips were played (each time counted).
+  int praisesPlayed() const;
   bool inputOn() { return director()->getEventDispatcher()->isEnabled(); }
 
   // Both coordinates within eps; colours within `tolerance` on every channel.
@@ -212,6 +219,9 @@ class RoomTest : public GameTest {
 // Puts every shell and hand-over global back to its start value and empties the map skeleton
 // cache (releasing what it held).
 void resetShellGlobalsForTests();
+
+// A small particle file (10 particles, 0.5 s) that a test writes where a scene's burst must run.
+extern const char* const kStandInBurstPlist;
 
 // --- pictures in pixel tests ---------------------------------------------------------------------
 // A w x h PNG file's bytes, every pixel `c`.

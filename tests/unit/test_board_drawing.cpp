@@ -1,7 +1,8 @@
 // The board-drawing steps the chalkboard popups share: the buttons lighting only from dim (Done
 // then pulsing), a tool jumping home before it takes its resting picture and z, the chalks' entry
 // one after another with the put sound while the duster leaves, and the capture taken unsqueezed
-// with the popup's own steps around it and the squeeze back afterwards.
+// with the popup's own steps around it and the squeeze back afterwards; a popup that asks keeps the
+// save's three render textures, which otherwise go once nothing else holds them.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/globals.h"
 #include "game_test_support.h"
 #include "qb/layer.h"
+#include "qb/render_texture.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
 
@@ -112,6 +114,32 @@ TEST_F(BoardDrawingTest, TheCaptureIsTakenUnsqueezedWithThePopupsStepsAround) {
   isIphon5 = false;
   board_drawing::save_pictures(config, popup);
   EXPECT_FLOAT_EQ(popup->getScaleX(), 1.0f) << "no squeeze without the wide screen";
+}
+
+TEST_F(BoardDrawingTest, APopupThatAsksKeepsTheSavesRenderTextures) {
+  board_drawing::Config config;
+  config.captureFile = "capture.png";
+  config.maskFile = "mask.png";
+  board_drawing::Saved kept;
+  ASSERT_NE(board_drawing::save_pictures(config, popup, &kept), nullptr);
+  ASSERT_NE(kept.capture.get(), nullptr);
+  ASSERT_NE(kept.cut.get(), nullptr);
+  ASSERT_NE(kept.board.get(), nullptr);
+  EXPECT_EQ(kept.cut->getPixelsWide(), 64) << "the mask's size";
+  EXPECT_EQ(kept.board->getPixelsWide(), 1024);
+  const Node* capture = kept.capture.get();
+  tick(2);
+  EXPECT_TRUE(Node::isAlive(capture));
+  kept = board_drawing::Saved();
+  tick(2);
+  EXPECT_FALSE(Node::isAlive(capture));
+
+  // Without a Saved nothing outlives the frame.
+  const size_t before = Node::aliveCount();
+  Sprite* cut = board_drawing::save_pictures(config, popup);
+  ASSERT_NE(cut, nullptr);
+  tick(2);
+  EXPECT_LE(Node::aliveCount(), before);
 }
 
 }  // namespace

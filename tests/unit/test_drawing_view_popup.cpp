@@ -1,6 +1,7 @@
 // The colouring board's shared parts: the canvas clipped to its stencil, the pencil's stamps (one
 // reused dot per whole unit, in the colour of each stroke), the colour lists' layout and tags, and
-// the done button's pulse.
+// the done button's pulse; the strips laid out from their right end.
+#include <string>
 #include <vector>
 
 #include "common/drawing_view_popup.h"
@@ -8,6 +9,7 @@
 #include "qb/clipping_node.h"
 #include "qb/layer.h"
 #include "qb/render_texture.h"
+#include "qb/texture.h"
 #include "qb/ui_scroll_view.h"
 
 using namespace qb;
@@ -72,6 +74,42 @@ TEST_F(DrawingViewPopupTest, AColourListStandsItsButtonsFromTheTopWithTaggedTint
     EXPECT_EQ(chip->getColor(), palette[k + 1]);
     EXPECT_TRUE(near(chip->getPosition(), Vec2(32, 32)));
   }
+}
+
+TEST_F(DrawingViewPopupTest, AStripStandsItsButtonsFromTheRightEndTaggedAndTinted) {
+  const Color3B palette[4] = {{}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  drawing_view_popup::StripStyle style;
+  style.imageFormat = "thumb%d.png";  // 64 x 64 placeholders
+  style.firstTag = 10;
+  style.count = 3;
+  style.y = 80;
+  style.view = Size(100, 145);
+  int clicked = 0;
+  std::vector<ui::Button*> buttons;
+  ui::ScrollView* strip = drawing_view_popup::makeStrip(
+      style, palette, 1.0f, [&](Ref*, ui::Widget::TouchEventType) { ++clicked; }, &buttons);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->getDirection(), ui::ScrollView::Direction::HORIZONTAL);
+  EXPECT_EQ(strip->getContentSize(), Size(100, 145));
+  EXPECT_EQ(strip->getInnerContainerSize(), Size(192, 145)) << "three pictures wide, never lower than the view";
+  EXPECT_EQ(strip->getScrollBarOpacity(), 0);
+  EXPECT_TRUE(strip->isBounceEnabled());
+  ASSERT_EQ(buttons.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_TRUE(near(buttons[k]->getPosition(), Vec2(160 - 64 * float(k), 80)));
+    EXPECT_EQ(buttons[k]->getTag(), 11 + int(k));
+    EXPECT_EQ(buttons[k]->getColor(), palette[k + 1]);
+    EXPECT_EQ(buttons[k]->getParent(), strip->getInnerContainer());
+    EXPECT_EQ(buttons[k]->getRendererNormal()->getTexture()->getName(), "thumb" + std::to_string(k + 1) + ".png");
+  }
+  // One picture for all, untinted, without a palette.
+  style.imageFormat.clear();
+  style.image = "pencil.png";
+  buttons.clear();
+  drawing_view_popup::makeStrip(style, nullptr, 1.0f, {}, &buttons);
+  EXPECT_EQ(buttons[2]->getColor(), Color3B::WHITE);
+  EXPECT_EQ(buttons[2]->getRendererNormal()->getTexture()->getName(), "pencil.png");
 }
 
 TEST_F(DrawingViewPopupTest, ThePulseRunsWithoutEnd) {

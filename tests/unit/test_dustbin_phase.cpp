@@ -1,6 +1,7 @@
 // The dustbin phase: the lowest-numbered piece whose box meets the probe is lifted, a drop on the
 // bin counts the piece and seats it in the bin, a miss flies home to z 1, every drop misses before
-// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves.
+// the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves; a lift by
+// the touch point, a binned piece that rises before it lands, and a room told when a miss is home.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -320,6 +321,81 @@ TEST_F(DustbinPhaseTest, TheBinsClipsCanFollowItsMovesItCanLeaveWithoutTurningAn
   EXPECT_TRUE(near(bin->getPosition(), Vec2(1500, 60)));
   EXPECT_EQ(count("exit_Sound.ogg"), 1) << "once it has left";
   EXPECT_EQ(count("entry_Sound.ogg"), 1);
+}
+
+TEST_F(DustbinPhaseTest, ThePieceUnderTheFingerItselfCanBeLifted) {
+  // Pieces 1 and 2 overlap from 218 to 232: the lower number wins; edges count.
+  struct Case {
+    Vec2 finger;
+    int piece;
+  } cases[] = {{Vec2(225, 300), 1}, {Vec2(233, 300), 2},    {Vec2(168, 268), 1},
+               {Vec2(632, 332), 3}, {Vec2(632.1f, 300), 0}, {Vec2(400, 300), 0}};
+  for (const Case& c : cases) EXPECT_EQ(phase.pieceAt(c.finger), c.piece) << c.finger.x << " " << c.finger.y;
+  pieces[0]->setOpacity(254);
+  EXPECT_EQ(phase.pieceAt(Vec2(225, 300)), 2) << "only opacity 255 can be lifted";
+  pieces[2]->setScale(0);
+  EXPECT_EQ(phase.pieceAt(Vec2(600, 300)), 0) << "a piece at scale 0 has no box";
+}
+
+TEST_F(DustbinPhaseTest, ABinnedPieceCanRiseAboveTheMouthBeforeItSettles) {
+  config.landRises = true;
+  config.landRise = Vec2(73, 254);
+  config.landRiseZ = 1;
+  config.binZ = 3;
+  config.spin = 720;
+  config.landScale = 0.3f;
+  phase.setUp(config, bin, label);
+  arrive();
+  phase.lift(1);
+  phase.drag(Vec2(776, 20));
+  ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Binned);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
+  advance(0.1);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3) << "rising";
+  EXPECT_FLOAT_EQ(pieces[0]->getRotation(), 0);
+  advance(0.12);
+  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1) << "behind the front once risen";
+  advance(0.25);
+  EXPECT_TRUE(near(pieces[0]->getPosition(), phase.landing()));
+  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01) << "turned to, not by";
+  EXPECT_NEAR(pieces[0]->getScaleX(), 0.3f, 0.001f);
+  EXPECT_EQ(pieces[0]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(DustbinPhaseTest, ARoomCanHearWhenAPieceThatFlewHomeIsThere) {
+  // Only a miss that flies home calls back, once, when it is there with its z-order; a throw and a
+  // miss sent home at once never do.
+  struct Case {
+    bool missAtOnce;
+    Vec2 dropAt;
+    int callsInFlight, callsAfter;
+  } cases[] = {{false, Vec2(400, 500), 0, 1}, {true, Vec2(400, 500), 0, 0}, {false, Vec2(776, 20), 0, 0}};
+  for (const Case& c : cases) {
+    int calls = 0;
+    dustbin_phase::Config told = config;
+    told.missTime = 0.2f;
+    told.missAtOnce = c.missAtOnce;
+    told.missHome = [&calls, this] {
+      ++calls;
+      EXPECT_EQ(pieces[1]->getLocalZOrder(), 1) << "the z-order comes first";
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      pieces[i]->stopAllActions();
+      pieces[i]->setLocalZOrder(0);
+    }
+    dustbin_phase other;
+    other.setUp(told, bin, label);
+    for (Sprite* s : pieces) other.addPiece(s, s->getPosition());
+    other.binIn();
+    advance(0.6);
+    other.lift(2);
+    other.drag(c.dropAt);
+    other.drop();
+    advance(0.1);
+    EXPECT_EQ(calls, c.callsInFlight) << c.missAtOnce << " " << c.dropAt.x;
+    advance(0.15);
+    EXPECT_EQ(calls, c.callsAfter) << c.missAtOnce << " " << c.dropAt.x;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The effect functions: the jelly wobble and the pulse (their shapes, total times, endless -1 and
-// the rest scale taken at the call), the delayed particle burst with its sounds, and the three
+// The effect functions: the jelly wobble, the pulse and the pops (their shapes, total times, endless
+// -1 and the rest scale taken at the call), the delayed particle burst with its sounds, and the three
 // helpers no scene calls yet (tint, rocking rotation, the object hit test).
 #include <functional>
+#include <string>
 
 #include "common/effects.h"
 #include "game_test_support.h"
@@ -107,6 +108,42 @@ TEST_F(EffectsTest, JellyDuringAWobbleSettlesAtTheScaleOfTheCall) {
   advance(2.0);
   EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
   expectScale(sx, sy);
+}
+
+// The pop of a placed piece (from scale 0) and of a tapped frame (from where it is): 1.1 times the
+// given scale at 0.2 s, the scale itself at 0.4 s, then nothing runs; `then` runs once, at the end.
+TEST_F(EffectsTest, PopsReachATenthMoreAndSettleOnTheGivenScale) {
+  int calls = 0;
+  const struct {
+    const char* name;
+    float start;
+    std::function<void(Node*)> run;
+    int calls;
+  } cases[] = {
+      {"Pop_In", 0.7f, [](Node* n) { Pop_In(n, 0.8f, 1.2f); }, 0},
+      {"Pop", 0.5f, [](Node* n) { Pop(n, 0.8f, 1.2f); }, 0},
+      {"Pop then", 0.5f, [&calls](Node* n) { Pop(n, 0.8f, 1.2f, [&calls] { ++calls; }); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls = 0;
+    node_->stopAllActions();
+    node_->setScale(c.start);
+    c.run(node_);
+    if (std::string(c.name) == "Pop_In") expectScale(0, 0);
+    EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);
+    advance(0.2);
+    expectScale(0.88f, 1.32f);
+    EXPECT_EQ(calls, 0);
+    advance(0.2);
+    expectScale(0.8f, 1.2f);
+    advance(2.0 / 60);
+    EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(calls, c.calls);
+  }
+  Pop_In(nullptr, 1, 1);  // a null node is ignored
+  Pop(nullptr, 1, 1, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(EffectsTest, RotationRocksAroundTheAngleAtTheCall) {

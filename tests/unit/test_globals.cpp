@@ -42,6 +42,10 @@ TEST_F(GlobalsTest, AGlobalTakesOnlyAValueOfItsTypeWithinItsRange) {
       {"_whichLevel", "12", R::Refused, "11"},
       {"whichLevel", "0", R::Written, "0"},
       {"whichLevel", "2147483648", R::Refused, "0"},
+      // A dressing popup's hand-over globals: an item number from 1 to 5.
+      {"whichSnowManHat", "5", R::Written, "5"},
+      {"whichSnowManHat", "6", R::Refused, "5"},
+      {"whichTreeDecoBall", "0", R::Refused, "1"},
       // Reals: finite, within a float.
       {"ScaleXY", "0.8", R::Written, "0.8"},
       {"ScaleXY", "-2.5e1", R::Written, "-25"},

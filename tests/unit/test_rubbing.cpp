@@ -1,6 +1,7 @@
-// The rubbing rule: a piece fades by 5 per touching move and clears at its threshold (a faint piece
-// clears instead of wrapping round), the clip starts only when its guard has run out, a cleared
-// piece plays nothing, and the contact square reaches up and right from the box centre.
+// The rubbing rule: a piece fades by 5 (or its tool's own step) per touching move and clears at its
+// threshold (a faint piece clears instead of wrapping round), the clip starts only when its guard
+// has run out, a cleared piece plays nothing, and the contact square reaches up and right from the
+// box centre; a rule that stops its last clip before it starts the next.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,17 +47,19 @@ class RubbingTest : public GameTest {
 struct ThresholdCase {
   int threshold;
   int movesToClear;  // from opacity 255
+  int fade = rubbing::kFade;
 };
 
 class RubbingThresholdTest : public RubbingTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
   const ThresholdCase c = GetParam();
-  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold);
+  const rubbing rule(guard, "towel RUB.ogg", 0.79f, c.threshold, c.fade);
+  EXPECT_EQ(rule.fade(), c.fade);
   unsigned id = 0;
   for (int move = 1; move < c.movesToClear; ++move) {
     ASSERT_EQ(rule.rub(piece, id), rubbing::Result::Faded) << "move " << move;
-    ASSERT_EQ(piece->getOpacity(), 255 - 5 * move);
+    ASSERT_EQ(piece->getOpacity(), 255 - c.fade * move);
   }
   EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Cleared);
   EXPECT_EQ(piece->getOpacity(), 0);
@@ -65,7 +68,10 @@ TEST_P(RubbingThresholdTest, APieceFreshAt255ClearsAtItsThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, RubbingThresholdTest,
-                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50}));
+                         ::testing::Values(ThresholdCase{10, 49}, ThresholdCase{9, 50}, ThresholdCase{5, 50},
+                                           // a step of 10: 255 -> 45 -> cleared, at 40 or at 39
+                                           ThresholdCase{40, 22, 10}, ThresholdCase{39, 22, 10},
+                                           ThresholdCase{10, 25, 10}));  // 255 -> 15 -> cleared
 
 TEST_F(RubbingTest, AFaintPieceIsClearedInsteadOfWrappingAround) {
   const rubbing rule(guard, "clip.ogg", 0.5f, 2);
@@ -104,6 +110,37 @@ TEST_F(RubbingTest, AClearedPiecePlaysNothing) {
   EXPECT_EQ(rule.rub(piece, id), rubbing::Result::Untouched);
   EXPECT_EQ(id, 7u);
   EXPECT_EQ(timesPlayed("towel RUB.ogg"), 0);
+}
+
+TEST_F(RubbingTest, ARestartingRuleStopsItsLastClipBeforeTheNext) {
+  // Both clips exist and still play when the next one starts.
+  writeAsset("cream put.mp3");
+  writeAsset("towel RUB.ogg");
+  audio->lengths["cream put.mp3"] = 5;
+  audio->lengths["towel RUB.ogg"] = 5;
+  rubbing rule(guard, "cream put.mp3", 0.52f, 39, 10);
+  rule.restartingClip();
+  unsigned id = 0;
+  rule.rub(piece, id);
+  const unsigned first = id;
+  ASSERT_NE(first, 0u);
+  clearTrace();
+  rule.rub(piece, id);
+  EXPECT_EQ(countTrace("sound stop"), 0) << "the guard still runs: the clip plays on";
+  advance(0.55);
+  rule.rub(piece, id);
+  EXPECT_TRUE(hasTrace("sound stop id=" + std::to_string(first))) << traceText();
+  EXPECT_NE(id, first);
+  EXPECT_EQ(timesPlayed("cream put.mp3"), 1);
+  // A plain rule lets its last clip play on.
+  const rubbing plain(guard, "towel RUB.ogg", 0.1f);
+  advance(0.6);
+  unsigned other = 0;
+  plain.rub(piece, other);
+  advance(0.2);
+  clearTrace();
+  plain.rub(piece, other);
+  EXPECT_EQ(countTrace("sound stop"), 0);
 }
 
 TEST_F(RubbingTest, TheContactSquareReachesUpAndRightFromTheBoxCentre) {

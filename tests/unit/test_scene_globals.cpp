@@ -5,6 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "christmas/bus/Christmas_BusCleanView.h"
+#include "christmas/bus/Chrm_BusDecoration.h"
+#include "christmas/bus/Chrm_BusTyreRepair.h"
+#include "christmas/classroom/ChristmasClassRoom.h"
+#include "christmas/classroom/ChristmasKabot.h"
+#include "christmas/classroom/ChristmasNumberView.h"
+#include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
+#include "christmas/classroom/Chrm_BoardDrawing.h"
+#include "christmas/garden/Christmas_BallAirFillView.h"
+#include "christmas/garden/Christmas_BenchRepair.h"
+#include "christmas/garden/Christmas_GardenView.h"
+#include "christmas/garden/Christmas_SnowManDecoreView.h"
+#include "christmas/garden/Christmas_TreePopupView.h"
+#include "christmas/library/ChristmasLibraryView.h"
+#include "christmas/library/Christmas_BVPaintView.h"
+#include "christmas/library/Christmas_BookView.h"
+#include "christmas/library/Christmas_TableClean.h"
+#include "christmas/library/Chrm_LVPuzzleView.h"
 #include "christmas/science_lab/ChristmasScienceView.h"
 #include "christmas/science_lab/Christmas_BetteryView.h"
 #include "christmas/science_lab/Christmas_BoardNumber.h"
@@ -23,6 +41,11 @@
 #include "rooms/art_craft/art_craft_oregami_select.h"
 #include "rooms/art_craft/art_craft_oregami_view.h"
 #include "rooms/art_craft/art_craft_window_clean.h"
+#include "rooms/bus/bus_break_glass.h"
+#include "rooms/bus/bus_cleanview.h"
+#include "rooms/bus/bus_inside_wire_popup.h"
+#include "rooms/bus/bus_seat_clean_view.h"
+#include "rooms/bus/bus_tyre_fill_popup.h"
 #include "rooms/canteen/canteen_cleaning.h"
 #include "rooms/canteen/canteen_fridge_clean.h"
 #include "rooms/canteen/canteen_glass_break.h"
@@ -37,6 +60,12 @@
 #include "rooms/ground/ground_ball_repair.h"
 #include "rooms/ground/ground_cleaning.h"
 #include "rooms/ground/ground_gall_popup.h"
+#include "rooms/garden/Slide_View.h"
+#include "rooms/garden/ground_garden_cleaning.h"
+#include "rooms/garden/ground_garden_pond_clean.h"
+#include "rooms/garden/ground_garden_pond_nal.h"
+#include "rooms/garden/ground_water_pipe_puzzle.h"
+#include "rooms/garden/ground_water_titles_repairing.h"
 #include "rooms/ground/ground_jali_repair.h"
 #include "rooms/laboratory/Laboratory_bottle_jigsaw.h"
 #include "rooms/laboratory/Laboratory_cleaning.h"
@@ -172,6 +201,19 @@ const Case kCases[] = {
     {"ground_jali_repair", [] { return ground_jali_repair::createScene(); },
      [] { return std::vector<Node*>{ground_jali_setting, ground_jali_hand}; }},
 
+    {"ground_garden_cleaning", [] { return ground_garden_cleaning::createScene(); },
+     [] { return std::vector<Node*>{ground_garden_setting, ground_garden_hand}; }},
+    {"Slide_View", [] { return Slide_View::createScene(); },
+     [] { return std::vector<Node*>{Slide_setting, Slide_Hint}; }},
+    {"ground_garden_pond_clean", [] { return ground_garden_pond_clean::createScene(); },
+     [] { return std::vector<Node*>{ground_pond_setting, ground_pond_hand}; }},
+    {"ground_water_titles_repairing", [] { return ground_water_titles_repairing::createScene(); },
+     [] { return std::vector<Node*>{ground_water_titles_setting, ground_water_titles_hand}; }},
+    {"ground_garden_pond_nal", [] { return ground_garden_pond_nal::createScene(); },
+     [] { return std::vector<Node*>{ground_nal_setting, ground_nal_hand}; }},
+    {"ground_water_pipe_puzzle", [] { return ground_water_pipe_puzzle::createScene(); },
+     [] { return std::vector<Node*>{ground_water_setting, ground_water_hand}; }},
+
     {"toilet_cleaning", [] { return toilet_cleaning::createScene(); },
      [] { return std::vector<Node*>{setting_cleaning_hand, toilet_cleaning_hand}; }},
     {"toilet_sink_repairing", [] { return toilet_sink_repairing::createScene(); },
@@ -190,12 +232,80 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{stn_Christ_Bettry, hnd_BetteryView}; }},
     {"Christmas_DurbinStar", [] { return Christmas_DurbinStar::createScene(); },
      [] { return std::vector<Node*>{stn_Christ_Durbin, hnd_DurbinView}; }},
+
+    {"Christmas_GardenView", [] { return Christmas_GardenView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_GardenView_Setting, hndGardenView}; }},
+    {"Christmas_SnowManDecoreView", [] { return Christmas_SnowManDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Snowman}; }},
+    {"Christmas_TreePopupView", [] { return Christmas_TreePopupView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Trees}; }},
+    {"Christmas_BenchRepair", [] { return Christmas_BenchRepair::createScene(); },
+     [] {
+       std::vector<Node*> globals{stn_Christ_Bench};
+       for (int k = 1; k <= Christmas_BenchRepair::kHands; ++k) globals.push_back(hnd_BenchRepair[k]);
+       return globals;
+     }},
+    {"Christmas_BallAirFillView", [] { return Christmas_BallAirFillView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_BallAirFillView, hnd_BallAirView}; }},
+    {"Christmas_BusCleanView", [] { return Christmas_BusCleanView::createScene(); },
+     [] {
+       std::vector<Node*> globals{Christmas_BusCleanView_Setting};
+       for (int k = 1; k <= Christmas_BusCleanView::kHands; ++k) globals.push_back(hnd_BusCleanView[k]);
+       return globals;
+     }},
+    {"Chrm_BusTyreRepair", [] { return Chrm_BusTyreRepair::createScene(); },
+     [] {
+       std::vector<Node*> globals{Chrm_BusTyreRepair_Setting};
+       for (int k = 1; k <= Chrm_BusTyreRepair::kHands; ++k) globals.push_back(hnd_BusTyreRepair[k]);
+       return globals;
+     }},
+    {"Chrm_BusDecoration", [] { return Chrm_BusDecoration::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BusDecoration_Setting}; }},
     {"TreeMakingSelection", [] { return TreeMakingSelection::createScene(); },
      [] { return std::vector<Node*>{TreeMakingSelection_Setting}; }},
     {"Tree_Making", [] { return Tree_Making::createScene(); },
      [] { return std::vector<Node*>{Tree_Making_setting, TM_Hand}; }},
     {"Tree_Making_2", [] { return Tree_Making_2::createScene(); },
      [] { return std::vector<Node*>{Tree_Making_2_setting, TM2_Hand}; }},
+    {"ChristmasClassRoom", [] { return ChristmasClassRoom::createScene(); },
+     [] {
+       std::vector<Node*> globals{ChristmasClassRoom_Setting};
+       for (int i = 0; i < ChristmasClassRoom::kHintLayers; ++i) globals.push_back(hndClassRoom[i]);
+       return globals;
+     }},
+    {"Chrm_BoardDrawing", [] { return Chrm_BoardDrawing::createScene(); },
+     [] { return std::vector<Node*>{Chrm_BoardDrawing_setting, Chrm_BoardDrawing_hand}; }},
+    {"ChristmasNumberView", [] { return ChristmasNumberView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasNumberView_Setting, ChristmasNumberView_hand}; }},
+    {"ChristmasKabot", [] { return ChristmasKabot::createScene(); },
+     [] { return std::vector<Node*>{ChristmasKabot_Setting, ChristmasKabot_hand}; }},
+    {"Christmas_BedroomCleanDecoreView", [] { return Christmas_BedroomCleanDecoreView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Decoration}; }},
+
+    {"bus_cleanview", [] { return bus_cleanview::createScene(); },
+     [] { return std::vector<Node*>{bus_clean_setting, bus_clean_hand}; }},
+    {"bus_break_glass", [] { return bus_break_glass::createScene(); },
+     [] { return std::vector<Node*>{bus_break_setting, bus_break_hand}; }},
+    {"bus_inside_wire_popup", [] { return bus_inside_wire_popup::createScene(); },
+     [] { return std::vector<Node*>{setting_bus_wire, hand_bus_wire}; }},
+    {"bus_tyre_fill_popup", [] { return bus_tyre_fill_popup::createScene(); },
+     [] { return std::vector<Node*>{setting_tyre_fill, hand_tyre_fill}; }},
+    {"bus_seat_clean_view", [] { return bus_seat_clean_view::createScene(); },
+     [] { return std::vector<Node*>{bus_seat_setting, bus_seat_hand}; }},
+    {"ChristmasLibraryView", [] { return ChristmasLibraryView::createScene(); },
+     [] {
+       std::vector<Node*> g{ChristmasLibraryView_Setting};
+       for (int k = 1; k <= ChristmasLibraryView::kHands; ++k) g.push_back(hndChristLibrary[k]);
+       return g;
+     }},
+    {"Christmas_BookView", [] { return Christmas_BookView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_BookView_Setting, hnd_BookView}; }},
+    {"Christmas_BVPaintView", [] { return Christmas_BVPaintView::createScene(); },
+     [] { return std::vector<Node*>{Christmas_BVPaint_setting}; }},
+    {"Christmas_TableClean", [] { return Christmas_TableClean::createScene(); },
+     [] { return std::vector<Node*>{Christmas_TableClean_setting, hnd_TableClean}; }},
+    {"Chrm_LVPuzzleView", [] { return Chrm_LVPuzzleView::createScene(); },
+     [] { return std::vector<Node*>{Chrm_LVPuzzleView_setting, Chrm_LVPuzzleView_hand}; }},
 };
 
 class SceneGlobalsTest : public RoomTest {

@@ -1,0 +1,139 @@
+#include "rooms/bus/bus_inside_wire_popup.h"
+
+#include "common/Hand_Indication.h"
+#include "common/design.h"
+#include "common/globals.h"
+#include "common/popup_opening.h"
+#include "common/scene_frame.h"
+#include "common/scene_helpers.h"
+#include "common/setting_panel.h"
+#include "common/wire_join.h"
+#include "qb/actions.h"
+#include "qb/director.h"
+#include "qb/layer.h"
+#include "qb/particles.h"
+#include "qb/sprite.h"
+
+using namespace qb;
+
+Hand_Indication* hand_bus_wire = nullptr;
+setting_panel* setting_bus_wire = nullptr;
+
+namespace {
+
+const Vec2 kLeftEnds[bus_inside_wire_popup::kWires + 1] = {{}, {358, 408}, {368, 383}, {376, 355}};
+const Vec2 kRightEnds[bus_inside_wire_popup::kWires + 1] = {{}, {615, 465}, {626, 427}, {664, 375}};
+const Vec2 kPartPoints[bus_inside_wire_popup::kWires + 1] = {{}, {505, 369}, {511, 432}, {513, 337}};
+
+wire_join::Board wires(const bus_inside_wire_popup* p) {
+  wire_join::Board b;
+  b.parts = p->parts;
+  b.endsA = p->left_ends;
+  b.endsB = p->right_ends;
+  b.homesA = p->left_homes;
+  b.homesB = p->right_homes;
+  b.count = bus_inside_wire_popup::kWires;
+  b.probe = p->touch_probe;
+  b.sparks = p->sparks;
+  b.loopClip = "wire_broken.ogg";
+  b.joinClip = "Join_wire.ogg";
+  return b;
+}
+
+}  // namespace
+
+Scene* bus_inside_wire_popup::createScene() { return scene_frame::create_scene<bus_inside_wire_popup>(); }
+
+bus_inside_wire_popup::~bus_inside_wire_popup() { scene_frame::release_globals(this, hand_bus_wire, setting_bus_wire); }
+
+bool bus_inside_wire_popup::init() {
+  if (!Layer::init()) return false;
+  const Design d;
+  isFullAdShouldShow = false;
+  scene_frame::OverlayConfig overlay;
+  overlay.how_open = 0;
+  overlay.hand_first = true;
+  overlay.hand_z = 100;
+  overlay.overlay_z = 101;
+  scene_frame::attach_overlay(this, overlay, setting_bus_wire, hand_bus_wire);
+
+  popup_opening::Config opening;
+  opening.background = "bus_inside_background.png";
+  opening.dimAt = Vec2(512, 384);
+  opening.design_points = false;
+  const popup_opening::Opened opened = popup_opening::open(this, opening);
+  sheet = opened.dim;
+  board_layer = opened.panel;
+  board = add_sprite(board_layer, "bus_inside_panal.png", Vec2(512, 384), Placement().ownScale());
+  for (int k = 1; k <= kWires; ++k) {
+    parts[k] = add_sprite(board_layer, numbered("Bus_Cut_Part_%d.png", k), kPartPoints[k], Placement().ownScale());
+    parts[k]->setOpacity(wire_join::kCut);
+  }
+  top_part = add_sprite(board_layer, "Bus_wire_top_part.png", Vec2(512, 384), Placement().ownScale());
+
+  for (int k = 1; k <= kWires; ++k) {
+    left_homes[k] = d.at(kLeftEnds[k]);
+    right_homes[k] = d.at(kRightEnds[k]);
+  }
+  for (int k = 1; k <= kWires; ++k) {
+    left_ends[k] = add_sprite(this, "dummy_dot.png", kLeftEnds[k], Placement().atZ(-100).scaled(2).ownScale());
+    right_ends[k] = add_sprite(this, "dummy_dot.png", kRightEnds[k], Placement().atZ(-100).scaled(2).ownScale());
+    left_ends[k]->setTag(0);
+    right_ends[k]->setTag(0);
+  }
+  touch_probe = Sprite::create("dummy_dot.png");
+  addChild(touch_probe, -1);
+  sparks = ParticleSystem::create("Wire_Particle.plist");
+  addChild(sparks, 0);
+  sparks->stopSystem();
+
+  if (hand_bus_wire) hand_bus_wire->OneWayMove(left_homes[1], right_homes[1], 0, 2.0f, 0.4f, -1);
+
+  scene_frame::start_frame(this, false);
+  scene_frame::bind_touches(this);
+  scene_frame::squeeze(this);
+  return true;
+}
+
+bool bus_inside_wire_popup::onTouchesBegan(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  const wire_join::Board b = wires(this);
+  const int k = wire_join::pick(b, touch_point);
+  if (k == 0) return true;
+  if (hand_bus_wire) hand_bus_wire->HideHand();
+  play_effect("tap button.ogg");
+  active_wire = k;
+  if (setting_bus_wire) setting_bus_wire->Hide_Panal();
+  sound_id = wire_join::grab(b, k, touch_point);
+  return true;
+}
+
+void bus_inside_wire_popup::onTouchesMoved(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (active_wire == 0) return;
+  const wire_join::Board b = wires(this);
+  const int k = active_wire;
+  if (!wire_join::follow(b, k, touch_point)) return;
+  sound_id = wire_join::join(b, k, numbered("Bus_Final_Part_%d.png", k), sound_id);
+  if (hand_bus_wire) hand_bus_wire->Particle(parts[k]->getPosition(), 0.1f, false);
+  active_wire = 0;
+}
+
+void bus_inside_wire_popup::onTouchesEnded(Touch* touch, Event*) {
+  touch_point = convertTouchToNodeSpace(touch);
+  if (setting_bus_wire) setting_bus_wire->Show_Panal();
+  const wire_join::Board b = wires(this);
+  wire_join::release(b, sound_id);
+  active_wire = 0;
+  // One close only: a later touch end must not pop the bus room beneath as well.
+  if (wire_join::allJoined(b) && !closing) {
+    closing = true;
+    setKeypadEnabled(false);
+    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] { Director::getInstance()->popScene(); }),
+                               nullptr));
+  }
+}
+
+void bus_inside_wire_popup::onKeyReleased(KeyCode, Event*) {}
+void bus_inside_wire_popup::KeyBackOn(float) { setKeypadEnabled(true); }
+void bus_inside_wire_popup::viewScale(float) {}
