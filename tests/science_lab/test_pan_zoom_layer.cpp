@@ -1,9 +1,9 @@
 // The pan-and-zoom layer on its own, with real fingers through the dispatcher: its set-up, the
 // scale clamps and the position clamp (none with all-zero bounds, the engine's own setter never
-// clamped), one-finger drags and their delta sum, coasting and the frames that skip it, pinches
-// from a table of fingers (among them the ones the layer refuses to scale by: previous points on
-// top of one another or closer than one unit), cancelled fingers, holding, a finger that begins
-// again under an id still held, and leaving the stage.
+// clamped), one-finger drags and their delta sum, coasting and the frames that skip it, a table of
+// fingers that pinch (among them the ones the layer refuses to scale by: previous points on top of
+// one another or closer than one unit) and that are cancelled or lifted, holding, a finger that
+// begins again under an id still held, and leaving the stage.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -184,39 +184,79 @@ TEST_F(PanZoomLayerTest, AfterTheLiftTheLayerCoastsUntilTheSpeedFallsBelowTheSto
   EXPECT_FLOAT_EQ(pan->getPosition().x, x) << "stopped";
 }
 
-TEST_F(PanZoomLayerTest, APinchScalesByTheRatioOfTheSpansAndPansByTheMidpoints) {
+// A finger event of a table case: a phase, a finger and where it is (window points).
+struct Finger {
+  TouchPhase phase;
+  int id;
+  Vec2 at;
+};
+
+TEST_F(PanZoomLayerTest, ATableOfFingersPinchesPansAndLetsGo) {
+  using P = TouchPhase;
   struct Case {
     const char* name;
-    Vec2 f0, f1, f1to;  // finger 0 rests; finger 1 moves once
-    float scale;        // afterwards
-    Vec2 position;
+    std::vector<Finger> fingers;
+    float scale;    // afterwards
+    Vec2 position;  // zero bounds
+    size_t held;
   };
   const Case cases[] = {
       // Scale 2: the new midpoint (500, 400) in the scaled layer is (250, 200), which moves the
       // layer by -(250, 200); the midpoints then pan it by (50, 0).
-      {"spread to twice", {400, 400}, {500, 400}, {600, 400}, 2, {-200, -200}},
-      {"closed to half", {400, 400}, {600, 400}, {500, 400}, 0.5f, {400, 400}},
-      {"beyond the maximum", {100, 100}, {110, 100}, {1000, 100}, 8, {-36.25f, -87.5f}},
-      // The mends: previous points too close to divide by; the pan alone applies.
-      {"previous points on one another", {400, 400}, {400, 400}, {500, 400}, 1, {50, 0}},
-      {"previous points half a unit apart", {400, 400}, {400.5f, 400}, {600, 400}, 1, {99.75f, 0}},
+      {"spread to twice",
+       {{P::Began, 1, {400, 400}}, {P::Began, 2, {500, 400}}, {P::Moved, 2, {600, 400}}},
+       2, {-200, -200}, 2},
+      {"closed to half",
+       {{P::Began, 1, {400, 400}}, {P::Began, 2, {600, 400}}, {P::Moved, 2, {500, 400}}},
+       0.5f, {400, 400}, 2},
+      {"beyond the maximum",
+       {{P::Began, 1, {100, 100}}, {P::Began, 2, {110, 100}}, {P::Moved, 2, {1000, 100}}},
+       8, {-36.25f, -87.5f}, 2},
+      // Previous points too close to divide by: no scale step, the pan alone applies.
+      {"previous points on one another",
+       {{P::Began, 1, {400, 400}}, {P::Began, 2, {400, 400}}, {P::Moved, 2, {500, 400}}},
+       1, {50, 0}, 2},
+      {"previous points half a unit apart",
+       {{P::Began, 1, {400, 400}}, {P::Began, 2, {400.5f, 400}}, {P::Moved, 2, {600, 400}}},
+       1, {99.75f, 0}, 2},
+      // A cancelled finger lets go: the next one drags instead of pinching against it.
+      {"a cancelled finger, then one finger",
+       {{P::Began, 1, {400, 400}}, {P::Cancelled, 1, {400, 400}}, {P::Began, 2, {100, 100}},
+        {P::Moved, 2, {150, 100}}},
+       1, {50, 0}, 1},
+      {"one of two cancelled mid-pinch, the other drags",
+       {{P::Began, 1, {400, 400}}, {P::Began, 2, {500, 400}}, {P::Cancelled, 1, {400, 400}},
+        {P::Moved, 2, {530, 420}}},
+       1, {30, 20}, 1},
+      {"a lifted finger lets go the same way",
+       {{P::Began, 1, {400, 400}}, {P::Began, 2, {500, 400}}, {P::Ended, 1, {400, 400}},
+        {P::Moved, 2, {530, 420}}},
+       1, {30, 20}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pan->setScale(1);
     pan->setPosition(Vec2(0, 0));
-    touchDown(c.f0.x, c.f0.y, 1);
-    touchDown(c.f1.x, c.f1.y, 2);
-    touchMove(c.f1to.x, c.f1to.y, 2);
+    for (const Finger& f : c.fingers) {
+      director()->queueTouch(f.phase, f.id, f.at);
+      tick();
+    }
     EXPECT_TRUE(std::isfinite(pan->getScaleX()));
     EXPECT_NEAR(pan->getScaleX(), c.scale, 1e-4);
     EXPECT_TRUE(near(pan->getPosition(), c.position, 0.05f))
         << pan->getPosition().x << "," << pan->getPosition().y;
-    EXPECT_EQ(pan->speed(), 0) << "a pinch does not coast";
-    EXPECT_TRUE(near(pan->deltaSum(), Vec2(0, 0)));
-    touchUp(c.f1to.x, c.f1to.y, 2);
-    touchUp(c.f0.x, c.f0.y, 1);
+    EXPECT_EQ(pan->heldTouches().size(), c.held);
+    if (c.held == 2) {
+      EXPECT_EQ(pan->speed(), 0) << "a pinch does not coast";
+      EXPECT_TRUE(near(pan->deltaSum(), Vec2(0, 0)));
+    }
+    // Every finger up, and the coasting of a drag waited out.
+    for (int id : {1, 2}) {
+      director()->queueTouch(P::Ended, id, Vec2(0, 0));
+      tick();
+    }
     EXPECT_TRUE(pan->heldTouches().empty());
+    advance(3);
   }
 }
 
