@@ -55,8 +55,6 @@ const Vec2 kStandBase(578, 341);
 const Vec2 kStandHomes[Room::kStandParts + 1] = {{}, {753, 209}, {106, 368}, {299, 227}};
 const Vec2 kBinHintTarget(512, 94), kBinArrow(512, 140);
 const Vec2 kBinStart(1500, 124), kBinArrival(512, 80), kBinExit(1500, 94);
-// In the bin's own units.
-const Vec2 kBinEntry(73, 185), kBinDrop(73, 254);
 
 // --- the tools ---------------------------------------------------------------------------------
 struct ToolRow {
@@ -98,39 +96,6 @@ const std::vector<Vec2> kLensProbeAt = {
     {684, 468}, {722, 335}, {439, 637}, {488, 470}, {621, 455}, {592, 641}, {704, 384}, {582, 277}};
 const Vec2 kLensSpongeStart(920, 200), kLensSpongeRest(900, 150), kLensSpongeAway(1500, 512);
 const Vec2 kStampOffset(0, 40);
-
-// --- the bin ----------------------------------------------------------------------------------
-// A thrown dust object enters the bin at (73, 185), rises to (73, 254) behind its front, then lands
-// on a random spot turning to 720 and shrinking to half; the counter pulses to 1.2 and back.
-dustbin_phase::Config litterConfig() {
-  const Design d;
-  dustbin_phase::Config c;
-  c.dragOffset = Vec2(0, 60 * d.fy);
-  c.heldZ = 30;
-  c.dropPoint = kBinEntry;
-  c.binZ = 3;
-  c.landX = 45;
-  c.landXSpan = 71;
-  c.landY = 68;
-  c.landYSpan = 73;
-  c.landRises = true;
-  c.landRise = kBinDrop;
-  c.landRiseTime = 0.2f;
-  c.landRiseZ = 1;
-  c.jumpTime = 0.2f;
-  c.spin = 720;
-  c.landScale = 0.5f;
-  c.thrownOpacity = Room::kThrownOpacity;
-  c.labelPulseScale = 1.2f * d.fx;
-  c.labelPulseScaleY = 1.2f * d.fy;
-  c.labelPulseUp = 0.5f;
-  c.labelPulseBack = 0.1f;
-  c.labelRestScale = d.fx;
-  c.labelRestScaleY = d.fy;
-  c.missTime = 0.2f;
-  c.missZ = 1;
-  return c;
-}
 
 // --- the decoration ----------------------------------------------------------------------------
 decoration_panel::Config decorationConfig() {
@@ -245,16 +210,13 @@ bool ChristmasScienceView::init() {
   board = add_sprite(this, "Chrm_SV_Board.png", Vec2(571, 649), Placement().atZ(2));
   light = add_sprite(this, "Chrm_SV_LightOff.png", Vec2(548, 205), Placement().atZ(2));
 
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinStart, Placement().atZ(2));
-  const Size binSize = dustbin->getContentSize();
-  bin_front = Sprite::create("Chrm_CR_DustbennFront.png");
-  bin_front->setPosition(binSize.width / 2, binSize.height / 2);
-  dustbin->addChild(bin_front, 5);
-  bin_counter = Label::createWithTTF("8", "cars.ttf", 40);
-  bin_counter->setTextColor(Color4B::BLACK);
-  bin_counter->setPosition(binSize.width / 2 - 30, binSize.height / 2 - 10);
-  dustbin->addChild(bin_counter, 30);
-  dustbin_phase::Config binConfig = litterConfig();
+  const dustbin_phase::ChristmasBin bin = dustbin_phase::addChristmasBin(this, kBinStart, "8");
+  dustbin = bin.bin;
+  bin_front = bin.front;
+  bin_counter = bin.counter;
+  dustbin_phase::Config binConfig = dustbin_phase::christmasConfig();
+  binConfig.heldZ = 30;
+  binConfig.thrownOpacity = kThrownOpacity;
   binConfig.missHome = [this] { setIndication(); };
   litter.setUp(binConfig, dustbin, bin_counter);
 

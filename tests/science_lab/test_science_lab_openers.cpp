@@ -14,7 +14,6 @@
 #include "qb/layer.h"
 #include "qb/particles.h"
 #include "qb/render_texture.h"
-#include "qb/renderer.h"
 #include "science_lab_test.h"
 
 using namespace qb;
@@ -278,16 +277,7 @@ class ScienceLensPixelsTest : public ScienceOpenersTest {
     ScienceOpenersTest::SetUp();
     if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
   }
-  uint8_t dirtAlpha(int x, int y) {
-    Renderer* r = director()->getRenderer();
-    RenderTexture* rt = room->lens_canvas;
-    std::vector<uint8_t> px;
-    r->pushTarget(*rt->getTexture());
-    EXPECT_TRUE(r->readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh(), px));
-    r->popTarget();
-    const size_t i = (size_t(rt->getPixelsHigh() - 1 - y) * size_t(rt->getPixelsWide()) + size_t(x)) * 4;
-    return i + 3 < px.size() ? px[i + 3] : 0;
-  }
+  uint8_t dirtAlpha(int x, int y) { return pixelAt(readBack(room->lens_canvas), x, y).a; }
 };
 
 TEST_F(ScienceLensPixelsTest, TheSpongeWipesTheDirtUnderItsStampsAndTheEndClearsTheRest) {
