@@ -91,8 +91,9 @@ bool Christmas_DurbinStar::init() {
   sky = add_sprite(sky_layer, numbered("Chrm_StarBG%d.png", 1), d.centre(), stretched);
   sky->setColor(Color3B::WHITE);
   star_effect = add_sprite(this, "Chrm_StarEffect.png", d.centre(), Placement().windowPoint().atZ(1));
-  star_effect->runAction(
-      Sequence::create(DelayTime::create(1.0f), ScaleTo::create(3.0f, 5.0f), RemoveSelf::create(), nullptr));
+  star_effect->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(3.0f, 5.0f),
+                                          CallFunc::create([this] { star_effect = nullptr; }), RemoveSelf::create(),
+                                          nullptr));
 
   pan_layer = PanZoomLayer::create();
   const Size sky_size = sky_layer->getContentSize();

@@ -66,7 +66,7 @@ class Christmas_DurbinStar : public qb::Layer {
   PanZoomLayer* pan_layer = nullptr;
   qb::Layer* sky_layer = nullptr;
   qb::Sprite* sky = nullptr;
-  qb::Sprite* star_effect = nullptr;
+  qb::Sprite* star_effect = nullptr;  // null once it has grown and gone
   qb::Sprite* shooting_star = nullptr;
   qb::ParticleSystem* twinkle = nullptr;
   qb::ParticleSystem* glitter = nullptr;

@@ -89,7 +89,7 @@ TEST_F(DurbinStarTest, SetsUpTheSkyOnItsPanLayerAndDropsTheThumbnailsInOneAfterA
   EXPECT_FLOAT_EQ(stars->thumbs[3]->getScaleY(), 0);
   advance(2.0);  // 4.3 s
   EXPECT_FLOAT_EQ(stars->thumbs[5]->getScaleY(), 1);
-  EXPECT_EQ(stars->star_effect->getParent(), nullptr) << "the star effect has grown and gone";
+  EXPECT_EQ(stars->star_effect, nullptr) << "the star effect has grown and gone";
 }
 
 TEST_F(DurbinStarTest, TheFirstThumbnailTappedIsTheFigureAndTheOthersAreIgnored) {
