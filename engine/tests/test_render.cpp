@@ -271,6 +271,7 @@ TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
   RefPtr<Sprite> held(Sprite::create("Board.png"));
   Texture2D* first = held->getTexture();
   cache()->removeAllTextures();
+  cache()->finishAllDecodes();
   unsigned decodes = pictureLoadTimes().decodes;
   EXPECT_EQ(cache()->addImage("Board.png"), first);
   EXPECT_EQ(cache()->addImage(path), first);
@@ -280,12 +281,14 @@ TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
   writePng(path, 2, 2, Color4B(0, 0, 255, 255));
   Texture2D* second = cache()->addImage("Board.png");
   EXPECT_NE(second, first);
+  cache()->finishAllDecodes();
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
   // Nothing holds it any more: the next load decodes (and finds no stale entry).
   held = nullptr;
   cache()->removeAllTextures();
   AutoreleasePool::instance().drain();
   EXPECT_NE(cache()->addImage("Board.png"), nullptr);
+  cache()->finishAllDecodes();
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 2);
 }
 
@@ -668,6 +671,7 @@ TEST_F(PendingSaves, APictureJustWrittenIsShownWithoutDecodingWhileItsFileIsUnch
   cache()->forget(writable("Kept.png"));
   decodes = pictureLoadTimes().decodes;
   Texture2D* changed = cache()->addImage("Kept.png");
+  cache()->finishAllDecodes();
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
   EXPECT_EQ(at(shown(changed), 3, 3), Color4B(0, 0, 255, 255));
 
