@@ -7,8 +7,9 @@ namespace qb {
 namespace {
 
 // A worker with nothing to do waits this long for the next request before it ends: a scene's set-up
-// asks for its pictures between other work, and a thread started for each would cost more.
-constexpr std::chrono::milliseconds kLinger(30);
+// asks for its pictures between other work, and popups follow scenes; starting threads anew for each
+// costs more, and on a busy machine the start itself can take milliseconds. (drain() ends them at once.)
+constexpr std::chrono::milliseconds kLinger(1000);
 constexpr int kMaxThreads = 16;
 
 }  // namespace

@@ -461,19 +461,27 @@ void TextureCache::setDecodeThreads(int n) {
 
 int TextureCache::decodeThreads() { return PictureDecodes::instance().threads(); }
 
-void TextureCache::collectDecoded() {
+void TextureCache::collectDecoded(double uploadBudgetMs) {
   if (decoding_.empty()) return;
   PictureDecodes& pool = PictureDecodes::instance();
   std::vector<Texture2D*> done;
   for (Texture2D* tex : decoding_)
     if (pool.isDone(tex->decoding_)) done.push_back(tex);
   Renderer* r = currentRenderer();
-  for (Texture2D* tex : done) tex->finishDecoding(r);
+  const bool uploads = r && r->drawsPixels();
+  const auto start = std::chrono::steady_clock::now();
+  for (Texture2D* tex : done) {
+    // Past the budget, pictures decoded well are left for a later frame (or their first draw).
+    if (uploads && tex->decoding_->ok && uploadBudgetMs >= 0 &&
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= uploadBudgetMs)
+      continue;
+    tex->finishDecoding(r);
+  }
 }
 
 void TextureCache::finishAllDecodes() {
   PictureDecodes::instance().drain();
-  collectDecoded();
+  collectDecoded(-1);
 }
 
 Texture2D::FileStamp Texture2D::FileStamp::of(const std::string& path) {

@@ -158,8 +158,10 @@ class TextureCache {
   static void setDecodeThreads(int n);
   static int decodeThreads();
   // Main thread, once a frame: pictures decoded since are uploaded to the current renderer (or,
-  // failed, become placeholders).
-  void collectDecoded();
+  // failed, become placeholders). Uploads stop once they have taken `uploadBudgetMs` (a negative
+  // budget: none); the pictures left go in a later frame, or at their first draw, whichever is first.
+  static constexpr double kUploadBudgetMs = 4.0;
+  void collectDecoded(double uploadBudgetMs = kUploadBudgetMs);
   // Main thread: waits for every decode and then collects them (a reset, a renderer that goes).
   void finishAllDecodes();
 
