@@ -29,7 +29,7 @@ int PictureDecodes::defaultThreads() {
 void PictureDecodes::setThreads(int n) {
   drain();
   std::lock_guard<std::mutex> lock(m_);
-  threads_ = std::clamp(n, 0, kMaxThreads);
+  threads_ = n < 0 ? defaultThreads() : std::min(n, kMaxThreads);
   slots_.clear();
   slots_.resize(size_t(threads_));
 }
@@ -117,18 +117,25 @@ void PictureDecodes::run(size_t slot) {
 void PictureDecodes::await(const std::shared_ptr<PictureDecode>& d) {
   if (!d) return;
   std::unique_lock<std::mutex> lock(m_);
-  if (d->state == PictureDecode::State::Queued) {
-    // No worker has it yet: decoded here rather than waited for behind the others.
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), d), queue_.end());
-    d->state = PictureDecode::State::Decoding;
+  // No worker has it yet: decoded here rather than waited for behind the others.
+  std::shared_ptr<PictureDecode> mine = d->state == PictureDecode::State::Queued ? d : nullptr;
+  while (d->state != PictureDecode::State::Done) {
+    // While a worker decodes it, this thread decodes the next queued one (soon needed too) rather
+    // than sit idle; on a busy machine the worker may wait for a core.
+    if (!mine && !queue_.empty()) mine = queue_.front();
+    if (!mine) {
+      done_.wait(lock);
+      continue;
+    }
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), mine), queue_.end());
+    mine->state = PictureDecode::State::Decoding;
     lock.unlock();
-    decode(*d);
+    decode(*mine);
     lock.lock();
-    d->state = PictureDecode::State::Done;
+    mine->state = PictureDecode::State::Done;
+    mine = nullptr;
     done_.notify_all();
-    return;
   }
-  done_.wait(lock, [&] { return d->state == PictureDecode::State::Done; });
 }
 
 bool PictureDecodes::isDone(const std::shared_ptr<PictureDecode>& d) {

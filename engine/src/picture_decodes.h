@@ -1,8 +1,8 @@
 // Pictures decoded on a few worker threads. A request hands over a PNG file's bytes; whoever decodes
 // them (a worker, or the thread that needs the pixels first) fills in the premultiplied picture,
 // whether every pixel is opaque, and why a decode failed, exactly once. Waiting for a request waits
-// for that request alone, and one that no worker has started yet is decoded by the waiting thread at
-// once. Workers are started as requests come, up to the pool's size, and each ends when the queue is
+// for that request alone: one that no worker has started yet is decoded by the waiting thread at
+// once, and while a worker has it the waiting thread decodes the next queued requests meanwhile. Workers are started as requests come, up to the pool's size, and each ends when the queue is
 // empty, so a run whose pictures are decoded has no thread of ours left. With a size of 0 nothing is
 // queued: the submitting thread decodes at once. Everything here is safe from any thread.
 #pragma once
@@ -37,15 +37,16 @@ class PictureDecodes {
   // Never destroyed: textures let go during static destruction still cancel their requests.
   static PictureDecodes& instance();
 
-  // At most this many workers (0: decode on the submitting thread). The default is from the
-  // machine's cores, a handful at most.
+  // At most this many workers (0: decode on the submitting thread; below 0: the default, from the
+  // machine's cores, a handful at most). Waits for every decode first.
   void setThreads(int n);
   int threads() const;
   static int defaultThreads();
 
   // Queues the decode (or, with no workers, decodes at once) of `bytes`.
   std::shared_ptr<PictureDecode> submit(std::vector<uint8_t> bytes, int maxSide);
-  // Until `d` is decoded; decoded here when no worker has started it.
+  // Until `d` is decoded: decoded here when no worker has started it; while a worker has it, the
+  // queued requests after it are decoded here meanwhile.
   void await(const std::shared_ptr<PictureDecode>& d);
   bool isDone(const std::shared_ptr<PictureDecode>& d);
   // Nobody needs `d` any more: it leaves the queue if no worker has started it.

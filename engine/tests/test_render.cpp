@@ -21,6 +21,7 @@
 #include <GLES2/gl2.h>
 
 #include "egl/egl_context.h"
+#include "picture_decodes.h"
 #include "qb/clipping_node.h"
 #include "qb/file_utils.h"
 #include "qb/label.h"
@@ -1193,6 +1194,211 @@ TEST_F(RenderTest, OpaquePicturesDrawnWithoutBlendingGiveTheSamePixels) {
   size_t differ = 0;
   for (size_t k = 0; k < blended.pixels().size(); ++k) differ += blended.pixels()[k] != unblended.pixels()[k];
   EXPECT_EQ(differ, 0u);
+}
+
+// --- pictures decoded on the pool -------------------------------------------------------------
+
+class DecodePool : public PendingSaves {
+ protected:
+  void TearDown() override {
+    PictureDecodes::instance().holdForTesting(false);
+    TextureCache::setDecodeThreads(-1);
+    PendingSaves::TearDown();
+  }
+  // A picture of its own for each index: a colour from it, a size from it (up to 97 x 64).
+  static Color4B colourOf(int i) { return Color4B(uint8_t(40 + i * 37), uint8_t(250 - i * 11), uint8_t(i * 91), 255); }
+  static Size sizeOf(int i) { return Size(float(17 + i * 7 % 80), float(9 + i * 13 % 55)); }
+  std::string picture(int i) {
+    const std::string name = "pool_" + std::to_string(i) + ".png";
+    if (!fs::exists(writable(name))) writePng(writable(name), int(sizeOf(i).width), int(sizeOf(i).height), colourOf(i));
+    return name;
+  }
+  // Releases the hold after `ms` from another thread (the main thread meanwhile waits on it).
+  std::thread releaseLater(int ms) {
+    return std::thread([ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      PictureDecodes::instance().holdForTesting(false);
+    });
+  }
+  static size_t threadCount() {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.is_directory();
+    return n;
+  }
+};
+
+// Sixty requests of twenty pictures, by name and by full path, while no worker may decode: every
+// size is exact at once, and each picture is decoded once however many ask and whoever decodes it.
+TEST_F(DecodePool, ManyPicturesAskedForAtOnceAreSizedAtOnceAndDecodedOnceEach) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    TextureCache::setDecodeThreads(threads);
+    AutoreleasePool::instance().drain();
+    cache()->removeAllTextures();
+    const unsigned decodes = pictureLoadTimes().decodes;
+    PictureDecodes::instance().holdForTesting(true);
+    std::vector<Texture2D*> first(20);
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < 20; ++i) {
+        const std::string name = picture(i);
+        Texture2D* t = cache()->addImage(round == 1 ? writable(name) : name);
+        if (round == 0) first[size_t(i)] = t;
+        EXPECT_EQ(t, first[size_t(i)]) << name;
+        EXPECT_EQ(t->getContentSize(), sizeOf(i)) << name;
+        EXPECT_TRUE(t->isDecoding()) << name;
+      }
+    }
+    EXPECT_EQ(pictureLoadTimes().decodes, decodes) << "nothing decoded while held";
+    // Half are needed at once (decoded here or waited for), the rest are left to the workers.
+    std::thread release = releaseLater(20);
+    for (int i = 0; i < 20; i += 2) EXPECT_EQ(at(shown(first[size_t(i)]), 1, 1), colourOf(i)) << i;
+    release.join();
+    cache()->finishAllDecodes();
+    EXPECT_EQ(pictureLoadTimes().decodes, decodes + 20);
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_FALSE(first[size_t(i)]->isDecoding()) << i;
+      EXPECT_TRUE(first[size_t(i)]->isOpaque()) << i;
+      const Image img = shown(first[size_t(i)]);
+      EXPECT_EQ(at(img, img.width() - 1, img.height() - 1), colourOf(i)) << i;
+    }
+  }
+}
+
+// A picture drawn before its decode has ended shows its own pixels: decoded by the drawing thread
+// when no worker has taken it, waited for when a worker holds it, or decoded at once with none.
+TEST_F(DecodePool, APictureDrawnBeforeItsDecodeEndsShowsItsPixels) {
+  struct Case {
+    const char* name;
+    int threads;
+    int releaseAfterMs;  // -1: never held
+  };
+  const Case cases[] = {{"no workers", 0, -1}, {"one worker, held", 1, 30}, {"four workers, held", 4, 30},
+                        {"four workers, free", 4, -1}};
+  const Image want = [&] {
+    Image img;
+    EXPECT_TRUE(img.initWithFile(kData + "rgba.png"));
+    img.premultiply();
+    return shown(Texture2D::createWithImage(img));
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextureCache::setDecodeThreads(c.threads);
+    AutoreleasePool::instance().drain();
+    cache()->removeAllTextures();
+    PictureDecodes::instance().holdForTesting(c.releaseAfterMs >= 0);
+    Texture2D* tex = cache()->addImage("rgba.png");
+    EXPECT_EQ(tex->isDecoding(), c.threads > 0);
+    std::thread release = c.releaseAfterMs >= 0 ? releaseLater(c.releaseAfterMs) : std::thread();
+    EXPECT_EQ(shown(tex).pixels(), want.pixels());
+    EXPECT_FALSE(tex->isDecoding());
+    if (release.joinable()) release.join();
+  }
+}
+
+// A PNG whose header and chunks are sound but whose pixel data is not (its CRC no longer matches):
+// its size is the header's, and it fails only when decoded.
+std::vector<uint8_t> brokenPixels(int w, int h) {
+  Image img = solidImage(w, h, Color4B(10, 20, 30, 255));
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(encodePng(w, h, img.pixels().data(), png));
+  const std::string bytes(png.begin(), png.end());
+  const size_t idat = bytes.find("IDAT");
+  EXPECT_NE(idat, std::string::npos);
+  png[idat + 6] ^= 0x5A;
+  return png;
+}
+
+// Whoever meets a broken picture first (a worker, the draw, or the asking thread with no workers),
+// it becomes its placeholder, stretched to its header's size, with one log line; it is served again
+// until a purge gives the file another chance.
+TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThreadMeetsIt) {
+  struct Case {
+    const char* name;
+    int threads;
+    bool drawnAtOnce;
+  };
+  const Case cases[] = {{"no workers", 0, false}, {"met by a worker", 2, false}, {"met by the draw", 2, true}};
+  const std::vector<uint8_t> png = brokenPixels(40, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("broken_") + std::to_string(&c - cases) + ".png";
+    ASSERT_TRUE(FileUtils::getInstance()->writeFileAtomically(writable(name), png.data(), png.size()));
+    TextureCache::setDecodeThreads(c.threads);
+    if (c.drawnAtOnce) PictureDecodes::instance().holdForTesting(true);
+    Texture2D* tex = cache()->addImage(name);
+    ASSERT_NE(tex, nullptr);
+    const Size size = c.threads == 0 ? Size(64, 64) : Size(40, 30);  // with no workers, known at once
+    EXPECT_EQ(tex->getContentSize(), size);
+    std::thread release = c.drawnAtOnce ? releaseLater(10) : std::thread();
+    const Image drawn = c.drawnAtOnce ? shown(tex) : Image();
+    if (release.joinable()) release.join();
+    if (!c.drawnAtOnce) {
+      cache()->finishAllDecodes();
+      EXPECT_EQ(countLogLines("image '" + name + "' is unreadable"), 1);
+    }
+    EXPECT_TRUE(tex->isPlaceholder());
+    EXPECT_EQ(tex->getContentSize(), size);
+    EXPECT_EQ(countLogLines("image '" + name + "' is unreadable"), 1);
+    // Its picture is the placeholder's: the darker edge at the corner.
+    const Image ph = shown(TextureCache::makePlaceholder(name));
+    EXPECT_EQ(at(c.drawnAtOnce ? drawn : shown(tex), 0, 0), at(ph, 0, 0));
+    EXPECT_EQ(cache()->addImage(name), tex) << "served again until a purge";
+    cache()->removeUnusedTextures();
+    EXPECT_NE(cache()->addImage(name), nullptr);
+    cache()->finishAllDecodes();
+    EXPECT_EQ(countLogLines("image '" + name + "' is unreadable"), 1) << "one line, however often it fails";
+  }
+}
+
+// A reset while pictures are still decoding waits for the ones begun, drops the ones nothing holds,
+// and leaves no worker running; a sprite still holding its picture shows it afterwards.
+TEST_F(DecodePool, AResetWithDecodesPendingEndsCleanly) {
+  TextureCache::setDecodeThreads(4);
+  const size_t threadsBefore = threadCount();
+  const unsigned decodes = pictureLoadTimes().decodes;
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("big_" + std::to_string(i) + ".png");
+    writePng(writable(names.back()), 600, 400, colourOf(i));
+  }
+  RefPtr<Sprite> held;
+  for (const std::string& n : names) {
+    Sprite* s = Sprite::create(n);
+    if (!held) held.reset(s);
+  }
+  Director::reset();
+  EXPECT_EQ(threadCount(), threadsBefore) << "no worker left";
+  EXPECT_LE(pictureLoadTimes().decodes, decodes + 12);
+  EXPECT_EQ(held->getTexture()->getContentSize(), Size(600, 400));
+  EXPECT_EQ(at(shown(held->getTexture()), 300, 200), colourOf(0));
+}
+
+// The same scene of many pictures, drawn with no workers, one and four: the same screen, byte for byte.
+TEST_F(DecodePool, OneWorkerAndManyGiveByteIdenticalScreens) {
+  std::vector<uint8_t> first;
+  for (int threads : {0, 1, 4}) {
+    SCOPED_TRACE(threads);
+    TextureCache::setDecodeThreads(threads);
+    Director::reset();
+    director()->setRenderer(glContext()->makeRenderer());
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    director()->mainLoop(kDt);
+    for (int i = 0; i < 40; ++i) {
+      Sprite* s = Sprite::create(i % 7 == 3 ? "palette.png" : picture(i));
+      s->setPosition(20.0f + float(i % 8) * 120.0f, 40.0f + float(i / 8) * 140.0f);
+      s->setRotation(float(i * 9));
+      s->setScale(1.0f + float(i % 3) * 0.5f);
+      scene->addChild(s, i % 5);
+    }
+    director()->drawScene();
+    const Image f = frame();
+    if (first.empty()) {
+      first = f.pixels();
+    } else {
+      EXPECT_TRUE(f.pixels() == first);
+    }
+  }
 }
 
 }  // namespace

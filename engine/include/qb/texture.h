@@ -154,7 +154,7 @@ class TextureCache {
   void textureGone(Texture2D* tex);  // a purged or decoding texture's last holder let it go
 
   // How many worker threads decode pictures (0: each picture decodes when it is asked for, on the
-  // asking thread). The default is from the machine's cores, four at most.
+  // asking thread; below 0: the default, from the machine's cores, four at most).
   static void setDecodeThreads(int n);
   static int decodeThreads();
   // Main thread, once a frame: pictures decoded since are uploaded to the current renderer (or,
