@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <pthread.h>
+
 namespace qb {
 namespace {
 
@@ -83,6 +85,7 @@ void PictureDecodes::startWorker() {
     s.running = true;
     ++running_;
     s.thread = std::thread([this, i] { run(i); });
+    pthread_setname_np(s.thread.native_handle(), "qb-decode");  // how tests and profiles tell it
     return;
   }
 }

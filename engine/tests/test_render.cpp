@@ -74,6 +74,18 @@ void writePng(const std::string& path, int w, int h, Color4B c) {
   ASSERT_TRUE(img.saveToPng(path));
 }
 
+// Threads of ours (named "qb-..."): a sanitizer's own threads do not count.
+size_t ourThreads() {
+  size_t n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    n += name.rfind("qb-", 0) == 0;
+  }
+  return n;
+}
+
 int countLogLines(const std::string& needle) {
   return int(std::count_if(capturedLog().begin(), capturedLog().end(),
                            [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
@@ -684,11 +696,7 @@ TEST_F(PendingSaves, APictureJustWrittenIsShownWithoutDecodingWhileItsFileIsUnch
 // The writer thread lives only while it has work, so a run that saved pictures has no thread of
 // ours left at its end (the sanitizer run's leak check wants the process alone).
 TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
-  auto threads = [] {
-    size_t n = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.is_directory();
-    return n;
-  };
+  auto threads = [] { return ourThreads(); };
   gradient();
   const size_t before = threads();
   PictureSaves::holdForTesting(true);
@@ -1220,11 +1228,6 @@ class DecodePool : public PendingSaves {
       PictureDecodes::instance().holdForTesting(false);
     });
   }
-  static size_t threadCount() {
-    size_t n = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.is_directory();
-    return n;
-  }
 };
 
 // Sixty requests of twenty pictures, by name and by full path, while no worker may decode: every
@@ -1354,7 +1357,8 @@ TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThread
 // and leaves no worker running; a sprite still holding its picture shows it afterwards.
 TEST_F(DecodePool, AResetWithDecodesPendingEndsCleanly) {
   TextureCache::setDecodeThreads(4);
-  const size_t threadsBefore = threadCount();
+  cache()->finishAllDecodes();
+  EXPECT_EQ(ourThreads(), 0u);
   const unsigned decodes = pictureLoadTimes().decodes;
   std::vector<std::string> names;
   for (int i = 0; i < 12; ++i) {
@@ -1367,7 +1371,7 @@ TEST_F(DecodePool, AResetWithDecodesPendingEndsCleanly) {
     if (!held) held.reset(s);
   }
   Director::reset();
-  EXPECT_EQ(threadCount(), threadsBefore) << "no worker left";
+  EXPECT_EQ(ourThreads(), 0u) << "no worker left";
   EXPECT_LE(pictureLoadTimes().decodes, decodes + 12);
   EXPECT_EQ(held->getTexture()->getContentSize(), Size(600, 400));
   EXPECT_EQ(at(shown(held->getTexture()), 300, 200), colourOf(0));
