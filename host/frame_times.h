@@ -23,9 +23,9 @@ class FrameTimes {
     double updateMs = 0, drawMs = 0;
     int drawCalls = -1;  // the screen's draw calls (-1: unknown)
     double decodeMs = 0, uploadMs = 0;  // of the update and draw: pictures decoded and uploaded
-    double decodeWaitMs = 0;  // the main thread's wait for pictures still decoding (or its own decode of them)
     unsigned decodes = 0, uploads = 0;
     bool sceneChange = false;
+    double decodeWaitMs = 0;  // the main thread's wait for pictures still decoding (or its own decode of them)
     double totalMs() const { return updateMs + drawMs; }
   };
   struct Stats {

@@ -410,6 +410,15 @@ class RenderTest : public TextureFiles {
     img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
     return img;
   }
+  // A texture's pixels as drawn (copied into a render texture of its size and read back).
+  Image shown(Texture2D* tex) {
+    RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setBlendFunc(BlendFunc::REPLACE);
+    s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
+    probe->drawNode(s);
+    return read(probe);
+  }
   // Pixel (x, y) in GL terms (y up) of a top-row-first picture.
   static Color4B at(const Image& img, int x, int y) { return pixel(img, x, img.height() - 1 - y); }
 
@@ -625,14 +634,6 @@ class PendingSaves : public RenderTest {
     s->setPosition(8, 8);
     rt->drawNode(s);
     return rt;
-  }
-  Image shown(Texture2D* tex) {
-    RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
-    Sprite* s = Sprite::createWithTexture(tex);
-    s->setBlendFunc(BlendFunc::REPLACE);
-    s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
-    probe->drawNode(s);
-    return read(probe);
   }
 };
 
@@ -1202,6 +1203,37 @@ TEST_F(RenderTest, OpaquePicturesDrawnWithoutBlendingGiveTheSamePixels) {
   size_t differ = 0;
   for (size_t k = 0; k < blended.pixels().size(); ++k) differ += blended.pixels()[k] != unblended.pixels()[k];
   EXPECT_EQ(differ, 0u);
+}
+
+// A label's setters straight after its creation upload one texture, at its first draw; a colour
+// change paints the same glyphs again, pixel for pixel what a fresh rasterisation in that colour gives.
+TEST_F(RenderTest, ALabelsSettersCostOneUploadAndAColourChangeGivesTheSamePixels) {
+  struct Case {
+    const char* name;
+    int outline;  // 0: none; set before the colour
+    Color4B colour;
+  };
+  const Case cases[] = {{"colour", 0, Color4B(200, 30, 90, 255)}, {"outline, then colour", 2, Color4B(20, 230, 90, 180)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned uploads = pictureLoadTimes().uploads;
+    Label* label = Label::createWithTTF("Quill 42", "", 24);
+    if (c.outline) label->enableOutline(Color4B(0, 0, 255, 255), c.outline);
+    const Size size = label->getContentSize();
+    label->setTextColor(c.colour);
+    EXPECT_EQ(label->getContentSize(), size);
+    EXPECT_EQ(pictureLoadTimes().uploads, uploads) << "nothing uploaded before it is needed";
+    Texture2D* tex = label->getTexture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(pictureLoadTimes().uploads, uploads + 1);
+    TextStyle style;
+    style.color = c.colour;
+    style.outlineWidth = float(c.outline);
+    style.outlineColor = Color4B(0, 0, 255, 255);
+    Image direct;
+    ASSERT_TRUE(rasterizeText("Quill 42", "", 24, style, direct));
+    EXPECT_EQ(shown(tex).pixels(), shown(Texture2D::createWithImage(direct)).pixels());
+  }
 }
 
 // --- pictures decoded on the pool -------------------------------------------------------------
