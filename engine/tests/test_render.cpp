@@ -1322,7 +1322,10 @@ TEST_F(DecodePool, APictureDrawnBeforeItsDecodeEndsShowsItsPixels) {
     cache()->removeAllTextures();
     PictureDecodes::instance().holdForTesting(c.releaseAfterMs >= 0);
     Texture2D* tex = cache()->addImage("rgba.png");
-    EXPECT_EQ(tex->isDecoding(), c.threads > 0);
+    // (A free worker may be done before the cache looks: the texture is then made at once.)
+    if (c.threads == 0 || c.releaseAfterMs >= 0) {
+      EXPECT_EQ(tex->isDecoding(), c.threads > 0);
+    }
     std::thread release = c.releaseAfterMs >= 0 ? releaseLater(c.releaseAfterMs) : std::thread();
     EXPECT_EQ(shown(tex).pixels(), want.pixels());
     EXPECT_FALSE(tex->isDecoding());
@@ -1359,9 +1362,11 @@ TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThread
     const std::string name = std::string("broken_") + std::to_string(&c - cases) + ".png";
     ASSERT_TRUE(FileUtils::getInstance()->writeFileAtomically(writable(name), png.data(), png.size()));
     TextureCache::setDecodeThreads(c.threads);
-    if (c.drawnAtOnce) PictureDecodes::instance().holdForTesting(true);
+    // Held while asked for, so that no worker has met it before the cache looks.
+    PictureDecodes::instance().holdForTesting(c.threads > 0);
     Texture2D* tex = cache()->addImage(name);
     ASSERT_NE(tex, nullptr);
+    if (!c.drawnAtOnce) PictureDecodes::instance().holdForTesting(false);
     const Size size = c.threads == 0 ? Size(64, 64) : Size(40, 30);  // with no workers, known at once
     EXPECT_EQ(tex->getContentSize(), size);
     std::thread release = c.drawnAtOnce ? releaseLater(10) : std::thread();
