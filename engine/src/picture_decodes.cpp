@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include <pthread.h>
 
@@ -22,6 +23,9 @@ PictureDecodes& PictureDecodes::instance() {
 }
 
 int PictureDecodes::defaultThreads() {
+  // QB_DECODE_THREADS overrides it (0: every picture decodes when asked for), for measurements.
+  if (const char* env = std::getenv("QB_DECODE_THREADS"); env && *env >= '0' && *env <= '9')
+    return std::min(std::atoi(env), kMaxThreads);
   // The main thread (and the driver's raster threads) need cores too: one less than the machine
   // has, four at most.
   const int cores = int(std::thread::hardware_concurrency());

@@ -226,6 +226,20 @@ class LoadTimer {
 
 }  // namespace
 
+// Whether `n` RGBA pixels all have alpha 255: their words ANDed together (a loop the compiler
+// vectorises), then the alpha byte of the result.
+static bool allAlpha255(const uint8_t* px, size_t n) {
+  uint32_t all = 0xFFFFFFFFu;
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t w;
+    std::memcpy(&w, px + k * 4, 4);
+    all &= w;
+  }
+  uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 255;
+}
+
 PictureLoadTimes pictureLoadTimes() {
   std::lock_guard<std::mutex> lock(g_loadTimesMutex);
   return g_loadTimes;
@@ -302,20 +316,26 @@ void Image::initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultip
 // Each colour becomes (c * a + 127) / 255, rounded to nearest (c * a / 255 is never a half). With
 // t = c * a + 128, (t + (t >> 8)) >> 8 is that exactly, for every c and a. Red and blue are done
 // together in one 32-bit word (each product fits in its 16 bits), so a pixel costs two products and
-// no division or branch (a 720 x 720 picture took 1.5-2 ms channel by channel).
+// no division or branch (a 720 x 720 picture took 1.5-2 ms channel by channel). Runs of 16 opaque
+// pixels, which it leaves as they are, are passed over whole (most of a background is opaque).
 void Image::premultiply() {
   if (premultiplied_) return;
   uint8_t* px = rgba_.data();
   const size_t n = rgba_.size() / 4;
-  for (size_t i = 0; i < n; ++i, px += 4) {
-    const uint32_t a = px[3];
-    uint32_t rb = (uint32_t(px[0]) | uint32_t(px[2]) << 16) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = uint32_t(px[1]) * a + 0x80u;
-    g = (g + (g >> 8)) >> 8;
-    px[0] = uint8_t(rb);
-    px[1] = uint8_t(g);
-    px[2] = uint8_t(rb >> 16);
+  constexpr size_t kRun = 16;
+  for (size_t i = 0; i < n; i += kRun) {
+    const size_t end = std::min(n, i + kRun);
+    if (allAlpha255(px + i * 4, end - i)) continue;
+    for (uint8_t* p = px + i * 4; p != px + end * 4; p += 4) {
+      const uint32_t a = p[3];
+      uint32_t rb = (uint32_t(p[0]) | uint32_t(p[2]) << 16) * a + 0x00800080u;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      uint32_t g = uint32_t(p[1]) * a + 0x80u;
+      g = (g + (g >> 8)) >> 8;
+      p[0] = uint8_t(rb);
+      p[1] = uint8_t(g);
+      p[2] = uint8_t(rb >> 16);
+    }
   }
   premultiplied_ = true;
 }
@@ -386,8 +406,10 @@ Texture2D* Texture2D::createWithImage(const Image& img, const std::string& name)
 
 bool Texture2D::allOpaque(const Image& img) {
   const std::vector<uint8_t>& px = img.pixels();
-  for (size_t i = 3; i < px.size(); i += 4)
-    if (px[i] != 255) return false;
+  const size_t n = px.size() / 4;
+  constexpr size_t kRun = 1024;
+  for (size_t i = 0; i < n; i += kRun)
+    if (!allAlpha255(px.data() + i * 4, std::min(kRun, n - i))) return false;
   return true;
 }
 
