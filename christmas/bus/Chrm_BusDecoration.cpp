@@ -5,6 +5,7 @@
 #include "app/BridgeClass.h"
 #include "app/Promova.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -157,7 +158,6 @@ void Chrm_BusDecoration::decoreComplete() {
   const Design d;
   done_button->setVisible(true);
   done_button->setOpacity(255);
-  auto* pulse =
-      Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.1f * d.fy), ScaleTo::create(0.2f, d.fx, d.fy), nullptr);
-  done_button->runAction(Sequence::create(DelayTime::create(2.0f), Repeat::create(pulse, UINT_MAX), nullptr));
+  done_button->runAction(
+      Sequence::create(DelayTime::create(2.0f), Repeat::create(pop_scaling(d.fx, d.fy), UINT_MAX), nullptr));
 }
