@@ -9,6 +9,7 @@
 #include "christmas/garden/Christmas_SnowManDecoreView.h"
 #include "christmas/garden/Christmas_TreePopupView.h"
 #include "common/Hand_Indication.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
 #include "common/globals.h"
 #include "common/praise.h"
@@ -128,40 +129,16 @@ bool Christmas_GardenView::init() {
     dust[k]->setOpacity(kLying);
   }
 
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinStart, Placement().atZ(2));
-  const Size binSize = dustbin->getContentSize();
-  bin_front = add_sprite(dustbin, "Chrm_CR_DustbennFront.png", Vec2(binSize.width / 2, binSize.height / 2),
-                         Placement().windowPoint().atZ(4));
-  bin_counter = Label::createWithTTF("27", "cars.ttf", 40);
-  bin_counter->setColor(Color3B::BLACK);
-  bin_counter->setPosition(binSize.width / 2 - 30, binSize.height / 2 - 10);
-  dustbin->addChild(bin_counter, 30);
-  dustbin_phase::Config bin;
-  bin.dragOffset = Vec2(0, 60 * d.fy);
-  bin.heldZ = 10;
-  bin.dropPoint = Vec2(73, 185);
-  bin.binZ = 3;
-  bin.landX = 45;
-  bin.landXSpan = 71;
-  bin.landY = 68;
-  bin.landYSpan = 73;
-  bin.landRises = true;
-  bin.landRise = Vec2(73, 254);
-  bin.landRiseTime = 0.2f;
-  bin.landRiseZ = 1;
-  bin.jumpTime = 0.2f;
-  bin.spin = 720;
-  bin.landScale = 0.5f;
-  bin.labelPulseScale = 1.2f * d.fx;
-  bin.labelPulseScaleY = 1.2f * d.fy;
-  bin.labelPulseUp = 0.5f;
-  bin.labelPulseBack = 0.1f;
-  bin.labelRestScale = d.fx;
-  bin.labelRestScaleY = d.fy;
-  bin.missTime = 0.2f;
-  bin.missZ = 1;
-  bin.missHome = [this] { setIndication(); };
-  litter.setUp(bin, dustbin, bin_counter);
+  christmas_dustbin::Look look;
+  look.frontZ = 4;
+  look.tintedCounter = true;
+  const christmas_dustbin::Bin bin = christmas_dustbin::add(this, kBinStart, "27", look);
+  dustbin = bin.bin;
+  bin_front = bin.front;
+  bin_counter = bin.counter;
+  dustbin_phase::Config rules = christmas_dustbin::rules();
+  rules.missHome = [this] { setIndication(); };
+  litter.setUp(rules, dustbin, bin_counter);
   for (int k = 1; k <= kDust; ++k) litter.addPiece(dust[k], object_homes[k]);
 
   water_jug = add_sprite(this, "Chrm_GV_WaterJug.png", kJugStart, Placement().atZ(2));

@@ -9,6 +9,7 @@
 #include "christmas/library/Christmas_TableClean.h"
 #include "christmas/library/Chrm_LVPuzzleView.h"
 #include "common/Hand_Indication.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
@@ -146,15 +147,10 @@ bool ChristmasLibraryView::init() {
   for (int i = 1; i <= kDust; ++i)
     dust[i] = add_sprite(this, numbered("Chrm_LV_DustObj%d.png", i), kDustHomes[i], Placement().atZ(1).ownScale());
 
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinOut, Placement().atZ(2));
-  const Size bin = dustbin->getContentSize();
-  bin_front = Sprite::create("Chrm_CR_DustbennFront.png");
-  bin_front->setPosition(bin.width / 2, bin.height / 2);
-  dustbin->addChild(bin_front, 5);
-  bin_counter = Label::createWithTTF("14", "cars.ttf", 40);
-  bin_counter->setTextColor(Color4B::BLACK);
-  bin_counter->setPosition(bin.width / 2 - 30, bin.height / 2 - 10);
-  dustbin->addChild(bin_counter, 30);
+  const christmas_dustbin::Bin bin = christmas_dustbin::add(this, kBinOut, "14");
+  dustbin = bin.bin;
+  bin_front = bin.front;
+  bin_counter = bin.counter;
 
   for (int i = 1; i <= kItems; ++i) {
     item[i] = add_sprite(this, numbered("Chrm_LV_ResetItem%d.png", i), kItemStarts[i], Placement().atZ(1).ownScale());
