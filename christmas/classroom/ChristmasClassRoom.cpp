@@ -12,6 +12,7 @@
 #include "common/christmas_dustbin.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -246,12 +247,8 @@ void ChristmasClassRoom::arrowAtFirst(const Group& group) {
   Hand_Indication* hand = hndClassRoom[1];
   if (!hand) return;
   hand->HideArrow();
-  for (int n = 1; n <= group.count; ++n) {
-    if (group.pieces[n]->getOpacity() > 0) {
-      hand->ArrowHint(group.pieces[n]->getPosition(), group.rotation, 0, 0.5f, kEndless);
-      return;
-    }
-  }
+  hint_hand::arrow_at_first_showing(hand, group.pieces, group.count,
+                                    hint_hand::Arrow().turned(group.rotation).scaled(0.5f));
 }
 
 // --- touches ----------------------------------------------------------------------------------

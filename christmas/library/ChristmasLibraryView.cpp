@@ -13,6 +13,7 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -709,20 +710,14 @@ void ChristmasLibraryView::setIndication(float) {
     }
     return;
   }
-  auto arrowAtFirst = [h](Sprite* const pieces[], int n, int rotation) {
-    for (int i = 1; i <= n; ++i) {
-      if (pieces[i]->getOpacity() == 0) continue;
-      h->HideArrow();
-      h->ArrowHint(pieces[i]->getPosition(), rotation, 0, 0.5f, kEndless);
-      return;
-    }
-  };
+  // The arrow fades in anew at the next piece; with none left it stays as it was.
+  const hint_hand::Arrow arrow = hint_hand::Arrow().scaled(0.5f).hidingFirst();
   if (!webs_done) {
-    arrowAtFirst(cobweb, kWebs, 120);
+    hint_hand::arrow_at_first_showing(h, cobweb, kWebs, hint_hand::Arrow(arrow).turned(120));
   } else if (!spray_done) {
-    arrowAtFirst(spray_stain, kSprays, 30);
+    hint_hand::arrow_at_first_showing(h, spray_stain, kSprays, hint_hand::Arrow(arrow).turned(30));
   } else if (!floor_done) {
-    arrowAtFirst(floor_stain, kFloors, 30);
+    hint_hand::arrow_at_first_showing(h, floor_stain, kFloors, hint_hand::Arrow(arrow).turned(30));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -193,21 +194,14 @@ void bus_seat_clean_view::dustbin_out(float) {
 void bus_seat_clean_view::checkIndication() {
   Hand_Indication* hand = bus_seat_hand;
   if (!hand) return;
-  auto arrowAtFirst = [hand](Sprite* const stains[], const Vec2 points[], int count) {
-    for (int n = 1; n <= count; ++n) {
-      if (stains[n]->getOpacity() != 0) {
-        hand->ArrowHint(points[n], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!litter_done) {
     if (const int n = litter_phase.firstLoose())
       hand->OneWayMove(litter_points[n], Design().at(kBinHintHand), 180, 0.6f, 0.5f, kEndless);
   } else if (!towel_done) {
-    arrowAtFirst(towel_stains, stain_points, kStains);
+    hint_hand::arrow_at_first_showing(hand, towel_stains, kStains, Arrow().at(stain_points));
   } else if (!all_done) {
-    arrowAtFirst(window_stains, window_points, kWindows);
+    hint_hand::arrow_at_first_showing(hand, window_stains, kWindows, Arrow().at(window_points));
   }
 }
 

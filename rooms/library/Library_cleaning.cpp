@@ -5,6 +5,7 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -241,23 +242,16 @@ void Library_cleaning::dustbin_out(float) { litter.binOut(); }
 void Library_cleaning::checkIndication() {
   Hand_Indication* hand = Library_cleaning_hand;
   if (!hand) return;
-  auto arrowOnFirst = [hand](Sprite* const pieces[], const Vec2 homes[], int n) {
-    for (int i = 1; i <= n; ++i) {
-      if (pieces[i]->getOpacity() > 0) {
-        hand->ArrowHint(homes[i], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!trash_done) {
     if (const int i = litter.firstLoose())
       hand->OneWayMove(trash_home[i], Design().at(kTrashHintTo), 180, 0.6f, 0.5f, kEndless);
   } else if (!towel_done) {
-    arrowOnFirst(nepkin_dust, nepkin_home, kDust);
+    hint_hand::arrow_at_first_showing(hand, nepkin_dust, kDust, Arrow().at(nepkin_home));
   } else if (!mop_done) {
-    arrowOnFirst(floor_dust, floor_home, kDust);
+    hint_hand::arrow_at_first_showing(hand, floor_dust, kDust, Arrow().at(floor_home));
   } else if (!net_done) {
-    arrowOnFirst(net_dirt, net_home, kNets);
+    hint_hand::arrow_at_first_showing(hand, net_dirt, kNets, Arrow().at(net_home));
   }
 }
 

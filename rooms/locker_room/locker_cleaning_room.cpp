@@ -5,6 +5,7 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -495,14 +496,7 @@ void locker_cleaning_room::checkIndication() {
   Hand_Indication* hand = locker_cleaning_hand;
   if (!hand) return;
   const Design d;
-  auto arrowAtFirst = [hand](Sprite* const* group, int count, Vec2 offset, int rotation) {
-    for (int k = 1; k <= count; ++k) {
-      if (group[k]->getOpacity() > 0) {
-        hand->ArrowHint(group[k]->getPosition() + offset, rotation, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!step_done[kLitterStep]) {
     for (int k = 1; k <= kTrash; ++k) {
       if (trash_obj[k]->getTag() != kArmed) {
@@ -518,15 +512,15 @@ void locker_cleaning_room::checkIndication() {
       }
     }
   } else if (!step_done[kTowelStep]) {
-    arrowAtFirst(towel_dirt, kTowelDirt, Vec2(0, 0), 0);
+    hint_hand::arrow_at_first_showing(hand, towel_dirt, kTowelDirt);
   } else if (!step_done[kJaduStep]) {
-    arrowAtFirst(green_dust, kGreenDust, Vec2(0, 30), 0);
+    hint_hand::arrow_at_first_showing(hand, green_dust, kGreenDust, Arrow().shifted(Vec2(0, 30)));
   } else if (!step_done[kWallStep]) {
-    arrowAtFirst(color_dirt, kColorDirt, Vec2(-20, 0), -90);
+    hint_hand::arrow_at_first_showing(hand, color_dirt, kColorDirt, Arrow().shifted(Vec2(-20, 0)).turned(-90));
   } else if (!step_done[kPotuStep]) {
-    arrowAtFirst(mop_dust, kMopDust, Vec2(0, 0), 0);
+    hint_hand::arrow_at_first_showing(hand, mop_dust, kMopDust);
   } else if (!step_done[kMopStep]) {
-    arrowAtFirst(cleaner_dust, kCleanerDust, Vec2(0, 0), 0);
+    hint_hand::arrow_at_first_showing(hand, cleaner_dust, kCleanerDust);
   } else if (!step_done[kDoorStep]) {
     hand->ArrowHint(up_door[2]->getPosition(), 0, 0, 0.4f, kEndless);
   } else if (!step_done[kCrackStep]) {

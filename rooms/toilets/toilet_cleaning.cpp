@@ -6,6 +6,7 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -438,14 +439,7 @@ void toilet_cleaning::Touch_Disable() { Director::getInstance()->getEventDispatc
 void toilet_cleaning::checkIndication() {
   Hand_Indication* hand = toilet_cleaning_hand;
   if (!hand) return;
-  auto arrowAtFirst = [hand](Sprite* const* group, const Vec2* pos, int count) {
-    for (int i = 1; i <= count; ++i) {
-      if (group[i]->getOpacity() != 0) {
-        hand->ArrowHint(pos[i], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!trash_done) {
     for (int i = 1; i <= kTrash; ++i) {
       if (trash[i]->getTag() != kBinned) {
@@ -454,11 +448,11 @@ void toilet_cleaning::checkIndication() {
       }
     }
   } else if (!spoungh_done) {
-    arrowAtFirst(spoungh_dirt, spoungh_pos, kStains);
+    hint_hand::arrow_at_first_showing(hand, spoungh_dirt, kStains, Arrow().at(spoungh_pos));
   } else if (!potu_done) {
-    arrowAtFirst(potu_dirt, potu_pos, kStains);
+    hint_hand::arrow_at_first_showing(hand, potu_dirt, kStains, Arrow().at(potu_pos));
   } else if (!web_done) {
-    arrowAtFirst(web_dirt, web_pos, kWebs);
+    hint_hand::arrow_at_first_showing(hand, web_dirt, kWebs, Arrow().at(web_pos));
   }
 }
 
