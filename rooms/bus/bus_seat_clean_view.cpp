@@ -9,6 +9,7 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -105,14 +106,9 @@ bool bus_seat_clean_view::init() {
 
   bin = add_sprite(this, "JX_bin.png", kBinAway, Placement().atZ(2).scaled(0.85f));
   bin->setRotation(-45);
-  bin_front = Sprite::create("JX_binFront.png");
-  bin_front->setPosition(63, 134);
-  bin->addChild(bin_front, -1);
-  counter_label = Label::createWithTTF("10", "cars.ttf", 40);
-  counter_label->setTextColor(Color4B::BLACK);
-  const Size binSize = bin->getContentSize();
-  counter_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  bin->addChild(counter_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(bin, "10");
+  bin_front = dressed.front;
+  counter_label = dressed.counter;
 
   bin_mouth = add_sprite(this, "dummy_dot.png", kBinMouth, Placement().atZ(-100).scaled(5, 1.5f).ownScale());
   bin_mouth->setRotation(-45);

@@ -11,6 +11,7 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -152,14 +153,9 @@ bool Library_cleaning::init() {
   trash[8]->setScale(0.5f);
 
   dustbin = add_sprite(this, "JX_bin.png", kBinOut, ::Place().atZ(2).scaled(0.85f));
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  trash_label = Label::createWithTTF("16", "cars.ttf", 40);
-  trash_label->setTextColor(Color4B::BLACK);
-  const Size binSize = dustbin->getContentSize();
-  trash_label->setPosition(binSize.width * 0.5f, binSize.height * 0.5f - 20);
-  dustbin->addChild(trash_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(dustbin, "16");
+  dustbin_front = dressed.front;
+  trash_label = dressed.counter;
 
   dustbin_phase::Config config;
   config.binArrival = d.at(kBinIn);

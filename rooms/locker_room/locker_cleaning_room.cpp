@@ -11,6 +11,7 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -273,14 +274,9 @@ bool locker_cleaning_room::init() {
   }
 
   dustbin = addSprite(this, "JX_bin.png", kBinParked, 2, 1, wide);
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  trash_label = Label::createWithTTF("13", "cars.ttf", 40);
-  trash_label->setColor(Color3B::BLACK);
-  const Size bin = dustbin->getContentSize();
-  trash_label->setPosition(bin.width / 2, bin.height / 2 - 20);
-  dustbin->addChild(trash_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(dustbin, "13", true);
+  dustbin_front = dressed.front;
+  trash_label = dressed.counter;
   dustbin_phase::Config config;
   config.binArrival = d.at(kBinArrival);
   config.binExit = d.at(kBinParked);

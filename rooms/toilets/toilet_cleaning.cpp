@@ -12,6 +12,7 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -141,14 +142,9 @@ bool toilet_cleaning::init() {
   trash[6]->setScale(0.6f * d.u());
 
   bin = addSprite(this, "JX_bin.png", kBinParked, 2, 0.8f);
-  bin_front = Sprite::create("JX_binFront.png");
-  bin_front->setPosition(63, 134);
-  bin->addChild(bin_front, -1);
-  bin_label = Label::createWithTTF("10", "cars.ttf", 40);
-  bin_label->setColor(Color3B::BLACK);
-  const Size binSize = bin->getContentSize();
-  bin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  bin->addChild(bin_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(bin, "10", true);
+  bin_front = dressed.front;
+  bin_label = dressed.counter;
 
   for (int k = 1; k <= kTools; ++k) {
     tools[k] = addSprite(this, tool_file[k], kToolHome[k] + Vec2(1000, 0));
