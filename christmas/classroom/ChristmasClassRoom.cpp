@@ -11,6 +11,7 @@
 #include "common/Hand_Indication.h"
 #include "common/christmas_dustbin.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/rubbing.h"
@@ -201,11 +202,7 @@ bool ChristmasClassRoom::init() {
   tool_probe->setVisible(false);
   addChild(tool_probe, -55);
 
-  sparkle = ParticleSystem::create("toolComplete.plist");
-  sparkle->setScale(1.0f);
-  sparkle->setPosition(kParking);
-  sparkle->stopSystem();
-  addChild(sparkle, 0);
+  sparkle = add_step_sparkle(this, 0);
 
   dustbin->runAction(Spawn::create(EaseBackOut::create(MoveTo::create(0.2, d.at(kBinHome))),
                                    CallFunc::create([this] { ToolEntry(); })));
@@ -615,13 +612,7 @@ void ChristmasClassRoom::floorStainsDone() {
 }
 
 void ChristmasClassRoom::Particle1(Vec2 position, float delay, bool skip, int) {
-  if (skip) return;
-  sparkle->setPosition(position);
-  sparkle->stopSystem();
-  runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                               sparkle->resetSystem();
-                               play_effect("tool_particle.mp3");
-                             })));
+  if (!skip) burst_step_sparkle_after(this, sparkle, position, delay);
 }
 
 // --- popups -------------------------------------------------------------------------------------

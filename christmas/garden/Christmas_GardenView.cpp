@@ -11,6 +11,7 @@
 #include "common/Hand_Indication.h"
 #include "common/christmas_dustbin.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
@@ -161,11 +162,7 @@ bool Christmas_GardenView::init() {
     shadows[k]->setOpacity(0);
     panel_items[k] = add_sprite(this, numbered("Chrm_GV_PnrlThm%d.png", k), kItemHomes[k], Placement().atZ(1).scaled(0));
   }
-  sparkle = ParticleSystem::create("toolComplete.plist");
-  sparkle->setPosition(kParking);
-  sparkle->setScale(1.0f);
-  addChild(sparkle, 30);
-  sparkle->stopSystem();
+  sparkle = add_step_sparkle(this, 30);
 
   dustbin->runAction(Spawn::create(EaseBackOut::create(MoveTo::create(0.2f, d.at(kBinArrival))),
                                    CallFunc::create([this] { ToolEntry(); }), nullptr));
@@ -187,14 +184,7 @@ void Christmas_GardenView::ToolEntry() { play_effect("entry_Sound.ogg"); }
 void Christmas_GardenView::appriciation() { play_random_appriciation(); }
 
 void Christmas_GardenView::Particle1(Vec2 position, float delay, bool skip, int) {
-  if (skip) return;
-  sparkle->setPosition(position);
-  sparkle->stopSystem();
-  runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                               sparkle->resetSystem();
-                               play_effect("tool_particle.mp3");
-                             }),
-                             nullptr));
+  if (!skip) burst_step_sparkle_after(this, sparkle, position, delay);
 }
 
 void Christmas_GardenView::reportBack(void (Christmas_GardenView::*then)()) {
