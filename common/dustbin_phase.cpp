@@ -4,56 +4,12 @@
 #include <functional>
 
 #include "common/SoundAction.h"
-#include "common/design.h"
-#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/label.h"
 #include "qb/random.h"
 #include "qb/sprite.h"
 
 using namespace qb;
-
-dustbin_phase::Config dustbin_phase::christmasConfig() {
-  const Design d;
-  Config c;
-  c.dragOffset = Vec2(0, 60 * d.fy);
-  c.dropPoint = Vec2(73, 185);
-  c.binZ = 3;
-  c.landX = 45;
-  c.landXSpan = 71;
-  c.landY = 68;
-  c.landYSpan = 73;
-  c.landRises = true;
-  c.landRise = Vec2(73, 254);
-  c.landRiseTime = 0.2f;
-  c.landRiseZ = 1;
-  c.jumpTime = 0.2f;
-  c.spin = 720;
-  c.landScale = 0.5f;
-  c.labelPulseScale = 1.2f * d.fx;
-  c.labelPulseScaleY = 1.2f * d.fy;
-  c.labelPulseUp = 0.5f;
-  c.labelPulseBack = 0.1f;
-  c.labelRestScale = d.fx;
-  c.labelRestScaleY = d.fy;
-  c.missTime = 0.2f;
-  c.missZ = 1;
-  return c;
-}
-
-dustbin_phase::ChristmasBin dustbin_phase::addChristmasBin(Node* room, Vec2 at, const std::string& count) {
-  ChristmasBin b;
-  b.bin = add_sprite(room, "Chrm_CR_Dustbenn.png", at, Placement().atZ(2));
-  const Size size = b.bin->getContentSize();
-  b.front = Sprite::create("Chrm_CR_DustbennFront.png");
-  b.front->setPosition(size.width / 2, size.height / 2);
-  b.bin->addChild(b.front, 5);
-  b.counter = Label::createWithTTF(count, "cars.ttf", 40);
-  b.counter->setTextColor(Color4B::BLACK);
-  b.counter->setPosition(size.width / 2 - 30, size.height / 2 - 10);
-  b.bin->addChild(b.counter, 30);
-  return b;
-}
 
 void dustbin_phase::setUp(const Config& config, Sprite* bin, Label* counter) {
   config_ = config;

@@ -98,22 +98,6 @@ class dustbin_phase {
 
   enum class Drop { None, Binned, Missed };
 
-  // The Christmas rooms' bin: a piece held 60 above the finger (times the design factor) enters the
-  // bin at (73, 185) at z 3, rises in 0.2 s to (73, 254) at z 1 behind the front, then in 0.2 s
-  // lands on (45 + r1 mod 71, 68 + r2 mod 73) turning to 720 and shrinking to half; the counter
-  // pulses to 1.2 times the design factors in 0.5 s and back in 0.1 s; a miss flies home in 0.2 s
-  // to z 1. The room sets its own held z, miss call-back and the bin's moves.
-  static Config christmasConfig();
-  // That bin's pictures: "Chrm_CR_Dustbenn.png" added to `room` at design point `at` (design scales,
-  // z 2), its front "Chrm_CR_DustbennFront.png" in its middle (z 5) and its counter, `count` in
-  // "cars.ttf" 40 black, 30 left of and 10 below the middle (z 30).
-  struct ChristmasBin {
-    qb::Sprite* bin = nullptr;
-    qb::Sprite* front = nullptr;
-    qb::Label* counter = nullptr;
-  };
-  static ChristmasBin addChristmasBin(qb::Node* room, qb::Vec2 at, const std::string& count);
-
   // `bin` and `counter` are held by the room's tree; the phase keeps plain pointers to them.
   void setUp(const Config& config, qb::Sprite* bin, qb::Label* counter);
   // Adds the next piece (number pieces() + 1) lying at `home`; the room has already added the

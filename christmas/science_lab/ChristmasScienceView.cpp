@@ -10,9 +10,11 @@
 #include "christmas/science_lab/Christmas_BoardNumber.h"
 #include "christmas/science_lab/Christmas_DurbinStar.h"
 #include "common/Hand_Indication.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -210,11 +212,11 @@ bool ChristmasScienceView::init() {
   board = add_sprite(this, "Chrm_SV_Board.png", Vec2(571, 649), Placement().atZ(2));
   light = add_sprite(this, "Chrm_SV_LightOff.png", Vec2(548, 205), Placement().atZ(2));
 
-  const dustbin_phase::ChristmasBin bin = dustbin_phase::addChristmasBin(this, kBinStart, "8");
+  const christmas_dustbin::Bin bin = christmas_dustbin::add(this, kBinStart, "8");
   dustbin = bin.bin;
   bin_front = bin.front;
   bin_counter = bin.counter;
-  dustbin_phase::Config binConfig = dustbin_phase::christmasConfig();
+  dustbin_phase::Config binConfig = christmas_dustbin::rules();
   binConfig.heldZ = 30;
   binConfig.thrownOpacity = kThrownOpacity;
   binConfig.missHome = [this] { setIndication(); };
@@ -516,18 +518,6 @@ void ChristmasScienceView::dropStandPart(int part) {
 
 // --- the hint rule and the milestones ------------------------------------------------------------
 
-bool ChristmasScienceView::hintFirstDirt(Sprite* const* group, int size, int rotation) {
-  for (int n = 1; n <= size; ++n) {
-    if (group[n]->getOpacity() == 0) continue;
-    if (hand()) {
-      hand()->HideArrow();
-      hand()->ArrowHint(group[n]->getPosition(), rotation, 0, 0.5f, kEndless);
-    }
-    return true;
-  }
-  return false;
-}
-
 void ChristmasScienceView::setIndication(float) {
   Hand_Indication* h = hand();
   if (!h) return;
@@ -556,14 +546,17 @@ void ChristmasScienceView::setIndication(float) {
     h->OneWayMove(stand_parts[part]->getPosition(), stand_base->getPosition(), -30, 1.0f, 0.5f, kEndless);
     return;
   }
+  // The arrow points at the step's first dirt still showing.
+  const hint_hand::Arrow webArrow = hint_hand::Arrow().turned(120).scaled(0.5f).hidingFirst();
+  const hint_hand::Arrow stainArrow = hint_hand::Arrow().turned(30).scaled(0.5f).hidingFirst();
   if (!cobwebs_done) {
-    hintFirstDirt(webs, kWebs, 120);
+    hint_hand::arrow_at_first_showing(h, webs, kWebs, webArrow);
   } else if (!floor_done) {
-    hintFirstDirt(floor_stains, kFloorStains, 30);
+    hint_hand::arrow_at_first_showing(h, floor_stains, kFloorStains, stainArrow);
   } else if (!walls_done) {
-    hintFirstDirt(wall_dirt, kWallDirt, 30);
+    hint_hand::arrow_at_first_showing(h, wall_dirt, kWallDirt, stainArrow);
   } else if (!colour_done) {
-    hintFirstDirt(colour_stains, kColourStains, 30);
+    hint_hand::arrow_at_first_showing(h, colour_stains, kColourStains, stainArrow);
   }
 }
 

@@ -210,8 +210,6 @@ class ChristmasScienceView : public qb::Layer {
   void lensDone();
   // Decoration.
   void decorationTaps(qb::Touch* touch);
-  // Hint parts.
-  bool hintFirstDirt(qb::Sprite* const* group, int size, int rotation);
 
   // This room's own overlay and hint hand (the globals may name a newer room's by now).
   setting_panel* overlay_ = nullptr;

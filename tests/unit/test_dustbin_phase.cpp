@@ -1,8 +1,7 @@
 // The dustbin phase: the lowest-numbered piece whose box meets the probe is lifted, a drop on the
 // bin counts the piece and seats it in the bin, a miss flies home to z 1, every drop misses before
 // the bin arrives, the bin's timelines, and a room that refuses lifts while the bin moves; a lift by
-// the touch point, a binned piece that rises before it lands, a room told when a miss is home, and
-// the Christmas rooms' bin and preset.
+// the touch point, a binned piece that rises before it lands, and a room told when a miss is home.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -400,55 +399,3 @@ TEST_F(DustbinPhaseTest, ARoomCanHearWhenAPieceThatFlewHomeIsThere) {
 }
 
 }  // namespace
-
-// The Christmas rooms' bin: its pictures and counter in place, and a throw by its preset entering
-// at the mouth, rising behind the front and landing in its square, turned and halved, the counter
-// pulsing to 1.2; a miss flies home to z 1.
-TEST_F(DustbinPhaseTest, TheChristmasBinAndItsPreset) {
-  const dustbin_phase::ChristmasBin christmas = dustbin_phase::addChristmasBin(room, Vec2(512, 80), "2");
-  ASSERT_NE(christmas.bin, nullptr);
-  EXPECT_EQ(christmas.bin->getParent(), room);
-  EXPECT_EQ(christmas.bin->getLocalZOrder(), 2);
-  EXPECT_TRUE(near(christmas.bin->getPosition(), Vec2(512, 80)));
-  EXPECT_EQ(christmas.front->getParent(), christmas.bin);
-  EXPECT_EQ(christmas.front->getLocalZOrder(), 5);
-  EXPECT_TRUE(near(christmas.front->getPosition(), Vec2(32, 32)));  // the placeholder's middle
-  EXPECT_EQ(christmas.counter->getParent(), christmas.bin);
-  EXPECT_EQ(christmas.counter->getLocalZOrder(), 30);
-  EXPECT_TRUE(near(christmas.counter->getPosition(), Vec2(2, 22)));
-  EXPECT_EQ(christmas.counter->getString(), "2");
-
-  dustbin_phase::Config c = dustbin_phase::christmasConfig();
-  c.heldZ = 30;
-  dustbin_phase christmasPhase;
-  christmasPhase.setUp(c, christmas.bin, christmas.counter);
-  christmasPhase.addPiece(pieces[0], pieces[0]->getPosition());
-  christmasPhase.addPiece(pieces[1], pieces[1]->getPosition());
-  christmasPhase.lift(2);
-  EXPECT_EQ(pieces[1]->getLocalZOrder(), 30);
-  christmasPhase.drag(Vec2(400, 500));
-  EXPECT_TRUE(near(pieces[1]->getPosition(), Vec2(400, 560)));
-  ASSERT_EQ(christmasPhase.drop(), dustbin_phase::Drop::Missed);
-  advance(0.25);
-  EXPECT_TRUE(near(pieces[1]->getPosition(), Vec2(250, 300)));
-  EXPECT_EQ(pieces[1]->getLocalZOrder(), 1);
-
-  christmasPhase.lift(1);
-  christmasPhase.drag(Vec2(512, 20));
-  ASSERT_EQ(christmasPhase.drop(), dustbin_phase::Drop::Binned);
-  EXPECT_EQ(pieces[0]->getParent(), christmas.bin);
-  EXPECT_TRUE(near(pieces[0]->getPosition(), Vec2(73, 185)));
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 3);
-  EXPECT_EQ(pieces[0]->getOpacity(), dustbin_phase::kThrownOpacity);
-  EXPECT_EQ(christmas.counter->getString(), "1");
-  advance(0.21);
-  EXPECT_EQ(pieces[0]->getLocalZOrder(), 1);
-  EXPECT_NEAR(christmas.counter->getScaleX(), 1.1f, 0.1f) << "on its way to 1.2";
-  advance(0.5);
-  const Vec2 landed = christmasPhase.landing();
-  EXPECT_TRUE(landed.x >= 45 && landed.x <= 115 && landed.y >= 68 && landed.y <= 140);
-  EXPECT_TRUE(near(pieces[0]->getPosition(), landed));
-  EXPECT_NEAR(pieces[0]->getRotation(), 720, 0.01);
-  EXPECT_NEAR(pieces[0]->getScaleX(), 0.5f, 0.001f);
-  EXPECT_FLOAT_EQ(christmas.counter->getScaleX(), 1.0f);
-}
