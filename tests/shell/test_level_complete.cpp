@@ -221,7 +221,7 @@ TEST_P(ButtonTest, OpensTheRoomThroughAOneSecondFade) {
                                                         "canteen_cleaning", "art_craft_cleaning", "ground_cleaning",
                                                         "bus_cleanview", "ChristmasClassRoom", "ChristmasLibraryView",
                                                         "Christmas_BusCleanView", "Christmas_GardenView",
-                                                        "ground_garden_cleaning"};
+                                                        "ground_garden_cleaning", "ChristmasScienceView"};
   if (!kOpensWithSound.count(scene)) {
     EXPECT_TRUE(soundsPlayed().empty());
   }

@@ -1,6 +1,6 @@
 // The Christmas rooms' bin: its front and counter sit in the bin as each room's look asks, and its
-// rules take a dropped piece in at the mouth, lift it above the front and seat it turned and shrunk
-// on a spot inside the bin's box while the counter counts down.
+// rules send a miss home, take a dropped piece in at the mouth, lift it above the front and seat it
+// turned and shrunk on a spot inside the bin's box while the counter counts down and pulses.
 #include <cmath>
 #include <string>
 
@@ -65,6 +65,16 @@ TEST_F(ChristmasDustbinTest, TheRulesRiseAPieceAboveTheFrontAndSeatItInTheBinsBo
   for (Vec2 home : {Vec2(100, 600), Vec2(900, 600)}) phase.addPiece(add("litter.png", home), home);
 
   const Design d;
+  // A miss flies home in 0.2 s and lies at z 1 again.
+  phase.lift(2);
+  phase.drag(Vec2(700, 400));
+  ASSERT_EQ(phase.drop(), dustbin_phase::Drop::Missed);
+  advance(0.1);
+  EXPECT_FALSE(near(phase.piece(2)->getPosition(), Vec2(900, 600), 1)) << "still on its way home";
+  advance(0.15);
+  EXPECT_TRUE(near(phase.piece(2)->getPosition(), Vec2(900, 600)));
+  EXPECT_EQ(phase.piece(2)->getLocalZOrder(), 1);
+
   phase.lift(1);
   phase.drag(Vec2(100, 500));
   EXPECT_TRUE(near(phase.piece(1)->getPosition(), Vec2(100, 500 + 60 * d.fy))) << "held above the finger";
@@ -83,6 +93,8 @@ TEST_F(ChristmasDustbinTest, TheRulesRiseAPieceAboveTheFrontAndSeatItInTheBinsBo
   advance(0.2);
   EXPECT_TRUE(near(piece->getPosition(), Vec2(73, 254), 1)) << "up above the front";
   EXPECT_EQ(piece->getLocalZOrder(), 1) << "behind the front";
+  EXPECT_NEAR(bin.counter->getScaleX(), 1.08f * d.fx, 0.02f) << "two fifths of its 0.5 s pulse to 1.2";
+  EXPECT_NEAR(bin.counter->getScaleY(), 1.08f * d.fy, 0.02f);
   advance(0.4);
   const Vec2 spot = piece->getPosition();
   EXPECT_TRUE(near(spot, phase.landing()));

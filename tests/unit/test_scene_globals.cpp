@@ -23,6 +23,10 @@
 #include "christmas/library/Christmas_BookView.h"
 #include "christmas/library/Christmas_TableClean.h"
 #include "christmas/library/Chrm_LVPuzzleView.h"
+#include "christmas/science_lab/ChristmasScienceView.h"
+#include "christmas/science_lab/Christmas_BetteryView.h"
+#include "christmas/science_lab/Christmas_BoardNumber.h"
+#include "christmas/science_lab/Christmas_DurbinStar.h"
 #include "christmas/tree_making/TreeMakingSelection.h"
 #include "christmas/tree_making/Tree_Making.h"
 #include "christmas/tree_making/Tree_Making_2.h"
@@ -220,6 +224,14 @@ const Case kCases[] = {
      [] { return std::vector<Node*>{toilet_ladies_setting, toilet_ladies_hand}; }},
     {"toilet_paper_color", [] { return toilet_paper_color::createScene(); },
      [] { return std::vector<Node*>{setting_paper_color, hand_paper_color}; }},
+    {"ChristmasScienceView", [] { return ChristmasScienceView::createScene(); },
+     [] { return std::vector<Node*>{ChristmasScienceView_Setting, hnd_ScienceView[1], hnd_ScienceView[14]}; }},
+    {"Christmas_BoardNumber", [] { return Christmas_BoardNumber::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_BoardNmber, hnd_BoardView}; }},
+    {"Christmas_BetteryView", [] { return Christmas_BetteryView::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Bettry, hnd_BetteryView}; }},
+    {"Christmas_DurbinStar", [] { return Christmas_DurbinStar::createScene(); },
+     [] { return std::vector<Node*>{stn_Christ_Durbin, hnd_DurbinView}; }},
 
     {"Christmas_GardenView", [] { return Christmas_GardenView::createScene(); },
      [] { return std::vector<Node*>{Christmas_GardenView_Setting, hndGardenView}; }},
