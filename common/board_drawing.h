@@ -148,6 +148,7 @@ class Board {
   // The duster leaves and the chalks drop in (chalks_enter).
   void chalksEnter();
 
+  const Parts& parts() const { return parts_; }
   int count() const { return count_; }
   Tool tool() const { return tool_; }
   int chalk() const { return chalk_; }

@@ -64,6 +64,7 @@ class Chrm_BoardDrawing : public qb::Layer {
   void viewScale(float dt = 0);
 
   // --- read by tests -------------------------------------------------------------------------
+  const board_drawing::Board& tools() const { return board_tools_; }
   int cellCounter() const { return board_tools_.count(); }
   int pickedKind() const { return board_tools_.tool(); }  // kept after a release
   int pickedChalk() const { return board_tools_.chalk(); }

@@ -59,6 +59,7 @@ class classroom_board_drawing : public qb::Layer {
   void viewScale(float dt = 0);
 
   // --- read by tests -------------------------------------------------------------------------
+  const board_drawing::Board& tools() const { return board_tools_; }
   int eraseCount() const { return board_tools_.count(); }
   int toolMode() const { return board_tools_.tool(); }
   int chosenChalk() const { return board_tools_.chalk(); }
