@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/scene_helpers.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/node.h"
@@ -25,6 +26,31 @@ void Jelly_effect(Node* node, float delay, int times, float half) {
   auto* pass = Sequence::create(ScaleTo::create(half, sx + 0.1f, sy - 0.1f), ScaleTo::create(half, sx, sy), nullptr);
   node->runAction(Sequence::create(DelayTime::create(delay), Repeat::create(pass, repeatCount(times)),
                                    DelayTime::create(delay), nullptr));
+}
+
+ParticleSystem* add_step_sparkle(Node* parent, int z) {
+  ParticleSystem* sparkle = ParticleSystem::create("toolComplete.plist");
+  sparkle->setScale(1.0f);
+  sparkle->setPosition(Vec2(1e8f, 1e8f));
+  sparkle->stopSystem();
+  parent->addChild(sparkle, z);
+  return sparkle;
+}
+
+void burst_step_sparkle(ParticleSystem* sparkle, const Vec2& position) {
+  sparkle->setPosition(position);
+  sparkle->resetSystem();
+  play_effect("tool_particle.mp3");
+}
+
+void burst_step_sparkle_after(Node* runner, ParticleSystem* sparkle, const Vec2& position, float delay) {
+  sparkle->setPosition(position);
+  sparkle->stopSystem();
+  runner->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([sparkle] {
+                                       sparkle->resetSystem();
+                                       play_effect("tool_particle.mp3");
+                                     }),
+                                     nullptr));
 }
 
 void Scale_In_out(Node* node, float delay, int times) {

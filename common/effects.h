@@ -28,6 +28,15 @@ qb::ParticleSystem* Particle_Use(qb::Node* parent, const std::string& plist, flo
 qb::FiniteTimeAction* pop_scaling(float sx, float sy);
 void Pop_In(qb::Node* node, float sx, float sy);
 void Pop(qb::Node* node, float sx, float sy, std::function<void()> then = {});
+// The one step sparkle a scene keeps and bursts where a step is done: "toolComplete.plist", added
+// stopped to `parent` at z `z` and parked at (1e8, 1e8) until its first burst.
+qb::ParticleSystem* add_step_sparkle(qb::Node* parent, int z);
+// Bursts `sparkle` at `position` with "tool_particle.mp3" at once.
+void burst_step_sparkle(qb::ParticleSystem* sparkle, const qb::Vec2& position);
+// Moves `sparkle` to `position` stopped at once and bursts it there with "tool_particle.mp3" after
+// `delay`; the wait is an action of `runner` (the scene, which holds the sparkle as a child), so
+// stopping the scene's actions stops it.
+void burst_step_sparkle_after(qb::Node* runner, qb::ParticleSystem* sparkle, const qb::Vec2& position, float delay);
 // Waits `delay`, tints to grey (150, 150, 150) in 0.2 s, waits 0.1 s, tints back to white in 0.2 s.
 void Tint_Effect(qb::Node* node, float delay);
 // Waits `delay`, then `times` passes of [rotate to r + 10 in 1 s; rotate to r - 10 in 1 s], r being

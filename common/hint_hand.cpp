@@ -1,7 +1,9 @@
 #include "common/hint_hand.h"
 
+#include "common/Hand_Indication.h"
 #include "qb/actions.h"
 #include "qb/skeleton.h"
+#include "qb/sprite.h"
 
 using namespace qb;
 
@@ -9,6 +11,7 @@ namespace hint_hand {
 
 namespace {
 const Vec2 kParking(1e8f, 1e8f);
+constexpr int kEndless = -1;
 }
 
 void show_hint(SkeletonAnimation* hand, Vec2 point, const std::string& animation, float delay) {
@@ -36,6 +39,21 @@ void hide_hint(SkeletonAnimation* hand) {
   hand->stopAllActions();
   hand->setVisible(false);
   hand->clearTracks();
+}
+
+int first_showing(Sprite* const* pieces, int count) {
+  for (int n = 1; n <= count; ++n)
+    if (pieces[n]->getOpacity() > 0) return n;
+  return 0;
+}
+
+int arrow_at_first_showing(Hand_Indication* hand, Sprite* const* pieces, int count, const Arrow& arrow) {
+  const int n = first_showing(pieces, count);
+  if (n == 0 || !hand) return n;
+  if (arrow.hideFirst) hand->HideArrow();
+  const Vec2 point = arrow.points ? arrow.points[n] : pieces[n]->getPosition();
+  hand->ArrowHint(point + arrow.offset, arrow.rotation, 0, arrow.scale, kEndless);
+  return n;
 }
 
 }  // namespace hint_hand

@@ -1,6 +1,11 @@
 #include "common/wire_join.h"
 
+#include "common/Hand_Indication.h"
+#include "common/scene_helpers.h"
+#include "common/setting_panel.h"
+#include "qb/actions.h"
 #include "qb/audio.h"
+#include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/sprite.h"
 
@@ -80,6 +85,59 @@ bool allJoined(const Board& b) {
   for (int k = 1; valid(b, k); ++k)
     if (!b.parts[k] || b.parts[k]->getOpacity() != kJoined) return false;
   return b.count > 0;
+}
+
+Sprite* add_end(Node* parent, Vec2 home, int z) {
+  Sprite* end = Sprite::create("dummy_dot.png");
+  end->setPosition(home);
+  end->setScale(2);
+  end->setTag(0);
+  parent->addChild(end, z);
+  return end;
+}
+
+Sprite* add_probe(Node* parent) {
+  Sprite* probe = Sprite::create("dummy_dot.png");
+  parent->addChild(probe, -1);
+  return probe;
+}
+
+ParticleSystem* add_sparks(Node* parent) {
+  ParticleSystem* sparks = ParticleSystem::create("Wire_Particle.plist");
+  parent->addChild(sparks, 0);
+  sparks->stopSystem();
+  return sparks;
+}
+
+unsigned take(const Board& b, int k, const Vec2& point, Hand_Indication* hand, setting_panel* panel) {
+  if (hand) hand->HideHand();
+  play_effect("tap button.ogg");
+  if (panel) panel->Hide_Panal();
+  return grab(b, k, point);
+}
+
+bool reach(const Board& b, int& held, const Vec2& point, const char* joinedFormat, unsigned& soundId,
+           Hand_Indication* hand) {
+  const int k = held;
+  if (k <= 0 || !follow(b, k, point)) return false;
+  soundId = join(b, k, numbered(joinedFormat, k), soundId);
+  if (hand) hand->Particle(b.parts[k]->getPosition(), 0.1f, false);
+  held = 0;
+  return true;
+}
+
+void let_go(const Board& b, int& held, unsigned soundId, setting_panel* panel) {
+  if (panel) panel->Show_Panal();
+  release(b, soundId);
+  held = 0;
+}
+
+bool close_once_joined(Node* popup, const Board& b, bool& closing, float delay) {
+  if (closing || !allJoined(b)) return false;
+  closing = true;
+  popup->runAction(
+      Sequence::create(DelayTime::create(delay), CallFunc::create([] { Director::getInstance()->popScene(); }), nullptr));
+  return true;
 }
 
 }  // namespace wire_join

@@ -36,11 +36,12 @@ void FrameTimes::frame(float dt, const std::function<unsigned()>& sceneChanges) 
   const Clock::time_point t1 = Clock::now();
   if (draw_) f.drawCalls = draw_();
   f.drawMs = msSince(t1);
-  const PictureLoadTimes& now = pictureLoadTimes();
+  const PictureLoadTimes now = pictureLoadTimes();
   f.decodes = now.decodes - loads.decodes;
   f.uploads = now.uploads - loads.uploads;
   f.decodeMs = now.decodeMs - loads.decodeMs;
   f.uploadMs = now.uploadMs - loads.uploadMs;
+  f.decodeWaitMs = now.waitMs - loads.waitMs;
   f.sceneChange = sceneChanges && sceneChanges() != before;
   Scene* s = d->getRunningScene();
   f.scene = s ? s->className() : "(none)";
@@ -92,12 +93,12 @@ bool FrameTimes::write(const std::string& path) const {
     qb::log("cannot write the frame times to %s", path.c_str());
     return false;
   }
-  std::fprintf(out, "# frame\tscene\tupdate_ms\tdraw_ms\ttotal_ms\tscene_change\tdraw_calls\tdecodes\tdecode_ms\tuploads\tupload_ms\n");
+  std::fprintf(out, "# frame\tscene\tupdate_ms\tdraw_ms\ttotal_ms\tscene_change\tdraw_calls\tdecodes\tdecode_ms\tuploads\tupload_ms\tdecode_wait_ms\n");
   for (size_t i = 0; i < frames_.size(); ++i) {
     const Frame& f = frames_[i];
-    std::fprintf(out, "%zu\t%s\t%.3f\t%.3f\t%.3f\t%d\t%d\t%u\t%.3f\t%u\t%.3f\n", i + 1, f.scene.c_str(), f.updateMs,
-                 f.drawMs, f.totalMs(), f.sceneChange ? 1 : 0, f.drawCalls, f.decodes, f.decodeMs, f.uploads,
-                 f.uploadMs);
+    std::fprintf(out, "%zu\t%s\t%.3f\t%.3f\t%.3f\t%d\t%d\t%u\t%.3f\t%u\t%.3f\t%.3f\n", i + 1, f.scene.c_str(),
+                 f.updateMs, f.drawMs, f.totalMs(), f.sceneChange ? 1 : 0, f.drawCalls, f.decodes, f.decodeMs, f.uploads,
+                 f.uploadMs, f.decodeWaitMs);
   }
   std::fprintf(out, "# summary (budget %.1f ms)\n", kBudgetMs);
   for (const std::string& l : summary()) std::fprintf(out, "# %s\n", l.c_str());

@@ -4,7 +4,8 @@
 // counted apart from its scene, since it carries the new scene's set-up and first draw. write() puts
 // one row per frame and then a summary per scene (median, 95th percentile, max, frames over the
 // 16.7 ms budget of 60 frames a second) into a tab-separated file. Each row also says how much of
-// the frame went into decoding and uploading pictures.
+// the frame went into decoding (on any thread) and uploading pictures, and how long the main thread
+// waited for pictures still decoding.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,7 @@ class FrameTimes {
     double decodeMs = 0, uploadMs = 0;  // of the update and draw: pictures decoded and uploaded
     unsigned decodes = 0, uploads = 0;
     bool sceneChange = false;
+    double decodeWaitMs = 0;  // the main thread's wait for pictures still decoding (or its own decode of them)
     double totalMs() const { return updateMs + drawMs; }
   };
   struct Stats {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The long stress soak: 1,000,000 monkey events across all scenes (40,000 from each of the 25
-# scene classes, give or take the catalog's size), under ASan + UBSan + LeakSanitizer, in 8 shards.
+# The long stress soak: 1,000,000 monkey events across all scenes (shared evenly among the catalog's
+# scene classes, about 10,000 each), under ASan + UBSan + LeakSanitizer, in 8 shards.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a plain optimised build with warnings as errors, and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build. Fuzz corpora and scripted flows run as tests.
+# A third, small ThreadSanitizer build runs the engine's own tests (the picture decode pool and the
+# picture writer's thread).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
@@ -27,3 +29,8 @@ echo "== sanitizer build (ASan + UBSan)"
 # that fails here runs once more; a real fault (the seeds are fixed) fails both times.
 LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" "--repeat until-pass:2" -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCHMARKS=OFF
+echo "== thread sanitizer build (the engine and its tests)"
+# The driver draws on the calling thread here too: ThreadSanitizer cannot see its locks.
+LP_NUM_THREADS=0 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  run_suite "$root/build-tsan" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_SANITIZE_THREAD=ON -DQB_ENGINE_ONLY=ON \
+  -DQB_BENCHMARKS=OFF -DQB_WERROR=ON

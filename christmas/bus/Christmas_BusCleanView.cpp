@@ -8,6 +8,7 @@
 #include "christmas/bus/Chrm_BusTyreRepair.h"
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
@@ -142,15 +143,12 @@ bool Christmas_BusCleanView::init() {
   spray_anim->runAction(RepeatForever::create(
       Animate::create(Animation::create({"Chrm_BV_ColorAnim.png", "Chrm_BV_ColorAnim1.png"}, 0.2f))));
   repair_tool = add_sprite(this, "Chrm_BV_UseTool5.png", Vec2(1024 + 888, 210), Placement().ownScale());
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinOut, Placement().atZ(2));
-  const Size binSize = dustbin->getContentSize();
-  bin_front = Sprite::create("Chrm_CR_DustbennFront.png");
-  bin_front->setPosition(binSize.width / 2, binSize.height / 2);
-  dustbin->addChild(bin_front, 5);
-  bin_label = Label::createWithTTF("8", "cars.ttf", 40);
-  bin_label->setColor(Color3B::BLACK);
-  bin_label->setPosition(binSize.width / 2 - 30, binSize.height / 2 - 10);
-  dustbin->addChild(bin_label, 30);
+  christmas_dustbin::Look look;
+  look.tintedCounter = true;
+  const christmas_dustbin::Bin binParts = christmas_dustbin::add(this, kBinOut, "8", look);
+  dustbin = binParts.bin;
+  bin_front = binParts.front;
+  bin_label = binParts.counter;
   repair_skeleton = SkeletonAnimation::createWithJsonFile("Car Spa.json", "Car Spa.atlas", 1.0f);
   repair_skeleton->setPosition(kParking);
   repair_skeleton->setScale(d.fx, d.fy);
@@ -166,29 +164,14 @@ bool Christmas_BusCleanView::init() {
   // The tags carry the phases; they start at 0.
   for (Sprite* s : {dustbin, loose_part_1, loose_part_2, bonnet, repair_tool, headlamp, flat_tyre}) s->setTag(0);
 
-  // The litter goes into the bin at (73, 185), rises to (73, 254), drops behind the front and
-  // settles on a random spot, turned to 720 degrees at 0.3.
-  dustbin_phase::Config litterRules;
+  // The litter goes into the bin as in every Christmas room, but it is held 60 window points
+  // above the finger (at z 30) and settles lower in the bin, shrunk to 0.3.
+  dustbin_phase::Config litterRules = christmas_dustbin::rules();
   litterRules.dragOffset = Vec2(0, 60);
   litterRules.heldZ = 30;
-  litterRules.dropPoint = Vec2(73, 185);
-  litterRules.binZ = 3;
-  litterRules.landX = 45;
-  litterRules.landXSpan = 71;
   litterRules.landY = 60;
   litterRules.landYSpan = 81;
-  litterRules.landRises = true;
-  litterRules.landRise = Vec2(73, 254);
-  litterRules.landRiseZ = 1;
-  litterRules.spin = 720;
   litterRules.landScale = 0.3f;
-  litterRules.labelPulseScale = 1.2f * d.fx;
-  litterRules.labelPulseScaleY = 1.2f * d.fy;
-  litterRules.labelPulseUp = 0.5f;
-  litterRules.labelPulseBack = 0.1f;
-  litterRules.labelRestScale = d.fx;
-  litterRules.labelRestScaleY = d.fy;
-  litterRules.missZ = 1;
   bin.setUp(litterRules, dustbin, bin_label);
   setUpWash();
   for (int n = 1; n <= kLitter; ++n) bin.addPiece(litter[n], d.at(kLitterHomes[n]));

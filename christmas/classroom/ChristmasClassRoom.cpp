@@ -9,8 +9,11 @@
 #include "christmas/classroom/Christmas_BedroomCleanDecoreView.h"
 #include "christmas/classroom/Chrm_BoardDrawing.h"
 #include "common/Hand_Indication.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -173,41 +176,10 @@ bool ChristmasClassRoom::init() {
   marks[7]->setScale(0.6f);
 
   // The dustbin with its front and counter (inside the bin, scale 1).
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinStart, Placement().atZ(2));
-  const Size bin = dustbin->getContentSize();
-  Sprite* front = Sprite::create("Chrm_CR_DustbennFront.png");
-  front->setPosition(bin.width / 2, bin.height / 2);
-  dustbin->addChild(front, 5);
-  bin_counter = Label::createWithTTF("10", "cars.ttf", 40);
-  bin_counter->setTextColor(Color4B::BLACK);
-  bin_counter->setPosition(bin.width / 2 - 30, bin.height / 2 - 10);
-  dustbin->addChild(bin_counter, 30);
-
-  dustbin_phase::Config binConfig;
-  binConfig.dragOffset = Vec2(0, 60 * d.fy);
-  binConfig.heldZ = 10;
-  binConfig.dropPoint = Vec2(73, 185);
-  binConfig.binZ = 3;
-  binConfig.landX = 45;
-  binConfig.landXSpan = 71;
-  binConfig.landY = 68;
-  binConfig.landYSpan = 73;
-  binConfig.jumpTime = 0.2f;
-  binConfig.landScale = 0.5f;
-  binConfig.landRises = true;
-  binConfig.landRise = Vec2(73, 254);
-  binConfig.landRiseTime = 0.2f;
-  binConfig.landRiseZ = 1;
-  binConfig.spin = 720;
-  binConfig.labelPulseScale = 1.2f * d.fx;
-  binConfig.labelPulseScaleY = 1.2f * d.fy;
-  binConfig.labelPulseUp = 0.5f;
-  binConfig.labelPulseBack = 0.1f;
-  binConfig.labelRestScale = d.fx;
-  binConfig.labelRestScaleY = d.fy;
-  binConfig.missTime = 0.2f;
-  binConfig.missZ = 1;
-  dust.setUp(binConfig, dustbin, bin_counter);
+  const christmas_dustbin::Bin bin = christmas_dustbin::add(this, kBinStart, "10");
+  dustbin = bin.bin;
+  bin_counter = bin.counter;
+  dust.setUp(christmas_dustbin::rules(), dustbin, bin_counter);
 
   // The tools wait off screen.
   spray = add_sprite(this, "Chrm_CR_WaterDirt.png", kToolStart, Placement().atZ(10).windowPoint().scaled(d.fx, d.fy));
@@ -230,11 +202,7 @@ bool ChristmasClassRoom::init() {
   tool_probe->setVisible(false);
   addChild(tool_probe, -55);
 
-  sparkle = ParticleSystem::create("toolComplete.plist");
-  sparkle->setScale(1.0f);
-  sparkle->setPosition(kParking);
-  sparkle->stopSystem();
-  addChild(sparkle, 0);
+  sparkle = add_step_sparkle(this, 0);
 
   dustbin->runAction(Spawn::create(EaseBackOut::create(MoveTo::create(0.2, d.at(kBinHome))),
                                    CallFunc::create([this] { ToolEntry(); })));
@@ -276,12 +244,8 @@ void ChristmasClassRoom::arrowAtFirst(const Group& group) {
   Hand_Indication* hand = hndClassRoom[1];
   if (!hand) return;
   hand->HideArrow();
-  for (int n = 1; n <= group.count; ++n) {
-    if (group.pieces[n]->getOpacity() > 0) {
-      hand->ArrowHint(group.pieces[n]->getPosition(), group.rotation, 0, 0.5f, kEndless);
-      return;
-    }
-  }
+  hint_hand::arrow_at_first_showing(hand, group.pieces, group.count,
+                                    hint_hand::Arrow().turned(group.rotation).scaled(0.5f));
 }
 
 // --- touches ----------------------------------------------------------------------------------
@@ -648,13 +612,7 @@ void ChristmasClassRoom::floorStainsDone() {
 }
 
 void ChristmasClassRoom::Particle1(Vec2 position, float delay, bool skip, int) {
-  if (skip) return;
-  sparkle->setPosition(position);
-  sparkle->stopSystem();
-  runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                               sparkle->resetSystem();
-                               play_effect("tool_particle.mp3");
-                             })));
+  if (!skip) burst_step_sparkle_after(this, sparkle, position, delay);
 }
 
 // --- popups -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/BridgeClass.h"
 #include "common/Hand_Indication.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -85,11 +86,7 @@ bool ChristmasKabot::init() {
   probe_ = add_sprite(this, "CloseNormal.png", Vec2(), Placement().atZ(-55));
   probe_->setPosition(kParking);
   probe_->setVisible(false);
-  sparkle_ = ParticleSystem::create("toolComplete.plist");
-  sparkle_->setScale(1.0f);
-  sparkle_->setPosition(kParking);
-  sparkle_->stopSystem();
-  addChild(sparkle_, 0);
+  sparkle_ = add_step_sparkle(this, 0);
   for (int k : kEmptyAtStart) places_[k]->setOpacity(0);
 
   scheduleOnce(&ChristmasKabot::Generate_Items, 1.0f);
@@ -160,9 +157,7 @@ void ChristmasKabot::onTouchesMoved(Touch* touch, Event*) {
     gap->stopAllActions();
     gap->runAction(JumpBy::create(0.3, Vec2(), 30, 1));
     item_->setScale(0);
-    sparkle_->setPosition(gap->getPosition());
-    sparkle_->resetSystem();
-    play_effect("tool_particle.mp3");
+    burst_step_sparkle(sparkle_, gap->getPosition());
     scheduleOnce(&ChristmasKabot::Generate_Items, 1.0f);
     break;
   }

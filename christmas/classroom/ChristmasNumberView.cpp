@@ -3,6 +3,7 @@
 #include "app/BridgeClass.h"
 #include "common/Hand_Indication.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -64,11 +65,7 @@ bool ChristmasNumberView::init() {
   probe_ = add_sprite(this, "CloseNormal.png", Vec2(), Placement().atZ(-55));
   probe_->setPosition(kParking);
   probe_->setVisible(false);
-  sparkle_ = ParticleSystem::create("toolComplete.plist");
-  sparkle_->setScale(1.0f);
-  sparkle_->setPosition(kParking);
-  sparkle_->stopSystem();
-  addChild(sparkle_, 0);
+  sparkle_ = add_step_sparkle(this, 0);
 
   if (ChristmasNumberView_hand)
     ChristmasNumberView_hand->OneWayMove(d.at(kPanel[1]), d.at(kOutlines[1]), 0, 1.0f, 0.5f, kEndless);
@@ -127,9 +124,7 @@ void ChristmasNumberView::place(int n) {
   p->setLocalZOrder(0);
   p->setPosition(outlines_[n]->getPosition());
   p->setTag(kPlacedTag);
-  sparkle_->setPosition(outlines_[n]->getPosition());
-  sparkle_->resetSystem();
-  play_effect("tool_particle.mp3");
+  burst_step_sparkle(sparkle_, outlines_[n]->getPosition());
   p->runAction(Sequence::create(ScaleTo::create(0.3, 1.1f), ScaleTo::create(0.3, 1.0f)));
   if (++praise_counter == 3) {
     praise_counter = 0;

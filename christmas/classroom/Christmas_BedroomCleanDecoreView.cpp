@@ -2,6 +2,7 @@
 
 #include "app/BridgeClass.h"
 #include "app/Promova.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
@@ -24,7 +25,6 @@ const Vec2 kBenchObjects[7] = {{}, {256, 320}, {442, 336}, {503, 408}, {593, 262
 const Vec2 kToyPlaces[Stage::kToys + 1] = {{},         {434, 416}, {262, 565}, {283, 480}, {219, 485},
                                             {313, 564}, {219, 570}, {343, 484}, {369, 564}};
 const Vec2 kDecorations[Stage::kCategories + 1] = {{}, {985, 605}, {523, 756}, {532, 712}, {776, 461}};
-const Vec2 kParking(1e8f, 1e8f);
 
 }  // namespace
 
@@ -96,11 +96,7 @@ bool Christmas_BedroomCleanDecoreView::init() {
   panel.firstChoice = 1;
   panel_.setUp(panel, this, back_wall_);
 
-  sparkle_ = ParticleSystem::create("toolComplete.plist");
-  sparkle_->setScale(1.0f);
-  sparkle_->setPosition(kParking);
-  sparkle_->stopSystem();
-  addChild(sparkle_, 0);
+  sparkle_ = add_step_sparkle(this, 0);
 
   Main_panel_entry(0);
 
@@ -129,9 +125,7 @@ bool Christmas_BedroomCleanDecoreView::onTouchesBegan(Touch* touch, Event*) {
     if (Sprite* picture = decoration(k)) {
       picture->setTexture(numbered("Christmas_CR_UseItem%d_%d.png", k, option));
       appriciation();
-      sparkle_->setPosition(picture->getPosition());
-      sparkle_->resetSystem();
-      play_effect("tool_particle.mp3");
+      burst_step_sparkle(sparkle_, picture->getPosition());
     }
     Level_complete();
   }

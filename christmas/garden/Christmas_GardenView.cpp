@@ -9,7 +9,9 @@
 #include "christmas/garden/Christmas_SnowManDecoreView.h"
 #include "christmas/garden/Christmas_TreePopupView.h"
 #include "common/Hand_Indication.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/praise.h"
 #include "common/scene_frame.h"
@@ -128,40 +130,16 @@ bool Christmas_GardenView::init() {
     dust[k]->setOpacity(kLying);
   }
 
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinStart, Placement().atZ(2));
-  const Size binSize = dustbin->getContentSize();
-  bin_front = add_sprite(dustbin, "Chrm_CR_DustbennFront.png", Vec2(binSize.width / 2, binSize.height / 2),
-                         Placement().windowPoint().atZ(4));
-  bin_counter = Label::createWithTTF("27", "cars.ttf", 40);
-  bin_counter->setColor(Color3B::BLACK);
-  bin_counter->setPosition(binSize.width / 2 - 30, binSize.height / 2 - 10);
-  dustbin->addChild(bin_counter, 30);
-  dustbin_phase::Config bin;
-  bin.dragOffset = Vec2(0, 60 * d.fy);
-  bin.heldZ = 10;
-  bin.dropPoint = Vec2(73, 185);
-  bin.binZ = 3;
-  bin.landX = 45;
-  bin.landXSpan = 71;
-  bin.landY = 68;
-  bin.landYSpan = 73;
-  bin.landRises = true;
-  bin.landRise = Vec2(73, 254);
-  bin.landRiseTime = 0.2f;
-  bin.landRiseZ = 1;
-  bin.jumpTime = 0.2f;
-  bin.spin = 720;
-  bin.landScale = 0.5f;
-  bin.labelPulseScale = 1.2f * d.fx;
-  bin.labelPulseScaleY = 1.2f * d.fy;
-  bin.labelPulseUp = 0.5f;
-  bin.labelPulseBack = 0.1f;
-  bin.labelRestScale = d.fx;
-  bin.labelRestScaleY = d.fy;
-  bin.missTime = 0.2f;
-  bin.missZ = 1;
-  bin.missHome = [this] { setIndication(); };
-  litter.setUp(bin, dustbin, bin_counter);
+  christmas_dustbin::Look look;
+  look.frontZ = 4;
+  look.tintedCounter = true;
+  const christmas_dustbin::Bin bin = christmas_dustbin::add(this, kBinStart, "27", look);
+  dustbin = bin.bin;
+  bin_front = bin.front;
+  bin_counter = bin.counter;
+  dustbin_phase::Config rules = christmas_dustbin::rules();
+  rules.missHome = [this] { setIndication(); };
+  litter.setUp(rules, dustbin, bin_counter);
   for (int k = 1; k <= kDust; ++k) litter.addPiece(dust[k], object_homes[k]);
 
   water_jug = add_sprite(this, "Chrm_GV_WaterJug.png", kJugStart, Placement().atZ(2));
@@ -184,11 +162,7 @@ bool Christmas_GardenView::init() {
     shadows[k]->setOpacity(0);
     panel_items[k] = add_sprite(this, numbered("Chrm_GV_PnrlThm%d.png", k), kItemHomes[k], Placement().atZ(1).scaled(0));
   }
-  sparkle = ParticleSystem::create("toolComplete.plist");
-  sparkle->setPosition(kParking);
-  sparkle->setScale(1.0f);
-  addChild(sparkle, 30);
-  sparkle->stopSystem();
+  sparkle = add_step_sparkle(this, 30);
 
   dustbin->runAction(Spawn::create(EaseBackOut::create(MoveTo::create(0.2f, d.at(kBinArrival))),
                                    CallFunc::create([this] { ToolEntry(); }), nullptr));
@@ -210,14 +184,7 @@ void Christmas_GardenView::ToolEntry() { play_effect("entry_Sound.ogg"); }
 void Christmas_GardenView::appriciation() { play_random_appriciation(); }
 
 void Christmas_GardenView::Particle1(Vec2 position, float delay, bool skip, int) {
-  if (skip) return;
-  sparkle->setPosition(position);
-  sparkle->stopSystem();
-  runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                               sparkle->resetSystem();
-                               play_effect("tool_particle.mp3");
-                             }),
-                             nullptr));
+  if (!skip) burst_step_sparkle_after(this, sparkle, position, delay);
 }
 
 void Christmas_GardenView::reportBack(void (Christmas_GardenView::*then)()) {

@@ -9,9 +9,11 @@
 #include "christmas/library/Christmas_TableClean.h"
 #include "christmas/library/Chrm_LVPuzzleView.h"
 #include "common/Hand_Indication.h"
+#include "common/christmas_dustbin.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -146,15 +148,10 @@ bool ChristmasLibraryView::init() {
   for (int i = 1; i <= kDust; ++i)
     dust[i] = add_sprite(this, numbered("Chrm_LV_DustObj%d.png", i), kDustHomes[i], Placement().atZ(1).ownScale());
 
-  dustbin = add_sprite(this, "Chrm_CR_Dustbenn.png", kBinOut, Placement().atZ(2));
-  const Size bin = dustbin->getContentSize();
-  bin_front = Sprite::create("Chrm_CR_DustbennFront.png");
-  bin_front->setPosition(bin.width / 2, bin.height / 2);
-  dustbin->addChild(bin_front, 5);
-  bin_counter = Label::createWithTTF("14", "cars.ttf", 40);
-  bin_counter->setTextColor(Color4B::BLACK);
-  bin_counter->setPosition(bin.width / 2 - 30, bin.height / 2 - 10);
-  dustbin->addChild(bin_counter, 30);
+  const christmas_dustbin::Bin bin = christmas_dustbin::add(this, kBinOut, "14");
+  dustbin = bin.bin;
+  bin_front = bin.front;
+  bin_counter = bin.counter;
 
   for (int i = 1; i <= kItems; ++i) {
     item[i] = add_sprite(this, numbered("Chrm_LV_ResetItem%d.png", i), kItemStarts[i], Placement().atZ(1).ownScale());
@@ -713,20 +710,14 @@ void ChristmasLibraryView::setIndication(float) {
     }
     return;
   }
-  auto arrowAtFirst = [h](Sprite* const pieces[], int n, int rotation) {
-    for (int i = 1; i <= n; ++i) {
-      if (pieces[i]->getOpacity() == 0) continue;
-      h->HideArrow();
-      h->ArrowHint(pieces[i]->getPosition(), rotation, 0, 0.5f, kEndless);
-      return;
-    }
-  };
+  // The arrow fades in anew at the next piece; with none left it stays as it was.
+  const hint_hand::Arrow arrow = hint_hand::Arrow().scaled(0.5f).hidingFirst();
   if (!webs_done) {
-    arrowAtFirst(cobweb, kWebs, 120);
+    hint_hand::arrow_at_first_showing(h, cobweb, kWebs, hint_hand::Arrow(arrow).turned(120));
   } else if (!spray_done) {
-    arrowAtFirst(spray_stain, kSprays, 30);
+    hint_hand::arrow_at_first_showing(h, spray_stain, kSprays, hint_hand::Arrow(arrow).turned(30));
   } else if (!floor_done) {
-    arrowAtFirst(floor_stain, kFloors, 30);
+    hint_hand::arrow_at_first_showing(h, floor_stain, kFloors, hint_hand::Arrow(arrow).turned(30));
   }
 }
 

@@ -8,7 +8,13 @@ builds run interleaved (room by room, repeat by repeat), or with --side-by-side 
 comparison sees the same machine load; the load is printed beside the figures.
 
     engine/benchmark/room_frames.py --build build [--build ../base/build] [--repeat 3] [--threads 8]
-                                    [--side-by-side]
+                                    [--side-by-side] [--rooms classroom,ground] [--large ROOM] [--large-only]
+
+--large ROOM adds a run of that room's entry alone with larger pictures: each of its stand-ins written
+again at twice its width and height (four times the pixels), its colours stirred with noise so that
+the files inflate like real art rather than flat colour, its alpha kept. The play-through is played up
+to the room's first scene and a second after it; the table gives the entry frame and the frames of
+that second, per build.
 """
 import argparse
 import concurrent.futures
@@ -17,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import zlib
 
 BUDGET_MS = 1000.0 / 60.0
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -30,6 +37,109 @@ def rooms(tests_dir):
         if os.path.isfile(script) and os.path.isdir(fixtures):
             found.append((area, script, fixtures))
     return found
+
+
+def read_png(path):
+    """Width, height and RGBA8 rows of a stand-in PNG (8-bit RGBA, unfiltered rows, as stand_in_png writes)."""
+    data = open(path, "rb").read()
+    pos, idat, size = 8, b"", None
+    while pos + 8 <= len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            size = (int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big"), body[8], body[9])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    w, h, depth, colour = size
+    raw = zlib.decompress(idat)
+    stride = w * 4 + 1
+    if depth != 8 or colour != 6 or any(raw[y * stride] != 0 for y in range(h)):
+        return None
+    return w, h, [raw[y * stride + 1:(y + 1) * stride] for y in range(h)]
+
+
+def write_png(path, w, h, rows):
+    def chunk(kind, body):
+        return len(body).to_bytes(4, "big") + kind + body + (zlib.crc32(kind + body) & 0xFFFFFFFF).to_bytes(4, "big")
+    header = w.to_bytes(4, "big") + h.to_bytes(4, "big") + bytes([8, 6, 0, 0, 0])
+    raw = b"".join(b"\0" + r for r in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def large_fixtures(fixtures, out):
+    """The room's stand-ins at twice their sides, with noise in the low five bits of each colour."""
+    os.makedirs(out, exist_ok=True)
+    noise_mask = bytes(v & 0x1F for v in range(256))
+    for name in sorted(os.listdir(fixtures)):
+        src = os.path.join(fixtures, name)
+        png = read_png(src) if name.endswith(".png") else None
+        if png is None:
+            if os.path.isfile(src):
+                with open(src, "rb") as a, open(os.path.join(out, name), "wb") as b:
+                    b.write(a.read())
+            continue
+        w, h, rows = png
+        big = []
+        for r in rows:
+            wide = b"".join(r[x * 4:x * 4 + 4] * 2 for x in range(w))
+            for _ in range(2):
+                noise = bytearray(os.urandom(len(wide)).translate(noise_mask))
+                noise[3::4] = bytes(len(noise[3::4]))  # alpha as it was
+                big.append((int.from_bytes(wide, "big") ^ int.from_bytes(noise, "big")).to_bytes(len(wide), "big"))
+        write_png(os.path.join(out, name), w * 2, h * 2, big)
+
+
+def entry_script(script, out):
+    """The play-through up to the room's first scene (its first `expect scene` past the school map), and
+    a second more."""
+    shell = {"main_screen", "LevelSelection", "level_Screen"}
+    lines = []
+    for line in open(script):
+        lines.append(line)
+        words = line.split()
+        if len(words) == 3 and words[:2] == ["expect", "scene"] and words[2] not in shell:
+            lines.append("wait 1\n")
+            break
+    with open(out, "w") as f:
+        f.writelines(lines)
+    return words[2]
+
+
+def large_table(args, room, script, fixtures, work):
+    pictures = os.path.join(work, "large_" + room)
+    large_fixtures(fixtures, pictures)
+    entry = os.path.join(work, "entry.qbs")
+    scene = entry_script(script, entry)
+    results = {b: ([], []) for b in args.build}
+    for _ in range(args.warmup):
+        for i, build in enumerate(args.build):
+            run_once(build, entry, pictures, args.threads, os.path.join(work, "large", str(i)))
+    for _ in range(args.repeat):
+        before = load()
+        got = [run_once(b, entry, pictures, args.threads, os.path.join(work, "large", str(i)))
+               for i, b in enumerate(args.build)]
+        after = load()
+        for build, frames in zip(args.build, got):
+            results[build][0].append(frames)
+            results[build][1].extend([before, after])
+    print(f"\n{room} entry ({scene}) with its pictures at twice their sides, noisy ({args.repeat} runs each)")
+    print(f"  {'build':<28} {'entry':>8} {'update':>8} {'draw':>8} {'next 60 max':>12} {'next >16.7':>11} {'load':>10}")
+    for build in args.build:
+        runs, loads = results[build]
+        entries, after_max, after_over = [], [], []
+        for frames in runs:
+            k = next(i for i, f in enumerate(frames) if f[4] and f[0] == scene)
+            entries.append(frames[k])
+            rest = [f[3] for f in frames[k + 1:k + 61]]
+            after_max.append(max(rest) if rest else 0.0)
+            after_over.append(sum(1 for v in rest if v > BUDGET_MS))
+        med = lambda v: statistics.median(v)
+        print(f"  {build:<28} {med([e[3] for e in entries]):>8.2f} {med([e[1] for e in entries]):>8.2f}"
+              f" {med([e[2] for e in entries]):>8.2f} {med(after_max):>12.2f} {med(after_over):>11.1f}"
+              f" {min(l[0] for l in loads):>4.1f}..{max(l[0] for l in loads):<4.1f}")
 
 
 def load():
@@ -114,8 +224,21 @@ def main():
     ap.add_argument("--tests", default=os.path.join(ROOT, "tests"))
     ap.add_argument("--side-by-side", action="store_true",
                     help="run the builds of one room at the same time (a load that changes by the minute hits both)")
+    ap.add_argument("--rooms", default="", help="comma-separated rooms to play (default: every room)")
+    ap.add_argument("--large", default="", help="also time this room's entry with larger, noisy pictures")
+    ap.add_argument("--large-only", action="store_true", help="only the --large run")
     args = ap.parse_args()
     found = rooms(args.tests)
+    if args.rooms:
+        found = [r for r in found if r[0] in args.rooms.split(",")]
+    if args.large:
+        big = [r for r in rooms(args.tests) if r[0] == args.large]
+        if not big:
+            sys.exit("no play-through with stand-in pictures for " + args.large)
+        if args.large_only:
+            with tempfile.TemporaryDirectory() as work:
+                large_table(args, *big[0], work)
+            return
     if not found:
         sys.exit("no room play-through with stand-in pictures under " + args.tests)
     print(f"LP_NUM_THREADS={args.threads}, {'side by side' if args.side_by_side else 'interleaved'}, "
@@ -152,6 +275,9 @@ def main():
             whole, steady = table(build, room, runs, loads)
             medians.append((build, whole["median"], steady["max"]))
         summary.append((room, medians))
+    if args.large:
+        with tempfile.TemporaryDirectory() as work:
+            large_table(args, *big[0], work)
     print(f"\nload at end {load()[0]:.1f} (1 min) {load()[1]:.1f} (5 min)")
     if len(args.build) > 1:
         print("\nroom medians (every frame), first build as the reference:")

@@ -1,5 +1,7 @@
 // Fuzzes PNG bytes -> Image -> texture: libpng decoding with our transforms and size bound, the
-// premultiply pass, texture creation (no renderer, so nothing is uploaded) and re-encoding.
+// premultiply pass, texture creation (no renderer, so nothing is uploaded) and re-encoding. The
+// header check the texture cache makes before a decode must pass every picture that decodes, with
+// its size (else a good picture would be refused, or sized wrong until its pixels came).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
 
+  int headerW = 0, headerH = 0;
+  const bool header = qb::Image::readPngSize(data, size, headerW, headerH);
   qb::Image img;
   if (!img.initWithPngData(data, size)) {
     if (img.width() != 0 || img.height() != 0 || !img.pixels().empty()) std::abort();
@@ -27,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       img.pixels().size() != size_t(img.width()) * size_t(img.height()) * 4) {
     std::abort();
   }
+  if (!header || headerW != img.width() || headerH != img.height()) std::abort();
   img.premultiply();
   qb::Texture2D* tex = qb::Texture2D::createWithImage(img, "fuzz");
   if (!tex || tex->getPixelsWide() != img.width() || tex->getPixelsHigh() != img.height()) std::abort();

@@ -77,8 +77,9 @@ void Director::reset() {
   d->dispatcher_.setEnabled(true);
   AutoreleasePool::instance().drain();
   AudioEngine::getInstance()->reset();
-  // Cached textures go too; a node still holding one keeps it alive.
+  // Cached textures go too; a node still holding one keeps it alive. No decode is left running.
   TextureCache::getInstance()->removeAllTextures();
+  TextureCache::getInstance()->finishAllDecodes();
   ParticleSystem::forgetParsedFiles();
   d->services_.clear();
   d->sceneObserver_ = nullptr;
@@ -94,6 +95,7 @@ void Director::reset() {
 
 void Director::setRenderer(std::unique_ptr<Renderer> r) {
   PictureSaves::readBackAll();  // saved pictures still to be read come from the renderer that drew them
+  TextureCache::getInstance()->finishAllDecodes();  // and pictures still decoding go to the one they were asked under
   renderer_ = std::move(r);
 }
 
@@ -265,6 +267,7 @@ void Director::mainLoop(float dt) {
   }
   for (auto& fn : queued) fn();
   PictureSaves::readBackOne();  // one picture saved in an earlier frame
+  TextureCache::getInstance()->collectDecoded();  // pictures decoded since the last frame
   processInput();
   if (!paused_) {
     totalTime_ += dt;

@@ -98,10 +98,18 @@ bool FileUtils::readFile(const std::string& pathOrName, std::vector<uint8_t>& ou
   std::string p = fullPathForFilename(pathOrName);
   if (p.empty()) return false;
   PictureSaves::await(p);
-  std::ifstream in(p, std::ios::binary);
+  // Read whole in one go (a character at a time cost milliseconds for a large picture).
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(size_t(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+    out.clear();
+    return false;
+  }
+  return true;
 }
 
 bool FileUtils::readText(const std::string& pathOrName, std::string& out) const {

@@ -43,7 +43,10 @@ void Label::setString(const std::string& text) {
 void Label::setTextColor(const Color4B& c) {
   if (c == style_.color) return;
   style_.color = c;
-  rebuild();
+  // The same glyphs in another colour: painted again from their coverage, uploaded when next drawn.
+  paintText(coverage_, style_, picture_);
+  texture_.reset();
+  textureDue_ = picture_.width() > 0 && picture_.height() > 0;
 }
 
 void Label::enableOutline(const Color4B& color, int width) {
@@ -75,9 +78,11 @@ void Label::setTTFFont(const std::string& fontFile, float fontSize) {
 void Label::rebuild() {
   style_.maxLineWidth = dims_.width;
   style_.hAlign = hAlign_;
-  Image img;
-  rasterizeText(text_, font_, size_, style_, img);
-  texture_.reset(img.width() > 0 && img.height() > 0 ? Texture2D::createWithImage(img, "label:" + text_) : nullptr);
+  Image& img = picture_;
+  rasterizeText(text_, font_, size_, style_, img, &coverage_);
+  // Made when first drawn (or asked for): a setter straight after creation costs no upload.
+  texture_.reset();
+  textureDue_ = img.width() > 0 && img.height() > 0;
 
   // The outline grows the picture on every side; with fixed dimensions the text area (the picture
   // less the outline) is what is placed in the box.
@@ -101,8 +106,17 @@ void Label::rebuild() {
   setContentSize(content);
 }
 
+Texture2D* Label::getTexture() const {
+  if (textureDue_) {
+    textureDue_ = false;
+    texture_.reset(Texture2D::createWithImage(picture_, "label:" + text_));
+    picture_ = Image();
+  }
+  return texture_.get();
+}
+
 void Label::draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) {
-  if (!texture_ || opacity == 0) return;
+  if (opacity == 0 || !getTexture()) return;
   // v = 0 is the picture's top row, which belongs at the quad's top edge.
   widget::drawQuad(r, texture_.get(), transform, quad_, 0, 1, 1, 0, widget::premultiplied(color, opacity), blend_);
 }

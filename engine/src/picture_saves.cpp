@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include <pthread.h>
+
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
@@ -194,6 +196,7 @@ class Worker {
       if (thread_.joinable()) thread_.join();  // the last writer, already done with its queue
       running_ = true;
       thread_ = std::thread([this] { run(); });
+      pthread_setname_np(thread_.native_handle(), "qb-writer");  // how tests and profiles tell it
     }
     cv_.notify_all();
   }

@@ -263,8 +263,9 @@ float textLineHeight(const std::string& fontFile, float size) {
 }
 
 bool rasterizeText(const std::string& utf8, const std::string& fontFile, float size, const TextStyle& style,
-                   Image& out) {
+                   Image& out, TextCoverage* keep) {
   out.initWithRgba(0, 0, {}, true);
+  if (keep) *keep = TextCoverage();
   FontLibrary& lib = FontLibrary::instance();
   std::lock_guard<std::mutex> lock(lib.mutex());
   FT_Face face = lib.face(fontFile);
@@ -311,7 +312,25 @@ bool rasterizeText(const std::string& utf8, const std::string& fontFile, float s
   }
   if (stroker) FT_Stroker_Done(stroker);
 
+  TextCoverage cov;
+  cov.w = w;
+  cov.h = h;
+  cov.fill = std::move(fill);
+  cov.border = std::move(border);
+  paintText(cov, style, out);
+  if (keep) *keep = std::move(cov);
+  return true;
+}
+
+void paintText(const TextCoverage& cov, const TextStyle& style, Image& out) {
   // Fill over outline, premultiplied.
+  const std::vector<uint8_t>& fill = cov.fill;
+  const std::vector<uint8_t>& border = cov.border;
+  if (cov.w <= 0 || cov.h <= 0 || fill.size() != size_t(cov.w) * size_t(cov.h) ||
+      (!border.empty() && border.size() != fill.size())) {
+    out.initWithRgba(0, 0, {}, true);
+    return;
+  }
   std::vector<uint8_t> rgba(fill.size() * 4);
   const Color4B fc = style.color, oc = style.outlineColor;
   for (size_t i = 0; i < fill.size(); ++i) {
@@ -323,8 +342,7 @@ bool rasterizeText(const std::string& utf8, const std::string& fontFile, float s
     rgba[i * 4 + 2] = uint8_t(std::lround(float(fc.b) * af + float(oc.b) * ao));
     rgba[i * 4 + 3] = uint8_t(std::lround(255.0f * a));
   }
-  out.initWithRgba(w, h, std::move(rgba), true);
-  return true;
+  out.initWithRgba(cov.w, cov.h, std::move(rgba), true);
 }
 
 }  // namespace qb

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <csetjmp>
 #include <cstring>
+#include <mutex>
 
+#include "picture_decodes.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
@@ -62,13 +64,11 @@ struct DecodeOut {
 constexpr size_t kMaxInflation = 1032;
 constexpr size_t kInflationSlack = 64 * 1024;
 
-// Reads the header, sets the transforms that turn any PNG into RGBA8 and reads the rows. The picture
-// grows with the rows read, so a header that promises more than the data holds costs nothing.
-// Returns false on any libpng error (reported through longjmp).
-bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* cursor, DecodeOut* out) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// Reads the header and checks it: a size within `maxSide`, and rows the data left can hold. Raises
+// a libpng error (longjmp) otherwise. Returns the size of the filtered rows as stored.
+size_t readHeader(png_structp png, png_infop info, int maxSide, const ReadCursor* cursor, png_uint_32& w,
+                  png_uint_32& h) {
   png_read_info(png, info);
-  png_uint_32 w = 0, h = 0;
   int depth = 0, colorType = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
   if (w == 0 || h == 0 || w > png_uint_32(maxSide) || h > png_uint_32(maxSide)) {
@@ -79,6 +79,27 @@ bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* 
   // The filtered rows as stored (a filter byte each), before any expansion.
   const size_t stored = (size_t(png_get_rowbytes(png, info)) + 1) * h;
   if (stored / kMaxInflation > cursor->size - cursor->pos + kInflationSlack) png_error(png, "image data missing");
+  return stored;
+}
+
+// The header alone (see readHeader). Returns false on any libpng error.
+bool sizeOnly(png_structp png, png_infop info, int maxSide, const ReadCursor* cursor, DecodeOut* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_uint_32 w = 0, h = 0;
+  readHeader(png, info, maxSide, cursor, w, h);
+  out->w = int(w);
+  out->h = int(h);
+  return true;
+}
+
+// Reads the header, sets the transforms that turn any PNG into RGBA8 and reads the rows. The picture
+// grows with the rows read, so a header that promises more than the data holds costs nothing.
+// Returns false on any libpng error (reported through longjmp).
+bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* cursor, DecodeOut* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_uint_32 w = 0, h = 0;
+  const size_t stored = readHeader(png, info, maxSide, cursor, w, h);
+  const int depth = png_get_bit_depth(png, info), colorType = png_get_color_type(png, info);
   // Palette -> RGB, grey below 8 bits -> 8 bits, tRNS -> alpha.
   png_set_expand(png);
   if (depth == 16) png_set_scale_16(png);
@@ -105,6 +126,29 @@ bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* 
   }
   png_read_end(png, nullptr);
   return true;
+}
+
+// Runs `step` (sizeOnly or decodeRows) on a fresh libpng reader; `why` gets libpng's message.
+bool readPng(const uint8_t* data, size_t size, int maxSide, bool (*step)(png_structp, png_infop, int, const ReadCursor*, DecodeOut*),
+             DecodeOut& out, std::string* why) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    if (why) *why = "not a PNG";
+    return false;
+  }
+  PngErrorState err{};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  ReadCursor cursor{data, size, 0};
+  png_set_read_fn(png, &cursor, pngRead);
+  bool ok = step(png, info, std::clamp(maxSide, 1, Image::kMaxSide), &cursor, &out);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok && why) *why = err.message[0] ? err.message : "unknown error";
+  return ok;
 }
 
 // --- encoding --------------------------------------------------------------------------------
@@ -157,28 +201,49 @@ Color4B hueColor(float hue) {
 
 Renderer* currentRenderer() { return Director::getInstance()->getRenderer(); }
 
+std::mutex g_loadTimesMutex;
 PictureLoadTimes g_loadTimes;
 
-// Adds the time from its creation to its end to one of the load counters.
+// Adds the time from its creation to its end to one of the load counters (any thread).
 class LoadTimer {
  public:
-  LoadTimer(unsigned& count, double& ms) : count_(count), ms_(ms), start_(std::chrono::steady_clock::now()) {}
+  LoadTimer(unsigned PictureLoadTimes::*count, double PictureLoadTimes::*ms)
+      : count_(count), ms_(ms), start_(std::chrono::steady_clock::now()) {}
   ~LoadTimer() {
-    ++count_;
-    ms_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    std::lock_guard<std::mutex> lock(g_loadTimesMutex);
+    if (count_) ++(g_loadTimes.*count_);
+    g_loadTimes.*ms_ += ms;
   }
   LoadTimer(const LoadTimer&) = delete;
   LoadTimer& operator=(const LoadTimer&) = delete;
 
  private:
-  unsigned& count_;
-  double& ms_;
+  unsigned PictureLoadTimes::*count_;
+  double PictureLoadTimes::*ms_;
   std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace
 
-const PictureLoadTimes& pictureLoadTimes() { return g_loadTimes; }
+// Whether `n` RGBA pixels all have alpha 255: their words ANDed together (a loop the compiler
+// vectorises), then the alpha byte of the result.
+static bool allAlpha255(const uint8_t* px, size_t n) {
+  uint32_t all = 0xFFFFFFFFu;
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t w;
+    std::memcpy(&w, px + k * 4, 4);
+    all &= w;
+  }
+  uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  return bytes[3] == 255;
+}
+
+PictureLoadTimes pictureLoadTimes() {
+  std::lock_guard<std::mutex> lock(g_loadTimesMutex);
+  return g_loadTimes;
+}
 
 // --- Image -----------------------------------------------------------------------------------
 
@@ -190,28 +255,37 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::
     if (why) *why = "not a PNG";
     return false;
   }
-  maxSide = std::clamp(maxSide, 1, kMaxSide);
-  LoadTimer timer(g_loadTimes.decodes, g_loadTimes.decodeMs);
-  PngErrorState err{};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return false;
-  }
-  ReadCursor cursor{data, size, 0};
-  png_set_read_fn(png, &cursor, pngRead);
+  LoadTimer timer(&PictureLoadTimes::decodes, &PictureLoadTimes::decodeMs);
   DecodeOut out;
-  bool ok = decodeRows(png, info, maxSide, &cursor, &out);
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok) {
-    if (why) *why = err.message[0] ? err.message : "unknown error";
-    return false;
-  }
+  if (!readPng(data, size, maxSide, decodeRows, out, why)) return false;
   w_ = out.w;
   h_ = out.h;
   rgba_ = std::move(out.rgba);
+  return true;
+}
+
+namespace {
+// Every chunk after the signature is whole, up to and with IEND, as the decoder will need it (a file
+// cut short fails here rather than in the middle of its rows). Costs a look at each chunk's length.
+bool chunksWhole(const uint8_t* data, size_t size, std::string* why) {
+  size_t pos = 8;
+  while (size - pos >= 12) {
+    const uint32_t length = uint32_t(data[pos]) << 24 | uint32_t(data[pos + 1]) << 16 | uint32_t(data[pos + 2]) << 8 | data[pos + 3];
+    if (length > size - pos - 12) break;
+    if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+    pos += 12 + size_t(length);
+  }
+  if (why) *why = "truncated data";
+  return false;
+}
+}  // namespace
+
+bool Image::readPngSize(const uint8_t* data, size_t size, int& w, int& h, int maxSide, std::string* why) {
+  w = h = 0;
+  DecodeOut out;
+  if (!readPng(data, size, maxSide, sizeOnly, out, why) || !chunksWhole(data, size, why)) return false;
+  w = out.w;
+  h = out.h;
   return true;
 }
 
@@ -242,20 +316,26 @@ void Image::initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultip
 // Each colour becomes (c * a + 127) / 255, rounded to nearest (c * a / 255 is never a half). With
 // t = c * a + 128, (t + (t >> 8)) >> 8 is that exactly, for every c and a. Red and blue are done
 // together in one 32-bit word (each product fits in its 16 bits), so a pixel costs two products and
-// no division or branch (a 720 x 720 picture took 1.5-2 ms channel by channel).
+// no division or branch (a 720 x 720 picture took 1.5-2 ms channel by channel). Runs of 16 opaque
+// pixels, which it leaves as they are, are passed over whole (most of a background is opaque).
 void Image::premultiply() {
   if (premultiplied_) return;
   uint8_t* px = rgba_.data();
   const size_t n = rgba_.size() / 4;
-  for (size_t i = 0; i < n; ++i, px += 4) {
-    const uint32_t a = px[3];
-    uint32_t rb = (uint32_t(px[0]) | uint32_t(px[2]) << 16) * a + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t g = uint32_t(px[1]) * a + 0x80u;
-    g = (g + (g >> 8)) >> 8;
-    px[0] = uint8_t(rb);
-    px[1] = uint8_t(g);
-    px[2] = uint8_t(rb >> 16);
+  constexpr size_t kRun = 16;
+  for (size_t i = 0; i < n; i += kRun) {
+    const size_t end = std::min(n, i + kRun);
+    if (allAlpha255(px + i * 4, end - i)) continue;
+    for (uint8_t* p = px + i * 4; p != px + end * 4; p += 4) {
+      const uint32_t a = p[3];
+      uint32_t rb = (uint32_t(p[0]) | uint32_t(p[2]) << 16) * a + 0x00800080u;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      uint32_t g = uint32_t(p[1]) * a + 0x80u;
+      g = (g + (g >> 8)) >> 8;
+      p[0] = uint8_t(rb);
+      p[1] = uint8_t(g);
+      p[2] = uint8_t(rb >> 16);
+    }
   }
   premultiplied_ = true;
 }
@@ -309,16 +389,9 @@ Texture2D* Texture2D::createWithImage(const Image& img, const std::string& name)
   t->w_ = img.width();
   t->h_ = img.height();
   t->name_ = name;
-  const std::vector<uint8_t>& px = img.pixels();
-  t->opaque_ = true;
-  for (size_t i = 3; i < px.size(); i += 4) {
-    if (px[i] != 255) {
-      t->opaque_ = false;
-      break;
-    }
-  }
+  t->opaque_ = allOpaque(img);
   if (Renderer* r = currentRenderer()) {
-    LoadTimer timer(g_loadTimes.uploads, g_loadTimes.uploadMs);
+    LoadTimer timer(&PictureLoadTimes::uploads, &PictureLoadTimes::uploadMs);
     if (img.isPremultiplied()) {
       r->uploadTexture(*t, img.pixels().data());
     } else {
@@ -329,6 +402,15 @@ Texture2D* Texture2D::createWithImage(const Image& img, const std::string& name)
   }
   t->autorelease();
   return t;
+}
+
+bool Texture2D::allOpaque(const Image& img) {
+  const std::vector<uint8_t>& px = img.pixels();
+  const size_t n = px.size() / 4;
+  constexpr size_t kRun = 1024;
+  for (size_t i = 0; i < n; i += kRun)
+    if (!allAlpha255(px.data() + i * 4, std::min(kRun, n - i))) return false;
+  return true;
 }
 
 Texture2D* Texture2D::createRenderTarget(int w, int h) {
@@ -344,8 +426,31 @@ Texture2D* Texture2D::createRenderTarget(int w, int h) {
 }
 
 Texture2D::~Texture2D() {
-  if (purged_) TextureCache::getInstance()->textureGone(this);
+  if (decoding_) PictureDecodes::instance().cancel(decoding_);
+  if (purged_ || listed_) TextureCache::getInstance()->textureGone(this);
   if (backendOwner) backendOwner->releaseTexture(*this);
+}
+
+void Texture2D::finishDecoding(Renderer* r) {
+  if (!decoding_) return;
+  {
+    LoadTimer timer(nullptr, &PictureLoadTimes::waitMs);
+    PictureDecodes::instance().await(decoding_);
+  }
+  const std::shared_ptr<PictureDecode> d = std::move(decoding_);
+  decoding_.reset();
+  if (listed_) TextureCache::getInstance()->unlist(this);
+  if (!d->ok) {
+    logOnce("image:" + name_, "image '%s' is unreadable (%s); using a placeholder", name_.c_str(),
+            d->why.empty() ? "no texture" : d->why.c_str());
+    becomePlaceholder(r);
+    return;
+  }
+  opaque_ = d->opaque;
+  if (r) {
+    LoadTimer timer(&PictureLoadTimes::uploads, &PictureLoadTimes::uploadMs);
+    r->uploadTexture(*this, d->picture.pixels().data());
+  }
 }
 
 void Texture2D::setAntiAliasTexParameters() {
@@ -368,6 +473,37 @@ TextureCache* TextureCache::getInstance() {
 TextureCache::~TextureCache() {
   // Textures may outlive the cache at exit: they must not call back into it.
   for (auto& kv : purged_) kv.second->purged_ = false;
+  for (Texture2D* tex : decoding_) tex->listed_ = false;
+}
+
+void TextureCache::setDecodeThreads(int n) {
+  getInstance()->finishAllDecodes();
+  PictureDecodes::instance().setThreads(n);
+}
+
+int TextureCache::decodeThreads() { return PictureDecodes::instance().threads(); }
+
+void TextureCache::collectDecoded(double uploadBudgetMs) {
+  if (decoding_.empty()) return;
+  PictureDecodes& pool = PictureDecodes::instance();
+  std::vector<Texture2D*> done;
+  for (Texture2D* tex : decoding_)
+    if (pool.isDone(tex->decoding_)) done.push_back(tex);
+  Renderer* r = currentRenderer();
+  const bool uploads = r && r->drawsPixels();
+  const auto start = std::chrono::steady_clock::now();
+  for (Texture2D* tex : done) {
+    // Past the budget, pictures decoded well are left for a later frame (or their first draw).
+    if (uploads && tex->decoding_->ok && uploadBudgetMs >= 0 &&
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= uploadBudgetMs)
+      continue;
+    tex->finishDecoding(r);
+  }
+}
+
+void TextureCache::finishAllDecodes() {
+  PictureDecodes::instance().drain();
+  collectDecoded(-1);
 }
 
 Texture2D::FileStamp Texture2D::FileStamp::of(const std::string& path) {
@@ -387,7 +523,8 @@ Texture2D* TextureCache::takeBack(const std::string& key, const std::string& ful
   Texture2D* tex = it->second;
   Renderer* r = currentRenderer();
   const Renderer* owner = r && r->drawsPixels() ? r : nullptr;
-  if (tex->backendOwner != owner || PictureSaves::isPending(full) || !(Texture2D::FileStamp::of(full) == tex->stamp_))
+  // A picture still decoding goes to whichever renderer draws it first.
+  if ((tex->backendOwner != owner && !tex->isDecoding()) || PictureSaves::isPending(full) || !(Texture2D::FileStamp::of(full) == tex->stamp_))
     return nullptr;
   purged_.erase(it);
   tex->purged_ = false;
@@ -396,7 +533,15 @@ Texture2D* TextureCache::takeBack(const std::string& key, const std::string& ful
   return tex;
 }
 
+void TextureCache::unlist(Texture2D* tex) {
+  if (!tex->listed_) return;
+  tex->listed_ = false;
+  decoding_.erase(std::find(decoding_.begin(), decoding_.end(), tex));
+}
+
 void TextureCache::textureGone(Texture2D* tex) {
+  unlist(tex);
+  if (!tex->purged_) return;
   for (auto it = purged_.begin(); it != purged_.end(); ++it) {
     if (it->second == tex) {
       purged_.erase(it);
@@ -418,23 +563,14 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     return it->second;
 
   Texture2D* tex = nullptr;
+  std::string why;
   if (full.empty()) {
     logOnce("image:" + nameOrPath, "image '%s' is missing; using a placeholder", nameOrPath.c_str());
     tex = makePlaceholder(nameOrPath);
   } else if (Texture2D* again = takeBack(key, full)) {
     return again;
   } else {
-    // Nothing larger than the renderer can hold is decoded.
-    Renderer* r = currentRenderer();
-    Image img;
-    std::string why;
-    const Texture2D::FileStamp stamp = Texture2D::FileStamp::of(full);
-    if (PictureSaves::pendingPicture(full, img) ||
-        img.initWithFile(full, r ? r->maxTextureSize() : Image::kMaxSide, &why)) {
-      img.premultiply();
-      tex = Texture2D::createWithImage(img, nameOrPath);
-      if (tex && !PictureSaves::isPending(full)) tex->stamp_ = stamp;
-    }
+    tex = fromFile(nameOrPath, key, full, why);
     if (!tex) {
       logOnce("image:" + nameOrPath, "image '%s' is unreadable (%s); using a placeholder", nameOrPath.c_str(),
               why.empty() ? "no texture" : why.c_str());
@@ -449,6 +585,56 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     it->second = tex;
   } else {
     cache_.emplace(key, tex);
+  }
+  return tex;
+}
+
+// The texture of a file that exists: a picture being saved (or lately saved) from memory, else the
+// file read and its header checked now, its pixels decoded on the pool. Null when the file cannot be
+// read or its header is not a picture's (or larger than the renderer can hold); `why` says why.
+Texture2D* TextureCache::fromFile(const std::string& nameOrPath, const std::string& key, const std::string& full,
+                                  std::string& why) {
+  Renderer* r = currentRenderer();
+  const int maxSide = r ? r->maxTextureSize() : Image::kMaxSide;
+  const Texture2D::FileStamp stamp = Texture2D::FileStamp::of(full);
+  Image img;
+  Texture2D* tex = nullptr;
+  if (PictureSaves::pendingPicture(full, img)) {
+    img.premultiply();
+    tex = Texture2D::createWithImage(img, nameOrPath);
+    if (tex && !PictureSaves::isPending(full)) tex->stamp_ = stamp;
+    return tex;
+  }
+  std::vector<uint8_t> bytes;
+  if (!FileUtils::getInstance()->readFile(full, bytes)) {
+    why = "cannot be read";
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  if (!Image::readPngSize(bytes.data(), bytes.size(), w, h, maxSide, &why)) return nullptr;
+  PictureDecodes& pool = PictureDecodes::instance();
+  std::shared_ptr<PictureDecode> d = pool.submit(std::move(bytes), maxSide);
+  if (pool.isDone(d)) {
+    // Decoded at once (no workers): the texture is made as it always was.
+    if (!d->ok) {
+      why = d->why;
+      return nullptr;
+    }
+    tex = Texture2D::createWithImage(d->picture, nameOrPath);
+  } else {
+    tex = new (std::nothrow) Texture2D();
+    if (!tex) return nullptr;
+    tex->w_ = w;
+    tex->h_ = h;
+    tex->name_ = nameOrPath;
+    tex->decoding_ = std::move(d);
+    tex->listed_ = true;
+    decoding_.push_back(tex);
+    tex->autorelease();
+  }
+  if (tex) {
+    tex->stamp_ = stamp;
+    tex->key_ = key;
   }
   return tex;
 }
@@ -513,7 +699,10 @@ void TextureCache::removeAllTextures() {
   }
 }
 
-Texture2D* TextureCache::makePlaceholder(const std::string& name) {
+namespace {
+
+// The placeholder's picture (premultiplied): see TextureCache::makePlaceholder.
+Image placeholderPicture(const std::string& name) {
   constexpr int kSide = 64;
   const uint32_t h = fnv1a(name);
   const Color4B fill = hueColor(float(h % 360));
@@ -555,9 +744,38 @@ Texture2D* TextureCache::makePlaceholder(const std::string& name) {
   }
   Image img;
   img.initWithRgba(kSide, kSide, std::move(px), true);
-  Texture2D* tex = Texture2D::createWithImage(img, name);
+  return img;
+}
+
+}  // namespace
+
+Texture2D* TextureCache::makePlaceholder(const std::string& name) {
+  Texture2D* tex = Texture2D::createWithImage(placeholderPicture(name), name);
   if (tex) tex->placeholder_ = true;
   return tex;
 }
+
+// A picture whose header was sound but whose pixels were not: the placeholder, stretched to the size
+// its header gave (which every node has used since), no longer served after a purge.
+void Texture2D::becomePlaceholder(Renderer* r) {
+  placeholder_ = true;
+  opaque_ = true;
+  TextureCache* cache = TextureCache::getInstance();
+  auto it = cache->cache_.find(key_);
+  if (it != cache->cache_.end() && it->second == this) cache->undecodable_.insert(key_);
+  if (!r || !r->drawsPixels()) return;
+  const Image small = placeholderPicture(name_);
+  const int sw = small.width(), sh = small.height();
+  std::vector<uint8_t> px(size_t(w_) * size_t(h_) * 4);
+  for (int y = 0; y < h_; ++y) {
+    const uint8_t* row = small.pixels().data() + size_t(int64_t(y) * sh / h_) * size_t(sw) * 4;
+    uint8_t* out = px.data() + size_t(y) * size_t(w_) * 4;
+    for (int x = 0; x < w_; ++x) std::memcpy(out + size_t(x) * 4, row + size_t(int64_t(x) * sw / w_) * 4, 4);
+  }
+  LoadTimer timer(&PictureLoadTimes::uploads, &PictureLoadTimes::uploadMs);
+  r->uploadTexture(*this, px.data());
+}
+
+
 
 }  // namespace qb

@@ -248,6 +248,7 @@ TEST_F(PictureCache, APictureLargerThanTheRendererHoldsIsAPlaceholder) {
   Texture2D* fits = cache()->addImage("fits.png");
   EXPECT_FALSE(fits->isPlaceholder());
   EXPECT_EQ(fits->getContentSize(), Size(32, 32));
+  cache()->finishAllDecodes();
   EXPECT_EQ(r->uploads, uploads + 1);
   cache()->removeAllTextures();
   director()->setRenderer(makeNullRenderer());

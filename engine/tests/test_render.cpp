@@ -21,6 +21,7 @@
 #include <GLES2/gl2.h>
 
 #include "egl/egl_context.h"
+#include "picture_decodes.h"
 #include "qb/clipping_node.h"
 #include "qb/file_utils.h"
 #include "qb/label.h"
@@ -71,6 +72,18 @@ Texture2D* solidTexture(int w, int h, Color4B c) { return Texture2D::createWithI
 void writePng(const std::string& path, int w, int h, Color4B c) {
   Image img = solidImage(w, h, c);
   ASSERT_TRUE(img.saveToPng(path));
+}
+
+// Threads of ours (named "qb-..."): a sanitizer's own threads do not count.
+size_t ourThreads() {
+  size_t n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    n += name.rfind("qb-", 0) == 0;
+  }
+  return n;
 }
 
 int countLogLines(const std::string& needle) {
@@ -271,6 +284,7 @@ TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
   RefPtr<Sprite> held(Sprite::create("Board.png"));
   Texture2D* first = held->getTexture();
   cache()->removeAllTextures();
+  cache()->finishAllDecodes();
   unsigned decodes = pictureLoadTimes().decodes;
   EXPECT_EQ(cache()->addImage("Board.png"), first);
   EXPECT_EQ(cache()->addImage(path), first);
@@ -280,12 +294,14 @@ TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
   writePng(path, 2, 2, Color4B(0, 0, 255, 255));
   Texture2D* second = cache()->addImage("Board.png");
   EXPECT_NE(second, first);
+  cache()->finishAllDecodes();
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
   // Nothing holds it any more: the next load decodes (and finds no stale entry).
   held = nullptr;
   cache()->removeAllTextures();
   AutoreleasePool::instance().drain();
   EXPECT_NE(cache()->addImage("Board.png"), nullptr);
+  cache()->finishAllDecodes();
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 2);
 }
 
@@ -393,6 +409,15 @@ class RenderTest : public TextureFiles {
     Image img;
     img.initWithRgba(rt->getPixelsWide(), rt->getPixelsHigh(), std::move(px), true);
     return img;
+  }
+  // A texture's pixels as drawn (copied into a render texture of its size and read back).
+  Image shown(Texture2D* tex) {
+    RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setBlendFunc(BlendFunc::REPLACE);
+    s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
+    probe->drawNode(s);
+    return read(probe);
   }
   // Pixel (x, y) in GL terms (y up) of a top-row-first picture.
   static Color4B at(const Image& img, int x, int y) { return pixel(img, x, img.height() - 1 - y); }
@@ -610,14 +635,6 @@ class PendingSaves : public RenderTest {
     rt->drawNode(s);
     return rt;
   }
-  Image shown(Texture2D* tex) {
-    RenderTexture* probe = RenderTexture::create(tex->getPixelsWide(), tex->getPixelsHigh());
-    Sprite* s = Sprite::createWithTexture(tex);
-    s->setBlendFunc(BlendFunc::REPLACE);
-    s->setPosition(tex->getPixelsWide() / 2.0f, tex->getPixelsHigh() / 2.0f);
-    probe->drawNode(s);
-    return read(probe);
-  }
 };
 
 TEST_F(PendingSaves, APictureIsReadableByNameBeforeItsFileIsWritten) {
@@ -668,6 +685,7 @@ TEST_F(PendingSaves, APictureJustWrittenIsShownWithoutDecodingWhileItsFileIsUnch
   cache()->forget(writable("Kept.png"));
   decodes = pictureLoadTimes().decodes;
   Texture2D* changed = cache()->addImage("Kept.png");
+  cache()->finishAllDecodes();
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 1);
   EXPECT_EQ(at(shown(changed), 3, 3), Color4B(0, 0, 255, 255));
 
@@ -679,11 +697,7 @@ TEST_F(PendingSaves, APictureJustWrittenIsShownWithoutDecodingWhileItsFileIsUnch
 // The writer thread lives only while it has work, so a run that saved pictures has no thread of
 // ours left at its end (the sanitizer run's leak check wants the process alone).
 TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
-  auto threads = [] {
-    size_t n = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.is_directory();
-    return n;
-  };
+  auto threads = [] { return ourThreads(); };
   gradient();
   const size_t before = threads();
   PictureSaves::holdForTesting(true);
@@ -1189,6 +1203,243 @@ TEST_F(RenderTest, OpaquePicturesDrawnWithoutBlendingGiveTheSamePixels) {
   size_t differ = 0;
   for (size_t k = 0; k < blended.pixels().size(); ++k) differ += blended.pixels()[k] != unblended.pixels()[k];
   EXPECT_EQ(differ, 0u);
+}
+
+// A label's setters straight after its creation upload one texture, at its first draw; a colour
+// change paints the same glyphs again, pixel for pixel what a fresh rasterisation in that colour gives.
+TEST_F(RenderTest, ALabelsSettersCostOneUploadAndAColourChangeGivesTheSamePixels) {
+  struct Case {
+    const char* name;
+    int outline;  // 0: none; set before the colour
+    Color4B colour;
+  };
+  const Case cases[] = {{"colour", 0, Color4B(200, 30, 90, 255)}, {"outline, then colour", 2, Color4B(20, 230, 90, 180)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned uploads = pictureLoadTimes().uploads;
+    Label* label = Label::createWithTTF("Quill 42", "", 24);
+    if (c.outline) label->enableOutline(Color4B(0, 0, 255, 255), c.outline);
+    const Size size = label->getContentSize();
+    label->setTextColor(c.colour);
+    EXPECT_EQ(label->getContentSize(), size);
+    EXPECT_EQ(pictureLoadTimes().uploads, uploads) << "nothing uploaded before it is needed";
+    Texture2D* tex = label->getTexture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(pictureLoadTimes().uploads, uploads + 1);
+    TextStyle style;
+    style.color = c.colour;
+    style.outlineWidth = float(c.outline);
+    style.outlineColor = Color4B(0, 0, 255, 255);
+    Image direct;
+    ASSERT_TRUE(rasterizeText("Quill 42", "", 24, style, direct));
+    EXPECT_EQ(shown(tex).pixels(), shown(Texture2D::createWithImage(direct)).pixels());
+  }
+}
+
+// --- pictures decoded on the pool -------------------------------------------------------------
+
+class DecodePool : public PendingSaves {
+ protected:
+  void TearDown() override {
+    PictureDecodes::instance().holdForTesting(false);
+    TextureCache::setDecodeThreads(-1);
+    PendingSaves::TearDown();
+  }
+  // A picture of its own for each index: a colour from it, a size from it (up to 97 x 64).
+  static Color4B colourOf(int i) { return Color4B(uint8_t(40 + i * 37), uint8_t(250 - i * 11), uint8_t(i * 91), 255); }
+  static Size sizeOf(int i) { return Size(float(17 + i * 7 % 80), float(9 + i * 13 % 55)); }
+  std::string picture(int i) {
+    const std::string name = "pool_" + std::to_string(i) + ".png";
+    if (!fs::exists(writable(name))) writePng(writable(name), int(sizeOf(i).width), int(sizeOf(i).height), colourOf(i));
+    return name;
+  }
+  // Releases the hold after `ms` from another thread (the main thread meanwhile waits on it).
+  std::thread releaseLater(int ms) {
+    return std::thread([ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      PictureDecodes::instance().holdForTesting(false);
+    });
+  }
+};
+
+// Sixty requests of twenty pictures, by name and by full path, while no worker may decode: every
+// size is exact at once, and each picture is decoded once however many ask and whoever decodes it.
+TEST_F(DecodePool, ManyPicturesAskedForAtOnceAreSizedAtOnceAndDecodedOnceEach) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    TextureCache::setDecodeThreads(threads);
+    AutoreleasePool::instance().drain();
+    cache()->removeAllTextures();
+    const unsigned decodes = pictureLoadTimes().decodes;
+    PictureDecodes::instance().holdForTesting(true);
+    std::vector<Texture2D*> first(20);
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < 20; ++i) {
+        const std::string name = picture(i);
+        Texture2D* t = cache()->addImage(round == 1 ? writable(name) : name);
+        if (round == 0) first[size_t(i)] = t;
+        EXPECT_EQ(t, first[size_t(i)]) << name;
+        EXPECT_EQ(t->getContentSize(), sizeOf(i)) << name;
+        EXPECT_TRUE(t->isDecoding()) << name;
+      }
+    }
+    EXPECT_EQ(pictureLoadTimes().decodes, decodes) << "nothing decoded while held";
+    // Half are needed at once (decoded here or waited for), the rest are left to the workers.
+    std::thread release = releaseLater(20);
+    for (int i = 0; i < 20; i += 2) EXPECT_EQ(at(shown(first[size_t(i)]), 1, 1), colourOf(i)) << i;
+    release.join();
+    cache()->finishAllDecodes();
+    EXPECT_EQ(pictureLoadTimes().decodes, decodes + 20);
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_FALSE(first[size_t(i)]->isDecoding()) << i;
+      EXPECT_TRUE(first[size_t(i)]->isOpaque()) << i;
+      const Image img = shown(first[size_t(i)]);
+      EXPECT_EQ(at(img, img.width() - 1, img.height() - 1), colourOf(i)) << i;
+    }
+  }
+}
+
+// A picture drawn before its decode has ended shows its own pixels: decoded by the drawing thread
+// when no worker has taken it, waited for when a worker holds it, or decoded at once with none.
+TEST_F(DecodePool, APictureDrawnBeforeItsDecodeEndsShowsItsPixels) {
+  struct Case {
+    const char* name;
+    int threads;
+    int releaseAfterMs;  // -1: never held
+  };
+  const Case cases[] = {{"no workers", 0, -1}, {"one worker, held", 1, 30}, {"four workers, held", 4, 30},
+                        {"four workers, free", 4, -1}};
+  const Image want = [&] {
+    Image img;
+    EXPECT_TRUE(img.initWithFile(kData + "rgba.png"));
+    img.premultiply();
+    return shown(Texture2D::createWithImage(img));
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextureCache::setDecodeThreads(c.threads);
+    AutoreleasePool::instance().drain();
+    cache()->removeAllTextures();
+    PictureDecodes::instance().holdForTesting(c.releaseAfterMs >= 0);
+    Texture2D* tex = cache()->addImage("rgba.png");
+    // (A free worker may be done before the cache looks: the texture is then made at once.)
+    if (c.threads == 0 || c.releaseAfterMs >= 0) {
+      EXPECT_EQ(tex->isDecoding(), c.threads > 0);
+    }
+    std::thread release = c.releaseAfterMs >= 0 ? releaseLater(c.releaseAfterMs) : std::thread();
+    EXPECT_EQ(shown(tex).pixels(), want.pixels());
+    EXPECT_FALSE(tex->isDecoding());
+    if (release.joinable()) release.join();
+  }
+}
+
+// A PNG whose header and chunks are sound but whose pixel data is not (its CRC no longer matches):
+// its size is the header's, and it fails only when decoded.
+std::vector<uint8_t> brokenPixels(int w, int h) {
+  Image img = solidImage(w, h, Color4B(10, 20, 30, 255));
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(encodePng(w, h, img.pixels().data(), png));
+  const std::string bytes(png.begin(), png.end());
+  const size_t idat = bytes.find("IDAT");
+  EXPECT_NE(idat, std::string::npos);
+  png[idat + 6] ^= 0x5A;
+  return png;
+}
+
+// Whoever meets a broken picture first (a worker, the draw, or the asking thread with no workers),
+// it becomes its placeholder, stretched to its header's size, with one log line; it is served again
+// until a purge gives the file another chance.
+TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThreadMeetsIt) {
+  struct Case {
+    const char* name;
+    int threads;
+    bool drawnAtOnce;
+  };
+  const Case cases[] = {{"no workers", 0, false}, {"met by a worker", 2, false}, {"met by the draw", 2, true}};
+  const std::vector<uint8_t> png = brokenPixels(40, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("broken_") + std::to_string(&c - cases) + ".png";
+    ASSERT_TRUE(FileUtils::getInstance()->writeFileAtomically(writable(name), png.data(), png.size()));
+    TextureCache::setDecodeThreads(c.threads);
+    // Held while asked for, so that no worker has met it before the cache looks.
+    PictureDecodes::instance().holdForTesting(c.threads > 0);
+    Texture2D* tex = cache()->addImage(name);
+    ASSERT_NE(tex, nullptr);
+    if (!c.drawnAtOnce) PictureDecodes::instance().holdForTesting(false);
+    const Size size = c.threads == 0 ? Size(64, 64) : Size(40, 30);  // with no workers, known at once
+    EXPECT_EQ(tex->getContentSize(), size);
+    std::thread release = c.drawnAtOnce ? releaseLater(10) : std::thread();
+    const Image drawn = c.drawnAtOnce ? shown(tex) : Image();
+    if (release.joinable()) release.join();
+    if (!c.drawnAtOnce) {
+      cache()->finishAllDecodes();
+      EXPECT_EQ(countLogLines("image '" + name + "' is unreadable"), 1);
+    }
+    EXPECT_TRUE(tex->isPlaceholder());
+    EXPECT_EQ(tex->getContentSize(), size);
+    EXPECT_EQ(countLogLines("image '" + name + "' is unreadable"), 1);
+    // Its picture is the placeholder's: the darker edge at the corner.
+    const Image ph = shown(TextureCache::makePlaceholder(name));
+    EXPECT_EQ(at(c.drawnAtOnce ? drawn : shown(tex), 0, 0), at(ph, 0, 0));
+    EXPECT_EQ(cache()->addImage(name), tex) << "served again until a purge";
+    cache()->removeUnusedTextures();
+    EXPECT_NE(cache()->addImage(name), nullptr);
+    cache()->finishAllDecodes();
+    EXPECT_EQ(countLogLines("image '" + name + "' is unreadable"), 1) << "one line, however often it fails";
+  }
+}
+
+// A reset while pictures are still decoding waits for the ones begun, drops the ones nothing holds,
+// and leaves no worker running; a sprite still holding its picture shows it afterwards.
+TEST_F(DecodePool, AResetWithDecodesPendingEndsCleanly) {
+  TextureCache::setDecodeThreads(4);
+  cache()->finishAllDecodes();
+  EXPECT_EQ(ourThreads(), 0u);
+  const unsigned decodes = pictureLoadTimes().decodes;
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("big_" + std::to_string(i) + ".png");
+    writePng(writable(names.back()), 600, 400, colourOf(i));
+  }
+  RefPtr<Sprite> held;
+  for (const std::string& n : names) {
+    Sprite* s = Sprite::create(n);
+    if (!held) held.reset(s);
+  }
+  Director::reset();
+  EXPECT_EQ(ourThreads(), 0u) << "no worker left";
+  EXPECT_LE(pictureLoadTimes().decodes, decodes + 12);
+  EXPECT_EQ(held->getTexture()->getContentSize(), Size(600, 400));
+  EXPECT_EQ(at(shown(held->getTexture()), 300, 200), colourOf(0));
+}
+
+// The same scene of many pictures, drawn with no workers, one and four: the same screen, byte for byte.
+TEST_F(DecodePool, OneWorkerAndManyGiveByteIdenticalScreens) {
+  std::vector<uint8_t> first;
+  for (int threads : {0, 1, 4}) {
+    SCOPED_TRACE(threads);
+    TextureCache::setDecodeThreads(threads);
+    Director::reset();
+    director()->setRenderer(glContext()->makeRenderer());
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    director()->mainLoop(kDt);
+    for (int i = 0; i < 40; ++i) {
+      Sprite* s = Sprite::create(i % 7 == 3 ? "palette.png" : picture(i));
+      s->setPosition(20.0f + float(i % 8) * 120.0f, 40.0f + float(i / 8) * 140.0f);
+      s->setRotation(float(i * 9));
+      s->setScale(1.0f + float(i % 3) * 0.5f);
+      scene->addChild(s, i % 5);
+    }
+    director()->drawScene();
+    const Image f = frame();
+    if (first.empty()) {
+      first = f.pixels();
+    } else {
+      EXPECT_TRUE(f.pixels() == first);
+    }
+  }
 }
 
 }  // namespace

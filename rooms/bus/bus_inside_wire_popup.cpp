@@ -8,10 +8,7 @@
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "common/wire_join.h"
-#include "qb/actions.h"
-#include "qb/director.h"
 #include "qb/layer.h"
-#include "qb/particles.h"
 #include "qb/sprite.h"
 
 using namespace qb;
@@ -35,8 +32,6 @@ wire_join::Board wires(const bus_inside_wire_popup* p) {
   b.count = bus_inside_wire_popup::kWires;
   b.probe = p->touch_probe;
   b.sparks = p->sparks;
-  b.loopClip = "wire_broken.ogg";
-  b.joinClip = "Join_wire.ogg";
   return b;
 }
 
@@ -74,18 +69,11 @@ bool bus_inside_wire_popup::init() {
   for (int k = 1; k <= kWires; ++k) {
     left_homes[k] = d.at(kLeftEnds[k]);
     right_homes[k] = d.at(kRightEnds[k]);
+    left_ends[k] = wire_join::add_end(this, left_homes[k], -100);
+    right_ends[k] = wire_join::add_end(this, right_homes[k], -100);
   }
-  for (int k = 1; k <= kWires; ++k) {
-    left_ends[k] = add_sprite(this, "dummy_dot.png", kLeftEnds[k], Placement().atZ(-100).scaled(2).ownScale());
-    right_ends[k] = add_sprite(this, "dummy_dot.png", kRightEnds[k], Placement().atZ(-100).scaled(2).ownScale());
-    left_ends[k]->setTag(0);
-    right_ends[k]->setTag(0);
-  }
-  touch_probe = Sprite::create("dummy_dot.png");
-  addChild(touch_probe, -1);
-  sparks = ParticleSystem::create("Wire_Particle.plist");
-  addChild(sparks, 0);
-  sparks->stopSystem();
+  touch_probe = wire_join::add_probe(this);
+  sparks = wire_join::add_sparks(this);
 
   if (hand_bus_wire) hand_bus_wire->OneWayMove(left_homes[1], right_homes[1], 0, 2.0f, 0.4f, -1);
 
@@ -100,38 +88,23 @@ bool bus_inside_wire_popup::onTouchesBegan(Touch* touch, Event*) {
   const wire_join::Board b = wires(this);
   const int k = wire_join::pick(b, touch_point);
   if (k == 0) return true;
-  if (hand_bus_wire) hand_bus_wire->HideHand();
-  play_effect("tap button.ogg");
   active_wire = k;
-  if (setting_bus_wire) setting_bus_wire->Hide_Panal();
-  sound_id = wire_join::grab(b, k, touch_point);
+  sound_id = wire_join::take(b, k, touch_point, hand_bus_wire, setting_bus_wire);
   return true;
 }
 
 void bus_inside_wire_popup::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (active_wire == 0) return;
-  const wire_join::Board b = wires(this);
-  const int k = active_wire;
-  if (!wire_join::follow(b, k, touch_point)) return;
-  sound_id = wire_join::join(b, k, numbered("Bus_Final_Part_%d.png", k), sound_id);
-  if (hand_bus_wire) hand_bus_wire->Particle(parts[k]->getPosition(), 0.1f, false);
-  active_wire = 0;
+  wire_join::reach(wires(this), active_wire, touch_point, "Bus_Final_Part_%d.png", sound_id, hand_bus_wire);
 }
 
 void bus_inside_wire_popup::onTouchesEnded(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (setting_bus_wire) setting_bus_wire->Show_Panal();
   const wire_join::Board b = wires(this);
-  wire_join::release(b, sound_id);
-  active_wire = 0;
+  wire_join::let_go(b, active_wire, sound_id, setting_bus_wire);
   // One close only: a later touch end must not pop the bus room beneath as well.
-  if (wire_join::allJoined(b) && !closing) {
-    closing = true;
-    setKeypadEnabled(false);
-    runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([] { Director::getInstance()->popScene(); }),
-                               nullptr));
-  }
+  if (wire_join::close_once_joined(this, b, closing, 1.0f)) setKeypadEnabled(false);
 }
 
 void bus_inside_wire_popup::onKeyReleased(KeyCode, Event*) {}

@@ -4,10 +4,12 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -104,14 +106,9 @@ bool bus_seat_clean_view::init() {
 
   bin = add_sprite(this, "JX_bin.png", kBinAway, Placement().atZ(2).scaled(0.85f));
   bin->setRotation(-45);
-  bin_front = Sprite::create("JX_binFront.png");
-  bin_front->setPosition(63, 134);
-  bin->addChild(bin_front, -1);
-  counter_label = Label::createWithTTF("10", "cars.ttf", 40);
-  counter_label->setTextColor(Color4B::BLACK);
-  const Size binSize = bin->getContentSize();
-  counter_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  bin->addChild(counter_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(bin, "10");
+  bin_front = dressed.front;
+  counter_label = dressed.counter;
 
   bin_mouth = add_sprite(this, "dummy_dot.png", kBinMouth, Placement().atZ(-100).scaled(5, 1.5f).ownScale());
   bin_mouth->setRotation(-45);
@@ -193,21 +190,14 @@ void bus_seat_clean_view::dustbin_out(float) {
 void bus_seat_clean_view::checkIndication() {
   Hand_Indication* hand = bus_seat_hand;
   if (!hand) return;
-  auto arrowAtFirst = [hand](Sprite* const stains[], const Vec2 points[], int count) {
-    for (int n = 1; n <= count; ++n) {
-      if (stains[n]->getOpacity() != 0) {
-        hand->ArrowHint(points[n], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!litter_done) {
     if (const int n = litter_phase.firstLoose())
       hand->OneWayMove(litter_points[n], Design().at(kBinHintHand), 180, 0.6f, 0.5f, kEndless);
   } else if (!towel_done) {
-    arrowAtFirst(towel_stains, stain_points, kStains);
+    hint_hand::arrow_at_first_showing(hand, towel_stains, kStains, Arrow().at(stain_points));
   } else if (!all_done) {
-    arrowAtFirst(window_stains, window_points, kWindows);
+    hint_hand::arrow_at_first_showing(hand, window_stains, kWindows, Arrow().at(window_points));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -306,26 +307,19 @@ void canteen_cleaning::checkIndication() {
   Hand_Indication* hand = hand_canteen_cleaning;
   if (!hand) return;
   const Design d;
-  auto arrowOnFirstDirty = [hand](Sprite* const* set, const Vec2* pos, int count, int rotation) {
-    for (int n = 1; n <= count; ++n) {
-      if (set[n]->getOpacity() > 0) {
-        hand->ArrowHint(pos[n], rotation, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!dustbin_done) {
     if (const int t = litter.firstLoose()) hand->OneWayMove(litter.home(t), d.at(500, 218), 180, 0.6f, 0.5f, kEndless);
   } else if (!sponge_done) {
-    arrowOnFirstDirty(sponge_dirt, sponge_dirt_pos, kSponge, 0);
+    hint_hand::arrow_at_first_showing(hand, sponge_dirt, kSponge, Arrow().at(sponge_dirt_pos));
   } else if (!towel_done) {
-    arrowOnFirstDirty(towel_dirt, towel_dirt_pos, kTowel, 0);
+    hint_hand::arrow_at_first_showing(hand, towel_dirt, kTowel, Arrow().at(towel_dirt_pos));
   } else if (!mop_done) {
-    arrowOnFirstDirty(floor_dirt, floor_dirt_pos, kFloor, 0);
+    hint_hand::arrow_at_first_showing(hand, floor_dirt, kFloor, Arrow().at(floor_dirt_pos));
   } else if (!tool4_done) {
-    arrowOnFirstDirty(mop_dust, mop_dust_pos, kMop, 0);
+    hint_hand::arrow_at_first_showing(hand, mop_dust, kMop, Arrow().at(mop_dust_pos));
   } else if (!net_done) {
-    arrowOnFirstDirty(wind_dirt, wind_dirt_pos, kWind, 90);
+    hint_hand::arrow_at_first_showing(hand, wind_dirt, kWind, Arrow().at(wind_dirt_pos).turned(90));
   } else {
     for (int k = 1; k <= kObjects; ++k) {
       if (floor_obj[k]->getTag() == kArmed) {

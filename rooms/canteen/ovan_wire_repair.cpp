@@ -12,10 +12,8 @@
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "common/wire_join.h"
-#include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
-#include "qb/particles.h"
 #include "qb/sprite.h"
 
 using namespace qb;
@@ -39,8 +37,6 @@ wire_join::Board board(const ovan_wire_repair* p) {
   b.count = ovan_wire_repair::kWires;
   b.probe = p->touch_probe;
   b.sparks = p->sparks;
-  b.loopClip = "wire_broken.ogg";
-  b.joinClip = "Join_wire.ogg";
   return b;
 }
 
@@ -81,22 +77,11 @@ bool ovan_wire_repair::init() {
   for (int k = 1; k <= kWires; ++k) {
     wire_end_a_pos[k] = d.at(kEndA[k]);
     wire_end_b_pos[k] = d.at(kEndB[k]);
-    wire_end_a[k] = Sprite::create("dummy_dot.png");
-    wire_end_a[k]->setPosition(wire_end_a_pos[k]);
-    wire_end_a[k]->setScale(2);
-    wire_end_a[k]->setTag(0);
-    addChild(wire_end_a[k], -100);
-    wire_end_b[k] = Sprite::create("dummy_dot.png");
-    wire_end_b[k]->setPosition(wire_end_b_pos[k]);
-    wire_end_b[k]->setScale(2);
-    wire_end_b[k]->setTag(0);
-    addChild(wire_end_b[k], -100);
+    wire_end_a[k] = wire_join::add_end(this, wire_end_a_pos[k], -100);
+    wire_end_b[k] = wire_join::add_end(this, wire_end_b_pos[k], -100);
   }
-  touch_probe = Sprite::create("dummy_dot.png");
-  addChild(touch_probe, -1);
-  sparks = ParticleSystem::create("Wire_Particle.plist");
-  sparks->stopSystem();
-  addChild(sparks, 0);
+  touch_probe = wire_join::add_probe(this);
+  sparks = wire_join::add_sparks(this);
 
   if (hand_ovan_wire_repair) hand_ovan_wire_repair->OneWayMove(wire_end_a_pos[1], wire_end_b_pos[1], 0, 2.0f, 0.4f, -1);
 
@@ -111,37 +96,24 @@ bool ovan_wire_repair::onTouchesBegan(Touch* touch, Event*) {
   const wire_join::Board b = board(this);
   const int k = wire_join::pick(b, touch_point);
   if (k == 0) return true;
-  if (hand_ovan_wire_repair) hand_ovan_wire_repair->HideHand();
-  play_effect("tap button.ogg");
   selected_wire = k;
-  if (setting_ovan_wire_repair) setting_ovan_wire_repair->Hide_Panal();
-  wire_sound_id = wire_join::grab(b, k, touch_point);
+  wire_sound_id = wire_join::take(b, k, touch_point, hand_ovan_wire_repair, setting_ovan_wire_repair);
   return true;
 }
 
 void ovan_wire_repair::onTouchesMoved(Touch* touch, Event*) {
   if (selected_wire <= 0) return;
   touch_point = convertTouchToNodeSpace(touch);
-  const wire_join::Board b = board(this);
-  const int k = selected_wire;
-  if (!wire_join::follow(b, k, touch_point)) return;
-  wire_sound_id = wire_join::join(b, k, numbered("ovan_Final_Part_%d.png", k), wire_sound_id);
-  if (hand_ovan_wire_repair) hand_ovan_wire_repair->Particle(wire_part[k]->getPosition(), 0.1f, false);
-  selected_wire = 0;
+  wire_join::reach(board(this), selected_wire, touch_point, "ovan_Final_Part_%d.png", wire_sound_id,
+                   hand_ovan_wire_repair);
 }
 
 void ovan_wire_repair::onTouchesEnded(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (setting_ovan_wire_repair) setting_ovan_wire_repair->Show_Panal();
   const wire_join::Board b = board(this);
-  wire_join::release(b, wire_sound_id);
-  selected_wire = 0;
+  wire_join::let_go(b, selected_wire, wire_sound_id, setting_ovan_wire_repair);
   // One close only: a second touch end must not pop the oven popup beneath as well.
-  if (wire_join::allJoined(b) && !closing) {
-    closing = true;
-    runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { Director::getInstance()->popScene(); }),
-                               nullptr));
-  }
+  wire_join::close_once_joined(this, b, closing, 0.5f);
 }
 
 void ovan_wire_repair::onKeyReleased(KeyCode, Event*) {}

@@ -6,6 +6,7 @@
 #include "common/effects.h"
 #include "common/float_drift.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
@@ -347,12 +348,7 @@ void ground_garden_cleaning::checkIndication() {
     if (const int k = litter.firstLoose())
       ground_garden_hand->OneWayMove(trash_homes[k], d.at(kHintBin), 180, 0.6f, 0.5f, kEndless);
   } else if (!towel_done) {
-    for (int s = 1; s <= kSpots; ++s) {
-      if (spots[s]->getOpacity() != 0) {
-        ground_garden_hand->ArrowHint(spots[s]->getPosition(), 0, 0, 0.4f, kEndless);
-        break;
-      }
-    }
+    hint_hand::arrow_at_first_showing(ground_garden_hand, spots, kSpots);
   } else if (!hammer_done) {
     if (crack->getTag() != kDone) ground_garden_hand->ArrowHint(crack->getPosition(), 0, 0, 0.4f, kEndless);
   } else if (!pond_done) {

@@ -13,6 +13,7 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
 #include "qb/audio.h"
@@ -202,14 +203,9 @@ bool Laboratory_cleaning::init() {
 
   // The bin waits off screen; its front and its counter ride inside it.
   bin = add_sprite(this, "JX_bin.png", kBinParked, Placement().atZ(2));
-  bin_front = Sprite::create("JX_binFront.png");
-  bin_front->setPosition(63, 134);
-  bin->addChild(bin_front, -1);
-  bin_label = Label::createWithTTF("2", "cars.ttf", 40);
-  bin_label->setTextColor(Color4B::BLACK);
-  const Size binSize = bin->getContentSize();
-  bin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  bin->addChild(bin_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(bin, "2");
+  bin_front = dressed.front;
+  bin_label = dressed.counter;
 
   dustbin_phase::Config config;
   config.binArrival = d.at(kBinArrival);

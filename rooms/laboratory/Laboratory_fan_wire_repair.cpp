@@ -20,7 +20,6 @@
 #include "qb/animation.h"
 #include "qb/audio.h"
 #include "qb/director.h"
-#include "qb/particles.h"
 #include "qb/random.h"
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
@@ -82,8 +81,6 @@ wire_join::Board board(const Popup* p) {
   b.count = W;
   b.probe = p->tip_probe;
   b.sparks = p->wire_spark;
-  b.loopClip = "wire_broken.ogg";
-  b.joinClip = "Join_wire.ogg";
   return b;
 }
 
@@ -130,16 +127,8 @@ bool Laboratory_fan_wire_repair::init() {
     // The end markers only serve as boxes: under the background, where nothing shows them.
     end_a_points[k] = d.at(kEndATable[k]);
     end_b_points[k] = d.at(kEndBTable[k]);
-    wire_ends_a[k] = Sprite::create("dummy_dot.png");
-    wire_ends_a[k]->setPosition(end_a_points[k]);
-    wire_ends_a[k]->setScale(2);
-    wire_ends_a[k]->setTag(0);
-    addChild(wire_ends_a[k], -1);
-    wire_ends_b[k] = Sprite::create("dummy_dot.png");
-    wire_ends_b[k]->setPosition(end_b_points[k]);
-    wire_ends_b[k]->setScale(2);
-    wire_ends_b[k]->setTag(0);
-    addChild(wire_ends_b[k], -1);
+    wire_ends_a[k] = wire_join::add_end(this, end_a_points[k], -1);
+    wire_ends_b[k] = wire_join::add_end(this, end_b_points[k], -1);
   }
 
   fan = add_sprite(panel_layer, "Laboratory_fan.png", Vec2(512, 384));
@@ -174,9 +163,7 @@ bool Laboratory_fan_wire_repair::init() {
   tip_probe->setScale(1.2f);
   tip_probe->setRotation(45);
   addChild(tip_probe, 100);
-  wire_spark = ParticleSystem::create("Wire_Particle.plist");
-  addChild(wire_spark, 0);
-  wire_spark->stopSystem();
+  wire_spark = wire_join::add_sparks(this);
   tray = Sprite::create("Laboratory_tray.png");
   tray->setPosition(d.at(-500, 165));
   tray->setScale(d.fx, d.fy);
@@ -441,24 +428,18 @@ void Laboratory_fan_wire_repair::tap_fan() {
 // --- stage 4: the wires ---------------------------------------------------------------------
 
 void Laboratory_fan_wire_repair::pick_wire(int k) {
-  if (Laboratory_fan_wire) Laboratory_fan_wire->HideHand();
-  if (setting_Laboratory_fan_wire) setting_Laboratory_fan_wire->Hide_Panal();
-  play_effect("tap button.ogg");
   held_wire = k;
   is_dragging = true;
   hide_hint();
-  sound_id = wire_join::grab(board(this), k, touch_point);
+  sound_id = wire_join::take(board(this), k, touch_point, Laboratory_fan_wire, setting_Laboratory_fan_wire);
 }
 
 void Laboratory_fan_wire_repair::spark_drag() {
-  const wire_join::Board b = board(this);
-  if (!wire_join::follow(b, held_wire, touch_point)) return;
-  const int k = held_wire;
   // The join clip's id replaces the loop's, so the next touch end stops it too.
-  sound_id = wire_join::join(b, k, numbered("Laboratory_wire_full_Part_%d.png", k), sound_id);
-  if (Laboratory_fan_wire) Laboratory_fan_wire->Particle(wire_parts[k]->getPosition(), 0.1f, false);
+  if (!wire_join::reach(board(this), held_wire, touch_point, "Laboratory_wire_full_Part_%d.png", sound_id,
+                        Laboratory_fan_wire))
+    return;
   is_dragging = false;
-  held_wire = 0;
   if (++step_count == W) {
     wire_complete();
     step_count = 0;

@@ -5,11 +5,13 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -151,14 +153,9 @@ bool Library_cleaning::init() {
   trash[8]->setScale(0.5f);
 
   dustbin = add_sprite(this, "JX_bin.png", kBinOut, ::Place().atZ(2).scaled(0.85f));
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  trash_label = Label::createWithTTF("16", "cars.ttf", 40);
-  trash_label->setTextColor(Color4B::BLACK);
-  const Size binSize = dustbin->getContentSize();
-  trash_label->setPosition(binSize.width * 0.5f, binSize.height * 0.5f - 20);
-  dustbin->addChild(trash_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(dustbin, "16");
+  dustbin_front = dressed.front;
+  trash_label = dressed.counter;
 
   dustbin_phase::Config config;
   config.binArrival = d.at(kBinIn);
@@ -241,23 +238,16 @@ void Library_cleaning::dustbin_out(float) { litter.binOut(); }
 void Library_cleaning::checkIndication() {
   Hand_Indication* hand = Library_cleaning_hand;
   if (!hand) return;
-  auto arrowOnFirst = [hand](Sprite* const pieces[], const Vec2 homes[], int n) {
-    for (int i = 1; i <= n; ++i) {
-      if (pieces[i]->getOpacity() > 0) {
-        hand->ArrowHint(homes[i], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!trash_done) {
     if (const int i = litter.firstLoose())
       hand->OneWayMove(trash_home[i], Design().at(kTrashHintTo), 180, 0.6f, 0.5f, kEndless);
   } else if (!towel_done) {
-    arrowOnFirst(nepkin_dust, nepkin_home, kDust);
+    hint_hand::arrow_at_first_showing(hand, nepkin_dust, kDust, Arrow().at(nepkin_home));
   } else if (!mop_done) {
-    arrowOnFirst(floor_dust, floor_home, kDust);
+    hint_hand::arrow_at_first_showing(hand, floor_dust, kDust, Arrow().at(floor_home));
   } else if (!net_done) {
-    arrowOnFirst(net_dirt, net_home, kNets);
+    hint_hand::arrow_at_first_showing(hand, net_dirt, kNets, Arrow().at(net_home));
   }
 }
 

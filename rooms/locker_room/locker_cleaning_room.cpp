@@ -5,11 +5,13 @@
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -272,14 +274,9 @@ bool locker_cleaning_room::init() {
   }
 
   dustbin = addSprite(this, "JX_bin.png", kBinParked, 2, 1, wide);
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  trash_label = Label::createWithTTF("13", "cars.ttf", 40);
-  trash_label->setColor(Color3B::BLACK);
-  const Size bin = dustbin->getContentSize();
-  trash_label->setPosition(bin.width / 2, bin.height / 2 - 20);
-  dustbin->addChild(trash_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(dustbin, "13", true);
+  dustbin_front = dressed.front;
+  trash_label = dressed.counter;
   dustbin_phase::Config config;
   config.binArrival = d.at(kBinArrival);
   config.binExit = d.at(kBinParked);
@@ -495,14 +492,7 @@ void locker_cleaning_room::checkIndication() {
   Hand_Indication* hand = locker_cleaning_hand;
   if (!hand) return;
   const Design d;
-  auto arrowAtFirst = [hand](Sprite* const* group, int count, Vec2 offset, int rotation) {
-    for (int k = 1; k <= count; ++k) {
-      if (group[k]->getOpacity() > 0) {
-        hand->ArrowHint(group[k]->getPosition() + offset, rotation, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!step_done[kLitterStep]) {
     for (int k = 1; k <= kTrash; ++k) {
       if (trash_obj[k]->getTag() != kArmed) {
@@ -518,15 +508,15 @@ void locker_cleaning_room::checkIndication() {
       }
     }
   } else if (!step_done[kTowelStep]) {
-    arrowAtFirst(towel_dirt, kTowelDirt, Vec2(0, 0), 0);
+    hint_hand::arrow_at_first_showing(hand, towel_dirt, kTowelDirt);
   } else if (!step_done[kJaduStep]) {
-    arrowAtFirst(green_dust, kGreenDust, Vec2(0, 30), 0);
+    hint_hand::arrow_at_first_showing(hand, green_dust, kGreenDust, Arrow().shifted(Vec2(0, 30)));
   } else if (!step_done[kWallStep]) {
-    arrowAtFirst(color_dirt, kColorDirt, Vec2(-20, 0), -90);
+    hint_hand::arrow_at_first_showing(hand, color_dirt, kColorDirt, Arrow().shifted(Vec2(-20, 0)).turned(-90));
   } else if (!step_done[kPotuStep]) {
-    arrowAtFirst(mop_dust, kMopDust, Vec2(0, 0), 0);
+    hint_hand::arrow_at_first_showing(hand, mop_dust, kMopDust);
   } else if (!step_done[kMopStep]) {
-    arrowAtFirst(cleaner_dust, kCleanerDust, Vec2(0, 0), 0);
+    hint_hand::arrow_at_first_showing(hand, cleaner_dust, kCleanerDust);
   } else if (!step_done[kDoorStep]) {
     hand->ArrowHint(up_door[2]->getPosition(), 0, 0, 0.4f, kEndless);
   } else if (!step_done[kCrackStep]) {

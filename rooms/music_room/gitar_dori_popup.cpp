@@ -15,7 +15,6 @@
 #include "qb/animation.h"
 #include "qb/audio.h"
 #include "qb/director.h"
-#include "qb/particles.h"
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
 
@@ -70,20 +69,11 @@ bool gitar_dori_popup::init() {
   for (int k = 1; k <= kStrings; ++k) {
     wire_end_a_pos[k] = d.at(kStringRows[k].endA);
     wire_end_b_pos[k] = d.at(kStringRows[k].endB);
-    wire_end_a[k] = Sprite::create("dummy_dot.png");
-    wire_end_a[k]->setPosition(wire_end_a_pos[k]);
-    wire_end_a[k]->setScale(2.0f);
-    addChild(wire_end_a[k], -1);
-    wire_end_b[k] = Sprite::create("dummy_dot.png");
-    wire_end_b[k]->setPosition(wire_end_b_pos[k]);
-    wire_end_b[k]->setScale(2.0f);
-    addChild(wire_end_b[k], -1);
+    wire_end_a[k] = wire_join::add_end(this, wire_end_a_pos[k], -1);
+    wire_end_b[k] = wire_join::add_end(this, wire_end_b_pos[k], -1);
   }
-  touch_probe = Sprite::create("dummy_dot.png");
-  addChild(touch_probe, -1);
-  sparks = ParticleSystem::create("Wire_Particle.plist");
-  addChild(sparks, 0);
-  sparks->stopSystem();
+  touch_probe = wire_join::add_probe(this);
+  sparks = wire_join::add_sparks(this);
   hint_skeleton = scene_frame::add_hint_skeleton(this, 0);
 
   scene_frame::bind_touches(this);
@@ -103,8 +93,6 @@ wire_join::Board gitar_dori_popup::board() const {
   b.count = kStrings;
   b.probe = touch_probe;
   b.sparks = sparks;
-  b.loopClip = "wire_broken.ogg";
-  b.joinClip = "Join_wire.ogg";
   return b;
 }
 
@@ -114,9 +102,9 @@ bool gitar_dori_popup::onTouchesBegan(Touch* touch, Event*) {
   const int k = wire_join::pick(b, touch_point);
   if (k == 0) return true;
   hide_hint();
-  play_effect("tap button.ogg");
   held_wire = k;
-  wire_sound_id = wire_join::grab(b, k, touch_point);
+  // The hint hand and the overlay's buttons stay as they are on the touch.
+  wire_sound_id = wire_join::take(b, k, touch_point, nullptr, nullptr);
   return true;
 }
 
@@ -124,21 +112,15 @@ void gitar_dori_popup::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
   if (held_wire == 0) return;
   if (gitar_dori_setting) gitar_dori_setting->Hide_Panal();
-  const wire_join::Board b = board();
-  const int k = held_wire;
-  if (!wire_join::follow(b, k, touch_point)) return;
-  wire_sound_id = wire_join::join(b, k, numbered("QB_Gittar_Full_Part_%d.png", k), wire_sound_id);
-  if (gitar_dori_hint) gitar_dori_hint->Particle(wire_part[k]->getPosition(), 0.1f, false);
-  held_wire = 0;
-  if (gitar_dori_setting) gitar_dori_setting->Show_Panal();
+  if (wire_join::reach(board(), held_wire, touch_point, "QB_Gittar_Full_Part_%d.png", wire_sound_id, gitar_dori_hint) &&
+      gitar_dori_setting)
+    gitar_dori_setting->Show_Panal();
 }
 
 void gitar_dori_popup::onTouchesEnded(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (gitar_dori_setting) gitar_dori_setting->Show_Panal();
   const wire_join::Board b = board();
-  wire_join::release(b, wire_sound_id);
-  held_wire = 0;
+  wire_join::let_go(b, held_wire, wire_sound_id, gitar_dori_setting);
   if (wire_join::allJoined(b)) finish();
 }
 

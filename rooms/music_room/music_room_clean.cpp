@@ -13,6 +13,7 @@
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/animation.h"
 #include "qb/audio.h"
@@ -134,14 +135,9 @@ bool music_room_clean::init() {
 
   // The bin waits off screen right; its front and its counter ride inside it.
   dustbin = add_sprite(this, "JX_bin.png", kBinParked, Placement().atZ(2));
-  dustbin_front = Sprite::create("JX_binFront.png");
-  dustbin_front->setPosition(63, 134);
-  dustbin->addChild(dustbin_front, -1);
-  trash_label = Label::createWithTTF("9", "cars.ttf", 40);
-  trash_label->setTextColor(Color4B::BLACK);
-  const Size binSize = dustbin->getContentSize();
-  trash_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  dustbin->addChild(trash_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(dustbin, "9");
+  dustbin_front = dressed.front;
+  trash_label = dressed.counter;
 
   for (int n = 1; n <= kTrash; ++n) {
     if (n <= 2) {

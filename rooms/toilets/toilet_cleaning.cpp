@@ -6,11 +6,13 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
+#include "common/small_dustbin.h"
 #include "qb/actions.h"
 #include "qb/audio.h"
 #include "qb/director.h"
@@ -140,14 +142,9 @@ bool toilet_cleaning::init() {
   trash[6]->setScale(0.6f * d.u());
 
   bin = addSprite(this, "JX_bin.png", kBinParked, 2, 0.8f);
-  bin_front = Sprite::create("JX_binFront.png");
-  bin_front->setPosition(63, 134);
-  bin->addChild(bin_front, -1);
-  bin_label = Label::createWithTTF("10", "cars.ttf", 40);
-  bin_label->setColor(Color3B::BLACK);
-  const Size binSize = bin->getContentSize();
-  bin_label->setPosition(binSize.width / 2, binSize.height / 2 - 20);
-  bin->addChild(bin_label, 30);
+  const small_dustbin::Dressed dressed = small_dustbin::dress(bin, "10", true);
+  bin_front = dressed.front;
+  bin_label = dressed.counter;
 
   for (int k = 1; k <= kTools; ++k) {
     tools[k] = addSprite(this, tool_file[k], kToolHome[k] + Vec2(1000, 0));
@@ -438,14 +435,7 @@ void toilet_cleaning::Touch_Disable() { Director::getInstance()->getEventDispatc
 void toilet_cleaning::checkIndication() {
   Hand_Indication* hand = toilet_cleaning_hand;
   if (!hand) return;
-  auto arrowAtFirst = [hand](Sprite* const* group, const Vec2* pos, int count) {
-    for (int i = 1; i <= count; ++i) {
-      if (group[i]->getOpacity() != 0) {
-        hand->ArrowHint(pos[i], 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
-  };
+  using hint_hand::Arrow;
   if (!trash_done) {
     for (int i = 1; i <= kTrash; ++i) {
       if (trash[i]->getTag() != kBinned) {
@@ -454,11 +444,11 @@ void toilet_cleaning::checkIndication() {
       }
     }
   } else if (!spoungh_done) {
-    arrowAtFirst(spoungh_dirt, spoungh_pos, kStains);
+    hint_hand::arrow_at_first_showing(hand, spoungh_dirt, kStains, Arrow().at(spoungh_pos));
   } else if (!potu_done) {
-    arrowAtFirst(potu_dirt, potu_pos, kStains);
+    hint_hand::arrow_at_first_showing(hand, potu_dirt, kStains, Arrow().at(potu_pos));
   } else if (!web_done) {
-    arrowAtFirst(web_dirt, web_pos, kWebs);
+    hint_hand::arrow_at_first_showing(hand, web_dirt, kWebs, Arrow().at(web_pos));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/globals.h"
+#include "common/hint_hand.h"
 #include "common/praise.h"
 #include "common/rubbing.h"
 #include "common/scene_frame.h"
@@ -443,12 +444,7 @@ void toliet_ladies_toilet::checkIndication() {
   if (!hand) return;
   const Design d;
   if (!tool1_done) {
-    for (int i = 1; i <= kWipeItems; ++i) {
-      if (wipe_items[i]->getOpacity() > 0) {
-        hand->ArrowHint(wipe_items[i]->getPosition(), 0, 0, 0.4f, kEndless);
-        return;
-      }
-    }
+    hint_hand::arrow_at_first_showing(hand, wipe_items, kWipeItems);
   } else if (!tool2_done) {
     if (liquid->getPercentage() == 0) hand->ArrowHint(d.at(517, 577), 0, 0, 0.4f, kEndless);
   } else if (!tool3_done) {

@@ -1,6 +1,7 @@
 // The effect functions: the jelly wobble, the pulse and the pops (their shapes, total times, endless
 // -1 and the rest scale taken at the call), the delayed particle burst with its sounds, and the three
-// helpers no scene calls yet (tint, rocking rotation, the object hit test).
+// helpers no scene calls yet (tint, rocking rotation, the object hit test); the step sparkle a scene
+// keeps, burst at once or after a wait.
 #include <functional>
 #include <string>
 
@@ -230,6 +231,44 @@ TEST_F(EffectsTest, ObjectTouch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
     EXPECT_EQ(Object_Touch(layer_, c.object, c.point), c.hit);
+  }
+}
+
+TEST_F(EffectsTest, TheStepSparkleWaitsParkedAndBurstsAtOnceOrAfterItsWait) {
+  writeAsset("toolComplete.plist",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict></dict></plist>\n");
+  ParticleSystem* sparkle = add_step_sparkle(layer_, 30);
+  ASSERT_NE(sparkle, nullptr);
+  ASSERT_FALSE(sparkle->isInert());
+  EXPECT_EQ(sparkle->getParent(), layer_);
+  EXPECT_EQ(sparkle->getLocalZOrder(), 30);
+  EXPECT_EQ(sparkle->getPosition(), Vec2(1e8f, 1e8f));
+  EXPECT_FALSE(sparkle->isActive());
+
+  burst_step_sparkle(sparkle, Vec2(300, 200));
+  EXPECT_EQ(sparkle->getPosition(), Vec2(300, 200));
+  EXPECT_TRUE(sparkle->isActive());
+  EXPECT_EQ(soundsPlayed(), std::vector<std::string>{"tool_particle.mp3"});
+
+  struct Case {
+    float delay;
+    bool stopSceneActions;
+  } cases[] = {{0.4f, false}, {0.4f, true}, {0.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.delay) + (c.stopSceneActions ? ", the scene's actions stopped" : ""));
+    clearTrace();
+    burst_step_sparkle_after(layer_, sparkle, Vec2(600, 100), c.delay);
+    EXPECT_EQ(sparkle->getPosition(), Vec2(600, 100)) << "there at once";
+    EXPECT_FALSE(sparkle->isActive()) << "stopped until the wait is over";
+    if (c.stopSceneActions) layer_->stopAllActions();
+    if (c.delay > 0) {
+      advance(c.delay - 0.05);
+      EXPECT_FALSE(sparkle->isActive());
+    }
+    advance(0.1);
+    EXPECT_EQ(sparkle->isActive(), !c.stopSceneActions);
+    EXPECT_EQ(soundsPlayed().size(), c.stopSceneActions ? 0u : 1u);
+    sparkle->stopSystem();
   }
 }
 

@@ -1,6 +1,7 @@
-// A TrueType text node. The text is drawn into a texture (see qb/text.h) whenever the string, font,
-// colour, outline, dimensions or alignment change, so the content size is always the text's size
-// (or the fixed dimensions, when set). A missing font falls back to the engine's font with one log
+// A TrueType text node. The text is drawn (see qb/text.h) whenever the string, font, outline,
+// dimensions or alignment change, so the content size is always the text's size (or the fixed
+// dimensions, when set); a colour change paints the same glyphs again without FreeType. The picture
+// becomes a texture when first drawn or asked for, so setters straight after creation upload nothing. A missing font falls back to the engine's font with one log
 // line. The node's own colour tints the text and its opacity fades it, like a sprite's.
 #pragma once
 
@@ -44,7 +45,7 @@ class Label : public Node {
   void setBlendFunc(const BlendFunc& b) { blend_ = b; }
   const BlendFunc& getBlendFunc() const { return blend_; }
   // The text's picture (null for empty text).
-  Texture2D* getTexture() const { return texture_.get(); }
+  Texture2D* getTexture() const;
 
   void draw(Renderer& r, const Affine& transform, uint8_t opacity, Color3B color) override;
   std::string className() const override { return "Label"; }
@@ -62,7 +63,10 @@ class Label : public Node {
   VAlign vAlign_ = VAlign::TOP;
   TextStyle style_;
   BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
-  RefPtr<Texture2D> texture_;
+  mutable RefPtr<Texture2D> texture_;
+  mutable Image picture_;      // the text's picture until it becomes the texture
+  mutable bool textureDue_ = false;
+  TextCoverage coverage_;      // the glyphs, for a colour change
   Rect quad_;  // where the picture sits in the content box
 };
 

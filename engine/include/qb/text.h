@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "qb/texture.h"
 #include "qb/types.h"
@@ -29,11 +30,22 @@ struct TextStyle {
   HAlign hAlign = HAlign::LEFT;
 };
 
+// The glyphs of a laid-out text before they are coloured: how much of each pixel the fill and the
+// outline cover (0-255, first row = top; no outline: `border` empty).
+struct TextCoverage {
+  int w = 0, h = 0;
+  std::vector<uint8_t> fill, border;
+};
+
 // Draws `utf8` at `size` pixels into `out` (first row = top, premultiplied). The picture is as high
 // as its lines (the font's line height each). Empty text gives a 0 x 0 picture. Invalid UTF-8 bytes
 // show as U+FFFD. Returns false only when no font at all can be loaded (`out` is then empty).
+// `keep` (may be null) receives the coverage, so that another colour can be painted without FreeType.
 bool rasterizeText(const std::string& utf8, const std::string& fontFile, float size, const TextStyle& style,
-                   Image& out);
+                   Image& out, TextCoverage* keep = nullptr);
+// Paints the coverage in the style's colours, exactly as rasterizeText would (an empty coverage
+// gives a 0 x 0 picture).
+void paintText(const TextCoverage& coverage, const TextStyle& style, Image& out);
 
 // The height in pixels of one line of `fontFile` at `size` (the fallback's when the font is missing).
 float textLineHeight(const std::string& fontFile, float size);

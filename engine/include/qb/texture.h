@@ -3,6 +3,10 @@
 // so hit boxes work in logic runs. `TextureCache` loads by file name or full path; a missing or broken
 // file gives a 64 x 64 placeholder (a colour from the name, the name written on it) and one log line.
 // Purging the cache never invalidates a texture still held by a node: the next load reads the file.
+// A picture's file is read and its header checked when it is asked for, so its size is known at
+// once; its pixels decode on a few worker threads (TextureCache::setDecodeThreads), and its first
+// draw waits for that picture alone. A picture whose pixels then fail to decode becomes its
+// placeholder, stretched to the size its header gave, with the same one log line.
 // A picture still being written (PictureSaves) is served from its pending pixels. A purged picture
 // that a node still holds is taken back, not decoded again, while its file is unchanged (same file,
 // size and time) and it belongs to the current renderer.
@@ -10,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 namespace qb {
 
 class Renderer;
+struct PictureDecode;
 
 class Image {
  public:
@@ -29,6 +35,10 @@ class Image {
   // as rows decode, so a picture cut short costs only what it held.
   bool initWithPngData(const uint8_t* data, size_t size, int maxSide = kMaxSide, std::string* why = nullptr);
   bool initWithFile(const std::string& pathOrName, int maxSide = kMaxSide, std::string* why = nullptr);
+  // Only the header: the picture's size, with every check the decode makes before its first row,
+  // and every chunk whole up to the end (a file cut short fails here, not in its rows).
+  static bool readPngSize(const uint8_t* data, size_t size, int& w, int& h, int maxSide = kMaxSide,
+                          std::string* why = nullptr);
   void initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);
   int width() const { return w_; }
   int height() const { return h_; }
@@ -47,12 +57,14 @@ class Image {
   std::vector<uint8_t> rgba_;
 };
 
-// Time spent loading pictures since the start (the runner's timing mode shows it per frame).
+// Time spent loading pictures since the start (the runner's timing mode shows it per frame). Decodes
+// are counted on whichever thread ran them; `waitMs` is the time the main thread waited for (or
+// itself spent on) pictures still decoding when they were needed.
 struct PictureLoadTimes {
   unsigned decodes = 0, uploads = 0;
-  double decodeMs = 0, uploadMs = 0;
+  double decodeMs = 0, uploadMs = 0, waitMs = 0;
 };
-const PictureLoadTimes& pictureLoadTimes();
+PictureLoadTimes pictureLoadTimes();
 
 // Encodes RGBA8 (straight alpha, first row = top) as PNG bytes, at a zlib level (-1 = default).
 bool encodePng(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& out, int zlibLevel = -1);
@@ -61,6 +73,8 @@ class Texture2D : public Ref {
  public:
   static Texture2D* createWithImage(const Image& img, const std::string& name = "");
   static Texture2D* createRenderTarget(int w, int h);
+  // Every pixel of `img` has alpha 255.
+  static bool allOpaque(const Image& img);
 
   int getPixelsWide() const { return w_; }
   int getPixelsHigh() const { return h_; }
@@ -73,6 +87,12 @@ class Texture2D : public Ref {
   void setAntiAliasTexParameters();  // linear filtering (the default)
   void setAliasTexParameters();      // nearest filtering
   bool isLinear() const { return linear_; }
+  // Its pixels are still decoding, or decoded and not yet handed to a renderer.
+  bool isDecoding() const { return decoding_ != nullptr; }
+  // Waits for the pixels of a picture still decoding (decoding them here if no worker has begun)
+  // and uploads them to `r` when it draws pixels; the renderer calls it before a first draw. A
+  // picture that fails to decode becomes its placeholder. Nothing to do for any other texture.
+  void finishDecoding(Renderer* r);
 
   // Which file a picture was read from, as the file system saw it then.
   struct FileStamp {
@@ -98,7 +118,11 @@ class Texture2D : public Ref {
 
  private:
   friend class TextureCache;
+  void becomePlaceholder(Renderer* r);
   FileStamp stamp_;     // of the file the picture was read from
+  std::shared_ptr<PictureDecode> decoding_;  // pixels to come from the decode pool
+  std::string key_;     // the cache's key for a picture from a file
+  bool listed_ = false;  // in TextureCache::decoding_
   bool purged_ = false;  // dropped by a purge while held elsewhere (TextureCache::purged_)
   int w_ = 0, h_ = 0;
   std::string name_;
@@ -127,10 +151,26 @@ class TextureCache {
   size_t size() const { return cache_.size(); }
   // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
   static Texture2D* makePlaceholder(const std::string& name);
-  void textureGone(Texture2D* tex);  // a purged texture's last holder let it go
+  void textureGone(Texture2D* tex);  // a purged or decoding texture's last holder let it go
+
+  // How many worker threads decode pictures (0: each picture decodes when it is asked for, on the
+  // asking thread; below 0: the default, from the machine's cores, four at most).
+  static void setDecodeThreads(int n);
+  static int decodeThreads();
+  // Main thread, once a frame: pictures decoded since are uploaded to the current renderer (or,
+  // failed, become placeholders). Uploads stop once they have taken `uploadBudgetMs` (a negative
+  // budget: none); the pictures left go in a later frame, or at their first draw, whichever is first.
+  static constexpr double kUploadBudgetMs = 4.0;
+  void collectDecoded(double uploadBudgetMs = kUploadBudgetMs);
+  // Main thread: waits for every decode and then collects them (a reset, a renderer that goes).
+  void finishAllDecodes();
 
  private:
+  friend class Texture2D;
+  void unlist(Texture2D* tex);  // its pixels have come
   Texture2D* takeBack(const std::string& key, const std::string& full);
+  Texture2D* fromFile(const std::string& nameOrPath, const std::string& key, const std::string& full, std::string& why);
+  std::vector<Texture2D*> decoding_;  // textures whose pixels are still to come (not retained)
   std::map<std::string, Texture2D*> cache_;
   std::set<std::string> undecodable_;  // keys whose file failed to decode since the last purge
   std::map<std::string, Texture2D*> purged_;  // not retained: held by nodes, forgotten when they go

@@ -1,0 +1,88 @@
+// Pictures decoded on a few worker threads. A request hands over a PNG file's bytes; whoever decodes
+// them (a worker, or the thread that needs the pixels first) fills in the premultiplied picture,
+// whether every pixel is opaque, and why a decode failed, exactly once. Waiting for a request waits
+// for that request alone: one that no worker has started yet is decoded by the waiting thread at
+// once, and while a worker has it the waiting thread decodes the next queued requests meanwhile. Workers are started as requests come, up to the pool's size, and each ends when the queue is
+// empty, so a run whose pictures are decoded has no thread of ours left. With a size of 0 nothing is
+// queued: the submitting thread decodes at once. Everything here is safe from any thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qb/texture.h"
+
+namespace qb {
+
+struct PictureDecode {
+  // Set before the request is queued; read by the thread that decodes it.
+  std::vector<uint8_t> bytes;
+  int maxSide = Image::kMaxSide;
+  // Written once by the thread that decodes, read once `done` (under the pool's lock) is seen.
+  Image picture;  // premultiplied
+  bool ok = false;
+  bool opaque = false;
+  std::string why;
+  // Guarded by the pool's lock.
+  enum class State { Queued, Decoding, Done } state = State::Queued;
+};
+
+class PictureDecodes {
+ public:
+  // Never destroyed: textures let go during static destruction still cancel their requests.
+  static PictureDecodes& instance();
+
+  // At most this many workers (0: decode on the submitting thread; below 0: the default, from the
+  // machine's cores, a handful at most). Waits for every decode first.
+  void setThreads(int n);
+  int threads() const;
+  static int defaultThreads();
+
+  // Queues the decode (or, with no workers, decodes at once) of `bytes`.
+  std::shared_ptr<PictureDecode> submit(std::vector<uint8_t> bytes, int maxSide);
+  // Until `d` is decoded: decoded here when no worker has started it; while a worker has it, the
+  // queued requests after it are decoded here meanwhile.
+  void await(const std::shared_ptr<PictureDecode>& d);
+  bool isDone(const std::shared_ptr<PictureDecode>& d);
+  // Nobody needs `d` any more: it leaves the queue if no worker has started it.
+  void cancel(const std::shared_ptr<PictureDecode>& d);
+  // Until nothing is queued or being decoded, and every worker has ended.
+  void drain();
+
+  // Tests: while held, a worker that has taken a request waits before decoding it.
+  void holdForTesting(bool hold);
+  // Tests: requests a worker has taken (started decoding, or waiting on the hold) since the start.
+  unsigned takenByWorkers();
+
+  // Decodes `d` on the calling thread (no lock held): the picture, premultiplied, and its opacity.
+  static void decode(PictureDecode& d);
+
+ private:
+  PictureDecodes() = default;
+  void run(size_t slot);
+  void startWorker();  // under the lock
+
+  struct Slot {
+    std::thread thread;
+    bool running = false;  // between its start and its last look at the queue
+  };
+
+  mutable std::mutex m_;
+  std::condition_variable work_;  // a request queued, or the hold released
+  std::condition_variable done_;  // a request decoded, or a worker ended
+  std::deque<std::shared_ptr<PictureDecode>> queue_;
+  std::vector<Slot> slots_;
+  int threads_ = -1;  // -1: not set yet (the default)
+  int running_ = 0;  // workers started and not yet ended
+  int idle_ = 0;     // of them, waiting for a request
+  bool stop_ = false;  // draining: idle workers end at once
+  bool held_ = false;
+  unsigned taken_ = 0;
+};
+
+}  // namespace qb
