@@ -1,13 +1,21 @@
 #include "common/board_drawing.h"
 
+#include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/effects.h"
+#include "common/hint_hand.h"
 #include "common/masked_picture.h"
+#include "common/rubbing.h"
 #include "common/scene_frame.h"
+#include "common/scene_helpers.h"
+#include "common/setting_panel.h"
 #include "qb/actions.h"
+#include "qb/audio.h"
+#include "qb/event.h"
 #include "qb/layer.h"
 #include "qb/render_texture.h"
+#include "qb/skeleton.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
 
@@ -17,7 +25,13 @@ namespace board_drawing {
 
 namespace {
 constexpr uint8_t kDim = 150, kLit = 255;
-}
+constexpr int kHeldZ = 100, kRestingZ = 1;
+const Vec2 kRubHint(500, 426);
+const Vec2 kDusterLift(0, 60);
+
+bool holds(const Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
+void playTap() { play_effect("tap button.ogg"); }
+}  // namespace
 
 erase_layer::Brush duster_brush() {
   return erase_layer::Brush("dummy_dot.png", Vec2(3, 4), Vec2(0, 40), erase_layer::kErase);
@@ -105,5 +119,146 @@ Sprite* save_pictures(const Config& config, Layer* popup, Saved* kept) {
   picture->setPosition(512, 384);
   return cut_to_mask(config, picture, mask, config.cutDx, config.cutDy, board, kept);
 }
+
+// --- the touches ------------------------------------------------------------------------------
+
+void Board::setUp(const Config& config, const Parts& parts) {
+  config_ = config;
+  parts_ = parts;
+  dusterBrush_ = duster_brush();
+  chalkBrush_ = chalk_brush(config.chalkOffset);
+}
+
+void Board::began(Touch* touch) {
+  point_ = parts_.popup->convertToNodeSpace(touch->getLocation());
+  setting_panel* overlay = parts_.overlay ? *parts_.overlay : nullptr;
+  Sprite* done = parts_.done;
+  Sprite* del = parts_.del;
+  Sprite* duster = parts_.duster;
+
+  if (holds(done, point_) && done->getOpacity() == kLit) {
+    playTap();
+    done->stopAllActions();
+    done->setOpacity(kDim);
+    if (config_.done) config_.done();
+    if (!config_.chalkUnderDone) return;
+  } else if (holds(del, point_) && del->getOpacity() == kLit) {
+    count_ = 0;
+    playTap();
+    done->stopAllActions();
+    done->setOpacity(kDim);
+    del->setOpacity(kDim);
+    parts_.canvas->clear(0, 0, 0, 0);
+    TextureCache::getInstance()->removeUnusedTextures();
+    // The drawing is gone, so every cell counts again towards lighting the buttons.
+    cells_.restoreAll();
+  } else if (holds(duster, point_) && duster->getNumberOfRunningActions() == 0) {
+    if (overlay) overlay->Hide_Panal();
+    playTap();
+    tool_ = kDuster;
+    holding_ = true;
+    duster->setLocalZOrder(kHeldZ);
+    duster->setTexture(config_.heldDusterPicture);
+    hint_hand::hide_hint(parts_.hint);
+    hint_hand::show_hint(parts_.hint, Design().at(kRubHint), "Animation_4", 0.1f);
+  }
+
+  for (int k = 1; k <= parts_.chalkCount; ++k) {
+    Sprite* chalk = parts_.chalks[k];
+    if (!holds(chalk, point_) || chalk->getNumberOfRunningActions() != 0) continue;
+    if (overlay) overlay->Hide_Panal();
+    holding_ = true;
+    playTap();
+    tool_ = kChalk;
+    chalk_ = k;
+    const std::string& held = config_.heldChalkPicture;
+    chalk->setTexture(held.find("%d") != std::string::npos ? numbered(held.c_str(), k) : held);
+    if (config_.tintTakenChalk) chalk->setColor(parts_.chalkColours[k]);
+    chalk->setLocalZOrder(kHeldZ);
+    break;
+  }
+}
+
+// The sound guard's running delay withholds the clip; the id of the last clip started is kept.
+void Board::rubSound(const char* clip, float guard) {
+  if (const unsigned id = guarded_clip(parts_.soundGuard, clip, guard)) clip_ = id;
+}
+
+void Board::moved(Touch* touch) {
+  point_ = parts_.popup->convertToNodeSpace(touch->getLocation());
+  now_ = touch->getLocation();
+  before_ = touch->getPreviousLocation();
+  if (!holding_) return;
+
+  if (tool_ == kDuster) {
+    hint_hand::hide_hint(parts_.hint);
+    parts_.duster->setPosition(point_ + kDusterLift);
+    eraseStroke();
+    cells_.count(parts_.probe->getBoundingBox(), [this] {
+      rubSound("sponge.ogg", 1.59f);
+      ++count_;
+      if (count_ > config_.wipeCells) {
+        wipeEnd();
+        return false;  // the rest of this move belongs to neither stage
+      }
+      return true;
+    });
+  } else if (tool_ == kChalk && chalkAt(chalk_)) {
+    hint_hand::hide_hint(parts_.hint);
+    parts_.chalks[chalk_]->setPosition(point_);
+    parts_.probe->setScale(0.3f);
+    chalkStroke();
+    rubSound("pencil_color.ogg", 1.36f);
+    cells_.count(parts_.probe->getBoundingBox(), [this] {
+      ++count_;
+      return true;
+    });
+  }
+}
+
+void Board::ended(Touch* touch) {
+  point_ = parts_.popup->convertToNodeSpace(touch->getLocation());
+  AudioEngine::getInstance()->stopEffect(clip_);
+  if (setting_panel* overlay = parts_.overlay ? *parts_.overlay : nullptr) overlay->Show_Panal();
+  if (!holding_) return;
+  const Design d;
+  if (tool_ == kDuster) {
+    hint_hand::hide_hint(parts_.hint);
+    tool_home(parts_.duster, d.at(parts_.dusterHome), config_.dusterPicture, kRestingZ);
+  } else if (tool_ == kChalk && chalkAt(chalk_)) {
+    hint_hand::hide_hint(parts_.hint);
+    Sprite* chalk = parts_.chalks[chalk_];
+    if (!config_.restingChalkPicture.empty()) chalk->setTexture(config_.restingChalkPicture);
+    chalk->setPosition(d.at(parts_.chalkHomes[chalk_]));
+    chalk->setLocalZOrder(kRestingZ);
+  }
+  holding_ = false;
+}
+
+void Board::eraseStroke() {
+  Node* popup = parts_.popup;
+  dusterBrush_.stroke(parts_.canvas, popup->convertToNodeSpace(now_), popup->convertToNodeSpace(before_), parts_.probe);
+}
+
+void Board::chalkStroke() {
+  Node* popup = parts_.popup;
+  chalkBrush_.setTint(parts_.chalkColours[chalk_]);
+  chalkBrush_.stroke(parts_.canvas, popup->convertToNodeSpace(now_), popup->convertToNodeSpace(before_), parts_.probe,
+                     [this] {
+                       if (count_ >= config_.lightCells) light_buttons(parts_.done, parts_.del);
+                     });
+}
+
+void Board::wipeEnd() {
+  chalksEnter();
+  count_ = 0;
+  holding_ = false;
+  if (Hand_Indication* hand = parts_.hand ? *parts_.hand : nullptr) hand->Particle(parts_.sparkleAt, 0, false);
+  tool_home(parts_.duster, Design().at(parts_.dusterHome), config_.dusterPicture, kRestingZ);
+  parts_.canvas->clear(0, 0, 0, 0);
+  cells_.restoreAll();
+}
+
+void Board::chalksEnter() { chalks_enter(config_, parts_.duster, parts_.chalks, parts_.chalkHomes, parts_.chalkCount); }
 
 }  // namespace board_drawing

@@ -16,6 +16,7 @@
 //   a window-sized canvas and the right way up, into the board file; a failed capture saves nothing.
 //   A popup that keeps the three render textures of its last save (until the next save or until
 //   it goes) passes a Saved to be filled; without one they go once nothing else holds them.
+// - Board: the touch handling of the board (see the class).
 // Positions passed as design points are mapped by common/design.h.
 #pragma once
 
@@ -27,6 +28,9 @@
 #include "qb/fwd.h"
 #include "qb/ref.h"
 #include "qb/types.h"
+
+class Hand_Indication;
+class setting_panel;
 
 namespace board_drawing {
 
@@ -44,6 +48,20 @@ struct Config {
   std::string boardFile = "ScreenShot2.png";
   // Run around the capture (a popup that hides a part of itself in the picture); may be empty.
   std::function<void()> beforeCapture, afterCapture;
+
+  // The tools under the finger (the Board's).
+  std::string dusterPicture, heldDusterPicture;  // the duster at rest and in the hand
+  std::string heldChalkPicture;                  // a taken chalk; a "%d" in it takes the chalk's number
+  std::string restingChalkPicture;               // a let-go chalk; empty: it keeps its held picture
+  bool tintTakenChalk = false;                   // a taken chalk is tinted its colour again
+  qb::Vec2 chalkOffset;                          // the chalk brush's offset
+  int wipeCells = 99;                            // the wipe ends when the count passes this
+  int lightCells = 3;                            // a stroke lights Done and Delete from this count
+  // Done tapped while lit (after its tap sound, its dimming and the pulse's end): the popup's save
+  // and close. With `chalkUnderDone` the same touch may still take a chalk under it; otherwise the
+  // touch ends there.
+  std::function<void()> done;
+  bool chalkUnderDone = false;
 };
 
 // The render textures of one save (any may be null: a failed capture makes none).
@@ -67,5 +85,90 @@ qb::Sprite* cut_to_mask(const Config& config, qb::Sprite* picture, qb::Sprite* m
 // Empties the texture cache, captures `popup` and saves the three pictures (see above). Returns the
 // cut (not added anywhere), null when the capture failed.
 qb::Sprite* save_pictures(const Config& config, qb::Layer* popup, Saved* kept = nullptr);
+
+// The board's touch handling, the same in every board popup. The popup makes its nodes and hands
+// them in as Parts (a view of its arrays, indexed 1..chalkCount with entry 0 unused; nothing is
+// owned); the Board keeps the hidden cells, the two brushes, the count, the tool in the hand and the
+// last rubbing clip's id.
+// - A touch's start, in this order: a lit Done (Config::done); else a lit Delete, which sets the
+//   count to 0, dims both buttons (Done stops pulsing), clears the canvas, empties the unused
+//   textures and gives every cell back; else the duster when it runs no action. Then the first idle
+//   chalk under the finger (not after Done unless Config::chalkUnderDone). A taken tool hides the
+//   overlay's panel, plays the tap, is raised to z 100 and takes its held picture; the duster also
+//   brings the rub hint to (500, 426) after 0.1 s.
+// - A move with the duster: it rides 60 above the finger and erases, each newly met cell counting
+//   under the guarded "sponge.ogg" (1.59 s); the cell that takes the count past wipeCells ends the
+//   wipe then and there (the count back to 0, the tool let go, the hand's sparkle at `sparkleAt`, the
+//   duster home, the canvas clear, every cell back, the chalks in) and the rest of that move counts
+//   nothing. With a chalk: it rides the finger, the probe shrinks to 0.3, the chalk paints in its
+//   colour (a stamp lights the buttons once the count is at lightCells; the count it sees is the
+//   earlier moves') and every newly met cell counts, under the guarded "pencil_color.ogg" (1.36 s).
+// - A touch's end stops the last clip and shows the panel; a held duster jumps home (tool_home), a
+//   held chalk goes home at z 1 (with its resting picture, when there is one). The tool kind and
+//   chalk number stay as they were.
+// A move without a tool in the hand changes nothing.
+class Board {
+ public:
+  enum Tool { kNoTool = 0, kDuster = 1, kChalk = 2 };
+
+  struct Parts {
+    qb::Node* popup = nullptr;  // touches are taken into its space, where all the nodes below live
+    qb::Sprite* duster = nullptr;
+    qb::Vec2 dusterHome;  // design point
+    qb::Sprite* const* chalks = nullptr;
+    const qb::Vec2* chalkHomes = nullptr;  // design points
+    const qb::Color3B* chalkColours = nullptr;
+    int chalkCount = 0;
+    qb::Sprite* done = nullptr;
+    qb::Sprite* del = nullptr;
+    qb::Sprite* probe = nullptr;     // moved onto each stamp; its box counts the cells
+    qb::Node* soundGuard = nullptr;  // its running delay withholds the rubbing clips
+    qb::RenderTexture* canvas = nullptr;
+    qb::SkeletonAnimation* hint = nullptr;
+    setting_panel* const* overlay = nullptr;  // the popup's globals, read at each use (may hold null)
+    Hand_Indication* const* hand = nullptr;
+    qb::Vec2 sparkleAt;  // window point
+  };
+
+  // Keeps the popup's values and nodes and makes the two brushes; the cells are made by the popup.
+  void setUp(const Config& config, const Parts& parts);
+  erase_layer::ProbeDots& cells() { return cells_; }
+  const erase_layer::ProbeDots& cells() const { return cells_; }
+
+  void began(qb::Touch* touch);
+  void moved(qb::Touch* touch);
+  void ended(qb::Touch* touch);
+
+  // One duster segment of the last move, erased; the probe is left on its last stamp.
+  void eraseStroke();
+  // One chalk segment of the last move, painted.
+  void chalkStroke();
+  // The wipe's end (see above).
+  void wipeEnd();
+  // The duster leaves and the chalks drop in (chalks_enter).
+  void chalksEnter();
+
+  const Parts& parts() const { return parts_; }
+  int count() const { return count_; }
+  Tool tool() const { return tool_; }
+  int chalk() const { return chalk_; }
+  bool holding() const { return holding_; }
+
+ private:
+  qb::Sprite* chalkAt(int k) const { return k >= 1 && k <= parts_.chalkCount ? parts_.chalks[k] : nullptr; }
+  void rubSound(const char* clip, float guard);
+
+  Config config_;
+  Parts parts_;
+  erase_layer::ProbeDots cells_;
+  erase_layer::Brush dusterBrush_, chalkBrush_;
+  int count_ = 0;
+  Tool tool_ = kNoTool;
+  int chalk_ = 0;
+  bool holding_ = false;
+  unsigned clip_ = 0;      // the last rubbing or drawing clip
+  qb::Vec2 point_;         // the touch in the popup's space
+  qb::Vec2 now_, before_;  // the last move's window points
+};
 
 }  // namespace board_drawing

@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
+#include "common/design.h"
+#include "common/effects.h"
+#include "common/scene_helpers.h"
+#include "common/setting_panel.h"
 #include "qb/actions.h"
 #include "qb/log.h"
 #include "qb/random.h"
@@ -106,6 +111,67 @@ void tool_end(Node* thumb, const Vec2& home, const std::string& sound, float sec
   if (!thumb) return;
   thumb->runAction(Sequence::create(Spawn::create(MoveTo::create(0.2, home), SoundAction::create(sound, seconds), nullptr),
                                     CallFunc::create(std::move(arrived)), nullptr));
+}
+
+void fill(Sprite* thumb, Sprite* piece, Hand_Indication* hand, float sparkleDelay) {
+  const Design d;
+  thumb->setOpacity(0);
+  piece->setVisible(true);
+  Pop_In(piece, d.fx, d.fy);
+  if (hand) hand->Particle(piece->getPosition(), sparkleDelay, false);
+  play_effect("Puzzle Put.ogg");
+}
+
+// --- the queue's touches -------------------------------------------------------------------------
+
+namespace {
+template <class T>
+T* global(T* const* slot) {
+  return slot ? *slot : nullptr;
+}
+}  // namespace
+
+int began(const Queue& q, const Vec2& point) {
+  const int k = pick(q.thumbs, q.count, point, PickOpacity::Full);
+  if (k == 0) return 0;
+  if (setting_panel* overlay = global(q.overlay)) overlay->Hide_Panal();
+  play_effect("tap button.ogg");
+  *q.picked = k;
+  *q.dragging = true;
+  if (q.taken) q.taken(k);
+  q.thumbs[k]->setLocalZOrder(q.heldZ);
+  *q.home = q.thumbs[k]->getPosition();
+  return k;
+}
+
+void moved(const Queue& q, const Vec2& point) {
+  if (*q.dragging && *q.picked >= 1) drag(q.thumbs[*q.picked], point, q.lift);
+}
+
+void ended(const Queue& q) {
+  if (setting_panel* overlay = global(q.overlay)) overlay->Show_Panal();
+  if (!*q.dragging || *q.picked < 1) return;
+  const Design d;
+  const int k = match(q.thumbs[*q.picked], q.pieces, q.count, q.dropSide * d.fx, q.dropSide * d.fy, true);
+  if (k > 0) place(q, k);
+  if (q.thumbs[*q.picked]->getOpacity() == 255) fly_home(q);
+}
+
+void place(const Queue& q, int piece) {
+  *q.dragging = false;
+  fill(q.thumbs[*q.picked], q.pieces[piece], global(q.hand), 0);
+  ++*q.placed;
+  change_position(q);
+  if (*q.placed == q.count && q.completed) q.completed();
+}
+
+void change_position(const Queue& q) { change_position(q.thumbs, q.count, *q.picked, q.slots, q.shown); }
+
+void fly_home(const Queue& q) {
+  *q.dragging = false;
+  Sprite* t = q.thumbs[*q.picked];
+  const int z = q.queueZ;
+  tool_end(t, *q.home, q.missSound, q.missSeconds, [t, z] { t->setLocalZOrder(z); });
 }
 
 }  // namespace jigsaw

@@ -9,6 +9,7 @@
 // - drop: a thumb fits a target piece when the two s x s boxes that reach up and to the right from
 //   their box centres meet (touching counts) and both carry the same node name;
 // - tool_end: a missed thumb flies home in 0.2 s with the popup's miss sound and then gets its z back.
+// - Queue: the touch steps of a queue jigsaw popup (see the struct).
 // Thumbs and target pieces are passed as arrays indexed 1..n (entry 0 unused); null entries are
 // skipped. Slots are indexed 1..V.
 #pragma once
@@ -18,6 +19,9 @@
 
 #include "qb/fwd.h"
 #include "qb/types.h"
+
+class Hand_Indication;
+class setting_panel;
 
 namespace jigsaw {
 
@@ -61,5 +65,52 @@ void change_position(qb::Sprite* const thumbs[], int n, int picked, const qb::Ve
 // `seconds`), then `arrived` (which gives the thumb its z-order back).
 void tool_end(qb::Node* thumb, const qb::Vec2& home, const std::string& sound, float seconds,
               std::function<void()> arrived);
+
+// A thumb let go over its own hidden piece fills it: the thumb goes to opacity 0 (it keeps its queue
+// place, unseen), the piece shows popping in at the design scale with the hand's sparkle on it after
+// `sparkleDelay` (no hand: no sparkle) and "Puzzle Put.ogg".
+void fill(qb::Sprite* thumb, qb::Sprite* piece, Hand_Indication* hand, float sparkleDelay);
+
+// A queue jigsaw popup as its touch steps see it: a view of its thumbs, target pieces and slots
+// and of its own drag state, which it keeps under its own names (nothing is owned). Points are in
+// the popup's own space.
+// - began: the thumb pick() finds (opacity 255) is taken: the overlay's panel hides, the tap
+//   plays, it becomes the held thumb, the popup's `taken` step runs (its hint goes), the thumb rises
+//   to heldZ and its place is kept as the home it flies back to. Returns it (0: nothing changes).
+// - moved: the held thumb rides `lift` above the finger.
+// - ended: the panel shows; a held thumb whose dropSide square meets its own hidden piece (match)
+//   is placed; any other flies home.
+// - place: fill, one more placed, the queue closed up (change_position) and, at the last piece,
+//   the popup's `completed` step.
+// - fly_home: tool_end to the home with the miss sound; the thumb let go now gets queueZ back when
+//   it lands, even when another one has been picked meanwhile.
+// Every step but began acts only while a thumb is held.
+struct Queue {
+  qb::Sprite* const* thumbs = nullptr;
+  qb::Sprite* const* pieces = nullptr;
+  int count = 0;
+  const qb::Vec2* slots = nullptr;  // 1..shown
+  int shown = 0;
+  bool* dragging = nullptr;
+  int* picked = nullptr;  // the held thumb (1..count); 0 before the first pick
+  int* placed = nullptr;
+  qb::Vec2* home = nullptr;
+  setting_panel* const* overlay = nullptr;  // the popup's globals, read at each use (may hold null)
+  Hand_Indication* const* hand = nullptr;
+  float dropSide = 50;  // design units
+  float lift = 80;
+  int heldZ = 100, queueZ = 1;
+  std::string missSound = "Put_Sound.ogg";
+  float missSeconds = 0.29f;
+  std::function<void(int)> taken;  // may be empty
+  std::function<void()> completed;
+};
+
+int began(const Queue& queue, const qb::Vec2& point);
+void moved(const Queue& queue, const qb::Vec2& point);
+void ended(const Queue& queue);
+void place(const Queue& queue, int piece);
+void change_position(const Queue& queue);
+void fly_home(const Queue& queue);
 
 }  // namespace jigsaw

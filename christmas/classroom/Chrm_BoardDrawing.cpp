@@ -6,12 +6,10 @@
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/popup_opening.h"
-#include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/clipping_node.h"
 #include "qb/director.h"
 #include "qb/event.h"
@@ -19,7 +17,6 @@
 #include "qb/render_texture.h"
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
-#include "qb/texture.h"
 
 using namespace qb;
 
@@ -40,10 +37,6 @@ const Color3B kChalkColours[Chrm_BoardDrawing::kChalks + 1] = {
     Color3B::WHITE,         Color3B(103, 38, 192),  Color3B(32, 91, 167), Color3B(122, 228, 92),
     Color3B(250, 250, 250), Color3B(252, 236, 100), Color3B(255, 240, 80)};
 
-void playTap() { play_effect("tap button.ogg"); }
-
-bool holds(const Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
-
 }  // namespace
 
 Vec2 Chrm_BoardDrawing::chalkHome(int k) { return k >= 1 && k <= kChalks ? Vec2(130 + 115 * float(k), 200) : Vec2(); }
@@ -60,7 +53,7 @@ Chrm_BoardDrawing::~Chrm_BoardDrawing() {
   scene_frame::release_globals(this, Chrm_BoardDrawing_setting, Chrm_BoardDrawing_hand);
 }
 
-// The board pictures this popup saves; the inner frame stays out of the capture.
+// The board pictures this popup saves (the inner frame stays out of the capture), and its tools.
 static board_drawing::Config boardConfig(Sprite* innerFrame) {
   board_drawing::Config c;
   c.dusterAway = kDusterHome - Vec2(0, 300);
@@ -71,6 +64,12 @@ static board_drawing::Config boardConfig(Sprite* innerFrame) {
   c.cutDy = 45;
   c.beforeCapture = [innerFrame] { innerFrame->setVisible(false); };
   c.afterCapture = [innerFrame] { innerFrame->setVisible(true); };
+  c.dusterPicture = "Chrm_CR_DusterThub.png";
+  c.heldDusterPicture = "Chrm_CR_DusterUse.png";
+  c.heldChalkPicture = "Chrm_CR_ColorUse%d.png";  // a let-go chalk keeps it
+  c.chalkOffset = kChalkOffset;
+  c.wipeCells = Chrm_BoardDrawing::kWipeCells;
+  c.lightCells = Chrm_BoardDrawing::kLightCells;
   return c;
 }
 
@@ -87,7 +86,7 @@ bool Chrm_BoardDrawing::init() {
 
   for (int k = 1; k <= kChalks; ++k) colours_[k] = kChalkColours[k];
   duster_home = d.at(kDusterHome);
-  for (int k = 1; k <= kChalks; ++k) chalk_homes[k] = d.at(chalkHome(k));
+  for (int k = 1; k <= kChalks; ++k) chalk_homes[k] = chalkHome(k);
 
   // The background and the dim are window points; the board layer grows about the window centre.
   popup_opening::Config opening;
@@ -137,7 +136,7 @@ bool Chrm_BoardDrawing::init() {
 
   duster_ = add_sprite(this, "Chrm_CR_DusterThub.png", kDusterStart, Placement().atZ(1));
 
-  cells_.create(this, erase_layer::ProbeDots::grid(kColumns, kRows, kCellOrigin, kCellStep), -100);
+  board_tools_.cells().create(this, erase_layer::ProbeDots::grid(kColumns, kRows, kCellOrigin, kCellStep), -100);
 
   for (int k = 1; k <= kChalks; ++k) {
     chalks_[k] = add_sprite(this, numbered("Chrm_CR_ColorThb%d.png", k), chalkHome(k) - Vec2(0, kChalkDrop),
@@ -154,8 +153,32 @@ bool Chrm_BoardDrawing::init() {
   delete_->setOpacity(150);
   delete_->runAction(ScaleTo::create(1.0, 1.0f));
 
-  duster_brush_ = board_drawing::duster_brush();
-  chalk_brush_ = board_drawing::chalk_brush(kChalkOffset);
+  board_drawing::Config tools = boardConfig(inner_frame_);
+  // A later Done saves again but leaves the close where the first one put it; the touch that
+  // tapped Done may still take a chalk.
+  tools.done = [this] {
+    click_photo();
+    if (!isScheduled(&Chrm_BoardDrawing::change_scene)) scheduleOnce(&Chrm_BoardDrawing::change_scene, 2.0f);
+  };
+  tools.chalkUnderDone = true;
+  board_drawing::Board::Parts parts;
+  parts.popup = this;
+  parts.duster = duster_;
+  parts.dusterHome = kDusterHome;
+  parts.chalks = chalks_;
+  parts.chalkHomes = chalk_homes;
+  parts.chalkColours = colours_;
+  parts.chalkCount = kChalks;
+  parts.done = done_;
+  parts.del = delete_;
+  parts.probe = probe_;
+  parts.soundGuard = board_back_;
+  parts.canvas = canvas_;
+  parts.hint = hint_;
+  parts.overlay = &Chrm_BoardDrawing_setting;
+  parts.hand = &Chrm_BoardDrawing_hand;
+  parts.sparkleAt = d.centre();
+  board_tools_.setUp(tools, parts);
 
   duster_->runAction(Sequence::create(DelayTime::create(1.5),
                                       Spawn::create(EaseBackOut::create(MoveTo::create(0.5, duster_home)),
@@ -192,133 +215,21 @@ void Chrm_BoardDrawing::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
 // --- touches ----------------------------------------------------------------------------------
 
 bool Chrm_BoardDrawing::onTouchesBegan(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
-
-  if (holds(done_, touch_point) && done_->getOpacity() == 255) {
-    playTap();
-    done_->stopAllActions();
-    done_->setOpacity(150);
-    click_photo();
-    // A later Done saves again but leaves the close where the first one put it.
-    if (!isScheduled(&Chrm_BoardDrawing::change_scene)) scheduleOnce(&Chrm_BoardDrawing::change_scene, 2.0f);
-  } else if (holds(delete_, touch_point) && delete_->getOpacity() == 255) {
-    cell_counter = 0;
-    playTap();
-    done_->stopAllActions();
-    done_->setOpacity(150);
-    delete_->setOpacity(150);
-    canvas_->clear(0, 0, 0, 0);
-    TextureCache::getInstance()->removeUnusedTextures();
-    // The drawing is gone, so every cell counts again towards lighting the buttons.
-    cells_.restoreAll();
-  } else if (holds(duster_, touch_point) && duster_->getNumberOfRunningActions() == 0) {
-    if (Chrm_BoardDrawing_setting) Chrm_BoardDrawing_setting->Hide_Panal();
-    playTap();
-    picked_kind = kDuster;
-    holding = true;
-    duster_->setLocalZOrder(100);
-    duster_->setTexture("Chrm_CR_DusterUse.png");
-    hide_hint();
-    show_hint(Design().at(Vec2(500, 426)), "Animation_4", 0.1f);
-  }
-
-  for (int k = 1; k <= kChalks; ++k) {
-    Sprite* chalk = chalks_[k];
-    if (!holds(chalk, touch_point) || chalk->getNumberOfRunningActions() != 0) continue;
-    if (Chrm_BoardDrawing_setting) Chrm_BoardDrawing_setting->Hide_Panal();
-    holding = true;
-    playTap();
-    picked_kind = kChalk;
-    picked_chalk = k;
-    chalk->setTexture(numbered("Chrm_CR_ColorUse%d.png", k));
-    chalk->setLocalZOrder(100);
-    break;
-  }
+  board_tools_.began(touch);
   return true;
 }
 
-// The board back's running delay is the guard; the id of the last clip started is kept.
-void Chrm_BoardDrawing::rubSound(const char* clip, float guard) {
-  if (const unsigned id = guarded_clip(board_back_, clip, guard)) effect_id = id;
-}
+void Chrm_BoardDrawing::onTouchesMoved(Touch* touch, Event*) { board_tools_.moved(touch); }
 
-void Chrm_BoardDrawing::onTouchesMoved(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
-  move_now = touch->getLocation();
-  move_before = touch->getPreviousLocation();
-  if (!holding) return;
-
-  if (picked_kind == kDuster) {
-    hide_hint();
-    duster_->setPosition(touch_point + Vec2(0, 60));
-    Render_Move();
-    cells_.count(probe_->getBoundingBox(), [this] {
-      rubSound("sponge.ogg", 1.59f);
-      ++cell_counter;
-      if (cell_counter > kWipeCells) {
-        wipeEnd();
-        return false;  // the rest of this move belongs to neither stage
-      }
-      return true;
-    });
-  } else if (picked_kind == kChalk && chalk(picked_chalk)) {
-    hide_hint();
-    chalks_[picked_chalk]->setPosition(touch_point);
-    probe_->setScale(0.3f);
-    Render_Move1();
-    rubSound("pencil_color.ogg", 1.36f);
-    cells_.count(probe_->getBoundingBox(), [this] {
-      ++cell_counter;
-      return true;
-    });
-  }
-}
-
-void Chrm_BoardDrawing::onTouchesEnded(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
-  AudioEngine::getInstance()->stopEffect(effect_id);
-  if (Chrm_BoardDrawing_setting) Chrm_BoardDrawing_setting->Show_Panal();
-  if (!holding) return;
-  if (picked_kind == kDuster) {
-    hide_hint();
-    board_drawing::tool_home(duster_, duster_home, "Chrm_CR_DusterThub.png", 1);
-  } else if (picked_kind == kChalk && chalk(picked_chalk)) {
-    hide_hint();
-    // It keeps its in-use picture.
-    chalks_[picked_chalk]->setPosition(chalk_homes[picked_chalk]);
-    chalks_[picked_chalk]->setLocalZOrder(1);
-  }
-  holding = false;
-}
+void Chrm_BoardDrawing::onTouchesEnded(Touch* touch, Event*) { board_tools_.ended(touch); }
 
 // --- erasing and drawing ------------------------------------------------------------------------
 
-void Chrm_BoardDrawing::Render_Move() {
-  duster_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_);
-}
+void Chrm_BoardDrawing::Render_Move() { board_tools_.eraseStroke(); }
 
-void Chrm_BoardDrawing::Render_Move1() {
-  chalk_brush_.setTint(colours_[picked_chalk]);
-  chalk_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_, [this] {
-    if (cell_counter >= kLightCells) board_drawing::light_buttons(done_, delete_);
-  });
-}
+void Chrm_BoardDrawing::Render_Move1() { board_tools_.chalkStroke(); }
 
-void Chrm_BoardDrawing::wipeEnd() {
-  chalk_enter();
-  cell_counter = 0;
-  holding = false;
-  if (Chrm_BoardDrawing_hand) Chrm_BoardDrawing_hand->Particle(Design().centre(), 0, false);
-  board_drawing::tool_home(duster_, duster_home, "Chrm_CR_DusterThub.png", 1);
-  canvas_->clear(0, 0, 0, 0);
-  cells_.restoreAll();
-}
-
-void Chrm_BoardDrawing::chalk_enter() {
-  Vec2 homes[kChalks + 1];
-  for (int k = 1; k <= kChalks; ++k) homes[k] = chalkHome(k);
-  board_drawing::chalks_enter(boardConfig(inner_frame_), duster_, chalks_, homes, kChalks);
-}
+void Chrm_BoardDrawing::chalk_enter() { board_tools_.chalksEnter(); }
 
 // --- the board pictures ---------------------------------------------------------------------
 

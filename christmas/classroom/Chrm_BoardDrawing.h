@@ -31,7 +31,7 @@ class Chrm_BoardDrawing : public qb::Layer {
   static constexpr int kColumns = 12, kRows = 9;
   static constexpr int kWipeCells = 99;  // the wipe ends when the count passes this
   static constexpr int kLightCells = 3;  // Done and Delete light from this count
-  static constexpr int kDuster = 1, kChalk = 2;  // picked kinds
+  static constexpr int kDuster = board_drawing::Board::kDuster, kChalk = board_drawing::Board::kChalk;  // picked kinds
 
   static qb::Scene* createScene();
 
@@ -64,10 +64,11 @@ class Chrm_BoardDrawing : public qb::Layer {
   void viewScale(float dt = 0);
 
   // --- read by tests -------------------------------------------------------------------------
-  int cellCounter() const { return cell_counter; }
-  int pickedKind() const { return picked_kind; }
-  int pickedChalk() const { return picked_chalk; }
-  bool isHolding() const { return holding; }
+  const board_drawing::Board& tools() const { return board_tools_; }
+  int cellCounter() const { return board_tools_.count(); }
+  int pickedKind() const { return board_tools_.tool(); }  // kept after a release
+  int pickedChalk() const { return board_tools_.chalk(); }
+  bool isHolding() const { return board_tools_.holding(); }
   qb::Sprite* duster() const { return duster_; }
   qb::Sprite* chalk(int k) const { return k >= 1 && k <= kChalks ? chalks_[k] : nullptr; }
   qb::Sprite* doneButton() const { return done_; }
@@ -78,19 +79,16 @@ class Chrm_BoardDrawing : public qb::Layer {
   qb::ProgressTimer* dirtTimer() const { return dirt_timer_; }
   qb::RenderTexture* canvas() const { return canvas_; }
   qb::SkeletonAnimation* hintSkeleton() const { return hint_; }
-  const erase_layer::ProbeDots& cells() const { return cells_; }
+  const erase_layer::ProbeDots& cells() const { return board_tools_.cells(); }
   const board_drawing::Saved& lastSave() const { return saved_; }
   static qb::Vec2 chalkHome(int k);
   static qb::Color3B chalkColour(int k);
   static qb::Vec2 cellPosition(int column, int row);
 
  private:
-  void wipeEnd();
-  void rubSound(const char* clip, float guard);
-
   qb::Color3B colours_[kChalks + 1];
   qb::Vec2 duster_home;
-  qb::Vec2 chalk_homes[kChalks + 1];
+  qb::Vec2 chalk_homes[kChalks + 1];  // design points
 
   qb::Sprite* background_ = nullptr;
   qb::Sprite* dim_ = nullptr;
@@ -108,16 +106,6 @@ class Chrm_BoardDrawing : public qb::Layer {
   qb::SkeletonAnimation* hint_ = nullptr;
   qb::Sprite* done_ = nullptr;
   qb::Sprite* delete_ = nullptr;
-  erase_layer::ProbeDots cells_;
-  erase_layer::Brush duster_brush_;
-  erase_layer::Brush chalk_brush_;
-  board_drawing::Saved saved_;  // the last Done's render textures
-
-  int cell_counter = 0;
-  int picked_kind = 0;  // 1 duster, 2 chalk; kept after a release
-  int picked_chalk = 0;
-  bool holding = false;
-  unsigned effect_id = 0;  // the last rubbing or drawing clip
-  qb::Vec2 touch_point;
-  qb::Vec2 move_now, move_before;
+  board_drawing::Board board_tools_;  // the cells, the brushes and the tool in the hand
+  board_drawing::Saved saved_;        // the last Done's render textures
 };

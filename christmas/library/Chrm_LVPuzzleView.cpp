@@ -3,7 +3,6 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
-#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -93,6 +92,25 @@ bool Chrm_LVPuzzleView::init() {
   }
 
   hint_skeleton = scene_frame::add_hint_skeleton(this, 100);
+  queue_.thumbs = thumb;
+  queue_.pieces = piece;
+  queue_.count = kPieces;
+  queue_.slots = slots_;
+  queue_.shown = kShown;
+  queue_.dragging = &dragging;
+  queue_.picked = &chosen;
+  queue_.placed = &placed;
+  queue_.home = &drag_home;
+  queue_.overlay = &Chrm_LVPuzzleView_setting;
+  queue_.hand = &Chrm_LVPuzzleView_hand;
+  queue_.dropSide = kDropSide;
+  queue_.lift = kLift;
+  queue_.heldZ = kHeldZ;
+  queue_.queueZ = kQueueZ;
+  queue_.missSound = kPutSound;
+  queue_.missSeconds = kPutSeconds;
+  queue_.taken = [this](int) { hide_hint(); };  // the hint is not shown again
+  queue_.completed = [this] { complete(); };
   scene_frame::start_frame(this, false);  // squeezed at the end of the set-up
   scene_frame::bind_touches(this);
   show_one_way_hint(slots_[1], d.at(kPlaces[order[1]]) + kHintEnd, 3.0f);
@@ -106,45 +124,18 @@ void Chrm_LVPuzzleView::generate_random(int count) { jigsaw::generate_random(cou
 
 bool Chrm_LVPuzzleView::onTouchesBegan(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  const int k = jigsaw::pick(thumb, kPieces, touch_point, jigsaw::PickOpacity::Full);
-  if (k == 0) return true;
-  if (Chrm_LVPuzzleView_setting) Chrm_LVPuzzleView_setting->Hide_Panal();
-  play_effect("tap button.ogg");
-  chosen = k;
-  dragging = true;
-  hide_hint();  // the hint is not shown again
-  thumb[k]->setLocalZOrder(kHeldZ);
-  drag_home = thumb[k]->getPosition();
+  jigsaw::began(queue_, touch_point);
   return true;
 }
 
 void Chrm_LVPuzzleView::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (dragging && chosen >= 1) jigsaw::drag(thumb[chosen], touch_point, kLift);
+  jigsaw::moved(queue_, touch_point);
 }
 
 void Chrm_LVPuzzleView::onTouchesEnded(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (Chrm_LVPuzzleView_setting) Chrm_LVPuzzleView_setting->Show_Panal();
-  if (!dragging || chosen < 1) return;
-  const Design d;
-  const int i = jigsaw::match(thumb[chosen], piece, kPieces, kDropSide * d.fx, kDropSide * d.fy, true);
-  if (i > 0) place(i);
-  if (thumb[chosen]->getOpacity() == 255) tool_end();
-}
-
-void Chrm_LVPuzzleView::place(int i) {
-  const Design d;
-  dragging = false;
-  thumb[chosen]->setOpacity(0);
-  Sprite* p = piece[i];
-  p->setVisible(true);
-  Pop_In(p, d.fx, d.fy);
-  if (Chrm_LVPuzzleView_hand) Chrm_LVPuzzleView_hand->Particle(p->getPosition(), 0, false);
-  play_effect("Puzzle Put.ogg");
-  ++placed;
-  change_position();
-  if (placed == kPieces) complete();
+  jigsaw::ended(queue_);
 }
 
 void Chrm_LVPuzzleView::complete() {
@@ -159,15 +150,11 @@ void Chrm_LVPuzzleView::complete() {
   scheduleOnce(&Chrm_LVPuzzleView::ChangeScene, 1.0f);
 }
 
-void Chrm_LVPuzzleView::change_position() { jigsaw::change_position(thumb, kPieces, chosen, slots_, kShown); }
+void Chrm_LVPuzzleView::change_position() { jigsaw::change_position(queue_); }
 
 // The thumb that flies back is the one let go now, so a thumb picked during the flight keeps its
 // raised z-order and the returning one gets its own back.
-void Chrm_LVPuzzleView::tool_end() {
-  dragging = false;
-  Sprite* t = thumb[chosen];
-  jigsaw::tool_end(t, drag_home, kPutSound, kPutSeconds, [t] { t->setLocalZOrder(kQueueZ); });
-}
+void Chrm_LVPuzzleView::tool_end() { jigsaw::fly_home(queue_); }
 
 void Chrm_LVPuzzleView::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
   hint_hand::show_one_way_hint(hint_skeleton, from, to, delay);

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "common/jigsaw.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -75,8 +76,8 @@ class Chrm_LVPuzzleView : public qb::Layer {
   qb::Vec2 touch_point;
 
  private:
-  void place(int i);
   void complete();
   int work_[kPieces] = {};
   qb::Vec2 slots_[kSlots + 1];
+  jigsaw::Queue queue_;  // the touch steps' view of the thumbs, pieces and drag state above
 };

@@ -1,25 +1,21 @@
 #include "rooms/classroom/classroom_board_drawing.h"
 
-
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/board_drawing.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/popup_opening.h"
-#include "common/rubbing.h"
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "common/setting_panel.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/clipping_node.h"
 #include "qb/director.h"
 #include "qb/event.h"
 #include "qb/render_texture.h"
 #include "qb/skeleton.h"
 #include "qb/sprite.h"
-#include "qb/texture.h"
 
 using namespace qb;
 
@@ -33,13 +29,21 @@ const Vec2 kDusterAway(510, -102);
 const Vec2 kDonePos(800, 665);
 const Vec2 kDeletePos(708, 604);
 const Vec2 kCellOrigin(259, 567), kCellStep(39, -28);
+const Vec2 kChalkOffset(-60, 70);
 
-// The board pictures this popup saves.
+// The board pictures this popup saves, and its tools.
 board_drawing::Config boardConfig() {
   board_drawing::Config c;
   c.dusterAway = kDusterAway;
   c.captureFile = "Selvane_1.png";
   c.maskFile = "board_green_part.png";
+  c.dusterPicture = "CR_duster_thumb.png";
+  c.heldDusterPicture = "CR_duster_use.png";
+  c.heldChalkPicture = "CR_Chock_Use.png";
+  c.restingChalkPicture = "chalk_thumb_1.png";
+  c.tintTakenChalk = true;
+  c.chalkOffset = kChalkOffset;
+  c.wipeCells = classroom_board_drawing::kWipeCells;
   return c;
 }
 
@@ -56,10 +60,6 @@ const ChalkInfo kChalkTable[classroom_board_drawing::kChalks + 1] = {
     {Color3B(236, 149, 255), Vec2(610, 198)},
     {Color3B(141, 254, 224), Vec2(668, 198)},
 };
-
-void playTap() { play_effect("tap button.ogg"); }
-
-bool holds(const Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
 
 }  // namespace
 
@@ -92,7 +92,10 @@ bool classroom_board_drawing::init() {
   overlay.hand_z = 10;
   scene_frame::attach_overlay(this, overlay, classroom_board_setting, classroom_board_hand);
 
-  for (int k = 1; k <= kChalks; ++k) colours_[k] = kChalkTable[k].colour;
+  for (int k = 1; k <= kChalks; ++k) {
+    colours_[k] = kChalkTable[k].colour;
+    chalk_homes_[k] = kChalkTable[k].home;
+  }
 
   popup_opening::Config opening;
   opening.background = "classroom_back_bg.png";
@@ -140,7 +143,7 @@ bool classroom_board_drawing::init() {
   duster_->setScale(fx_, fy_);
   addChild(duster_, 1);
 
-  cells_.create(this, erase_layer::ProbeDots::grid(kColumns, kRows, kCellOrigin, kCellStep), -100);
+  board_tools_.cells().create(this, erase_layer::ProbeDots::grid(kColumns, kRows, kCellOrigin, kCellStep), -100);
 
   for (int k = 1; k <= kChalks; ++k) {
     Sprite* chalk = Sprite::create("chalk_thumb_1.png");
@@ -168,8 +171,32 @@ bool classroom_board_drawing::init() {
   addChild(delete_, 10);
   delete_->runAction(ScaleTo::create(1.0, 1.0f));
 
-  duster_brush_ = board_drawing::duster_brush();
-  chalk_brush_ = board_drawing::chalk_brush(Vec2(-60, 70));
+  board_drawing::Config tools = boardConfig();
+  // Nothing of the board answers once Done was tapped: the picture is taken and the popup is on
+  // its way out.
+  tools.done = [this] {
+    saving = true;
+    click_photo();
+    scheduleOnce(&classroom_board_drawing::change_scene, 2.0f);
+  };
+  board_drawing::Board::Parts parts;
+  parts.popup = this;
+  parts.duster = duster_;
+  parts.dusterHome = kDusterHome;
+  parts.chalks = chalks_;
+  parts.chalkHomes = chalk_homes_;
+  parts.chalkColours = colours_;
+  parts.chalkCount = kChalks;
+  parts.done = done_;
+  parts.del = delete_;
+  parts.probe = probe_;
+  parts.soundGuard = panel_picture_;
+  parts.canvas = canvas_;
+  parts.hint = hint_;
+  parts.overlay = &classroom_board_setting;
+  parts.hand = &classroom_board_hand;
+  parts.sparkleAt = design(512, 384);
+  board_tools_.setUp(tools, parts);
 
   // The dust is drawn once into the canvas, without clearing it.
   scheduleOnce([this](float) { canvas_->drawNode(dust_source_); }, 0.3f, "board_dust");
@@ -195,8 +222,6 @@ void classroom_board_drawing::viewScale(float) {}
 
 // --- hint skeleton ----------------------------------------------------------------------------
 
-void classroom_board_drawing::hideHint() { hint_hand::hide_hint(hint_); }
-
 void classroom_board_drawing::show_hint(Vec2 position, const std::string& animation, float delay) {
   hint_hand::show_hint(hint_, position, animation, delay);
 }
@@ -208,140 +233,23 @@ void classroom_board_drawing::show_one_way_hint(Vec2 from, Vec2 to, float delay)
 // --- touches ----------------------------------------------------------------------------------
 
 bool classroom_board_drawing::onTouchesBegan(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
-  // Once Done has been tapped the picture is taken and the popup is on its way out.
-  if (saving) return true;
-
-  if (holds(done_, touch_point) && done_->getOpacity() == 255) {
-    playTap();
-    saving = true;
-    done_->stopAllActions();
-    done_->setOpacity(150);
-    click_photo();
-    scheduleOnce(&classroom_board_drawing::change_scene, 2.0f);
-    return true;
-  }
-  if (holds(delete_, touch_point) && delete_->getOpacity() == 255) {
-    erase_count = 0;
-    playTap();
-    done_->stopAllActions();
-    done_->setOpacity(150);
-    delete_->setOpacity(150);
-    canvas_->clear(0, 0, 0, 0);
-    TextureCache::getInstance()->removeUnusedTextures();
-    // The drawing is gone, so every cell counts again towards lighting the buttons.
-    cells_.restoreAll();
-  } else if (holds(duster_, touch_point) && duster_->getNumberOfRunningActions() == 0) {
-    if (classroom_board_setting) classroom_board_setting->Hide_Panal();
-    playTap();
-    tool_mode = 1;
-    touching = true;
-    duster_->setLocalZOrder(100);
-    duster_->setTexture("CR_duster_use.png");
-    hideHint();
-    show_hint(design(500, 426), "Animation_4", 0.1f);
-  }
-
-  for (int k = 1; k <= kChalks; ++k) {
-    Sprite* chalk = chalks_[k];
-    if (!holds(chalk, touch_point) || chalk->getNumberOfRunningActions() != 0) continue;
-    if (classroom_board_setting) classroom_board_setting->Hide_Panal();
-    touching = true;
-    playTap();
-    tool_mode = 2;
-    chosen_chalk = k;
-    chalk->setTexture("CR_Chock_Use.png");
-    chalk->setColor(colours_[k]);
-    chalk->setLocalZOrder(100);
-    break;
-  }
+  if (!saving) board_tools_.began(touch);
   return true;
 }
 
-// The panel picture's running delay is the guard; the id of the last clip started is kept.
-void classroom_board_drawing::rubSound(const char* clip, float guard) {
-  if (const unsigned id = guarded_clip(panel_picture_, clip, guard)) rub_clip = id;
-}
-
 void classroom_board_drawing::onTouchesMoved(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
-  move_now = touch->getLocation();
-  move_before = touch->getPreviousLocation();
-  if (!touching || saving) return;
-
-  if (tool_mode == 1) {
-    hideHint();
-    duster_->setPosition(touch_point + Vec2(0, 60));
-    Render_Move();
-    cells_.count(probe_->getBoundingBox(), [this] {
-      rubSound("sponge.ogg", 1.59f);
-      ++erase_count;
-      if (erase_count > kWipeCells) {
-        wipeEnd();
-        return false;
-      }
-      return true;
-    });
-  } else if (tool_mode == 2 && chalk(chosen_chalk)) {
-    hideHint();
-    chalks_[chosen_chalk]->setPosition(touch_point);
-    probe_->setScale(0.3f);
-    Render_Move1();
-    rubSound("pencil_color.ogg", 1.36f);
-    cells_.count(probe_->getBoundingBox(), [this] {
-      ++erase_count;
-      return true;
-    });
-  }
+  if (!saving) board_tools_.moved(touch);
 }
 
-void classroom_board_drawing::onTouchesEnded(Touch* touch, Event*) {
-  touch_point = convertToNodeSpace(touch->getLocation());
-  AudioEngine::getInstance()->stopEffect(rub_clip);
-  if (classroom_board_setting) classroom_board_setting->Show_Panal();
-  if (touching) {
-    if (tool_mode == 2 && chalk(chosen_chalk)) {
-      hideHint();
-      Sprite* chalk = chalks_[chosen_chalk];
-      chalk->setTexture("chalk_thumb_1.png");
-      chalk->setPosition(design(kChalkTable[chosen_chalk].home.x, kChalkTable[chosen_chalk].home.y));
-      chalk->setLocalZOrder(1);
-    } else if (tool_mode == 1) {
-      hideHint();
-      board_drawing::tool_home(duster_, design(kDusterHome.x, kDusterHome.y), "CR_duster_thumb.png", 1);
-    }
-  }
-  touching = false;
-}
+void classroom_board_drawing::onTouchesEnded(Touch* touch, Event*) { board_tools_.ended(touch); }
 
 // --- erasing and drawing ------------------------------------------------------------------------
 
-void classroom_board_drawing::Render_Move() {
-  duster_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_);
-}
+void classroom_board_drawing::Render_Move() { board_tools_.eraseStroke(); }
 
-void classroom_board_drawing::Render_Move1() {
-  chalk_brush_.setTint(colours_[chosen_chalk]);
-  chalk_brush_.stroke(canvas_, convertToNodeSpace(move_now), convertToNodeSpace(move_before), probe_, [this] {
-    if (erase_count > 2) board_drawing::light_buttons(done_, delete_);
-  });
-}
+void classroom_board_drawing::Render_Move1() { board_tools_.chalkStroke(); }
 
-void classroom_board_drawing::wipeEnd() {
-  chalk_enter();
-  erase_count = 0;
-  touching = false;
-  if (classroom_board_hand) classroom_board_hand->Particle(design(512, 384), 0, false);
-  board_drawing::tool_home(duster_, design(kDusterHome.x, kDusterHome.y), "CR_duster_thumb.png", 1);
-  canvas_->clear(0, 0, 0, 0);
-  cells_.restoreAll();
-}
-
-void classroom_board_drawing::chalk_enter() {
-  Vec2 homes[kChalks + 1];
-  for (int k = 1; k <= kChalks; ++k) homes[k] = kChalkTable[k].home;
-  board_drawing::chalks_enter(boardConfig(), duster_, chalks_, homes, kChalks);
-}
+void classroom_board_drawing::chalk_enter() { board_tools_.chalksEnter(); }
 
 // --- the board pictures ---------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "common/board_drawing.h"
 #include "common/erase_layer.h"
 #include "qb/fwd.h"
 #include "qb/layer.h"
@@ -58,10 +59,11 @@ class classroom_board_drawing : public qb::Layer {
   void viewScale(float dt = 0);
 
   // --- read by tests -------------------------------------------------------------------------
-  int eraseCount() const { return erase_count; }
-  int toolMode() const { return tool_mode; }
-  int chosenChalk() const { return chosen_chalk; }
-  bool isTouching() const { return touching; }
+  const board_drawing::Board& tools() const { return board_tools_; }
+  int eraseCount() const { return board_tools_.count(); }
+  int toolMode() const { return board_tools_.tool(); }
+  int chosenChalk() const { return board_tools_.chalk(); }
+  bool isTouching() const { return board_tools_.holding(); }
   bool isSaving() const { return saving; }
   qb::Sprite* duster() const { return duster_; }
   qb::Sprite* chalk(int k) const { return k >= 1 && k <= kChalks ? chalks_[k] : nullptr; }
@@ -71,20 +73,17 @@ class classroom_board_drawing : public qb::Layer {
   qb::Sprite* board() const { return board_; }
   qb::RenderTexture* canvas() const { return canvas_; }
   qb::SkeletonAnimation* hintSkeleton() const { return hint_; }
-  const erase_layer::ProbeDots& cells() const { return cells_; }
+  const erase_layer::ProbeDots& cells() const { return board_tools_.cells(); }
   static qb::Vec2 chalkHome(int k);
   static qb::Color3B chalkColour(int k);
   static qb::Vec2 cellPosition(int column, int row);
 
  private:
-  void hideHint();
-  void wipeEnd();
-  void rubSound(const char* clip, float guard);
-  void stopDrawing();  // Delete's clean slate
   qb::Vec2 design(float x, float y) const { return qb::Vec2(fx_ * x, fy_ * y); }
 
   float fx_ = 1, fy_ = 1;
   qb::Color3B colours_[kChalks + 1];
+  qb::Vec2 chalk_homes_[kChalks + 1];  // design points
 
   qb::Sprite* background_ = nullptr;
   qb::Sprite* dim_ = nullptr;
@@ -101,16 +100,7 @@ class classroom_board_drawing : public qb::Layer {
   qb::SkeletonAnimation* hint_ = nullptr;
   qb::Sprite* done_ = nullptr;
   qb::Sprite* delete_ = nullptr;
-  erase_layer::ProbeDots cells_;
-  erase_layer::Brush duster_brush_;
-  erase_layer::Brush chalk_brush_;
+  board_drawing::Board board_tools_;  // the cells, the brushes and the tool in the hand
 
-  int erase_count = 0;
-  int tool_mode = 0;  // 1 duster, 2 chalk
-  int chosen_chalk = 0;
-  bool touching = false;
-  unsigned rub_clip = 0;
   bool saving = false;  // Done was tapped: the board no longer answers
-  qb::Vec2 touch_point;
-  qb::Vec2 move_now, move_before;
 };

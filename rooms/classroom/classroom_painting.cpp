@@ -3,7 +3,6 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
-#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -106,6 +105,27 @@ bool classroom_painting::init() {
   }
 
   hint_skeleton = scene_frame::add_hint_skeleton(this, 100);
+  queue_.thumbs = thumbs;
+  queue_.pieces = target_pieces;
+  queue_.count = kPieces;
+  queue_.slots = slot_positions;
+  queue_.shown = kSlots;
+  queue_.dragging = &is_dragging;
+  queue_.picked = &picked_thumb;
+  queue_.placed = &placed_count;
+  queue_.home = &drag_home;
+  queue_.overlay = &classroom_painting_setting;
+  queue_.hand = &classroom_painting_hand;
+  queue_.dropSide = kDropSide;
+  queue_.lift = kLift;
+  queue_.missSound = kMissSound;
+  queue_.missSeconds = kMissSeconds;
+  queue_.taken = [this](int i) {
+    log("Tag is %d", thumbs[i]->getTag());
+    log("Name is %s", thumbs[i]->getName().c_str());
+    hide_hint();
+  };
+  queue_.completed = [this] { complete(); };
 
   scene_frame::start_frame(this);
   scene_frame::bind_touches(this);
@@ -117,53 +137,18 @@ void classroom_painting::generate_random(int n) { jigsaw::generate_random(n, thu
 
 bool classroom_painting::onTouchesBegan(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  const int i = jigsaw::pick(thumbs, kPieces, touch_point, jigsaw::PickOpacity::Full);
-  if (i == 0) return true;
-  Sprite* thumb = thumbs[i];
-  log("Tag is %d", thumb->getTag());
-  log("Name is %s", thumb->getName().c_str());
-  if (classroom_painting_setting) classroom_painting_setting->Hide_Panal();
-  play_effect("tap button.ogg");
-  picked_thumb = i;
-  is_dragging = true;
-  hint_skeleton->stopAllActions();
-  hint_skeleton->setVisible(false);
-  hint_skeleton->clearTracks();
-  thumb->setLocalZOrder(100);
-  drag_home = thumb->getPosition();
+  jigsaw::began(queue_, touch_point);
   return true;
 }
 
 void classroom_painting::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (is_dragging && picked_thumb >= 1) jigsaw::drag(thumbs[picked_thumb], touch_point, kLift);
+  jigsaw::moved(queue_, touch_point);
 }
 
 void classroom_painting::onTouchesEnded(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (classroom_painting_setting) classroom_painting_setting->Show_Panal();
-  if (!is_dragging || picked_thumb < 1) return;
-  const Design d;
-  const int k = jigsaw::match(thumbs[picked_thumb], target_pieces, kPieces, kDropSide * d.fx, kDropSide * d.fy, true);
-  if (k > 0) {
-    place(k);
-  } else if (thumbs[picked_thumb]->getOpacity() == 255) {
-    tool_end();
-  }
-}
-
-void classroom_painting::place(int piece) {
-  const Design d;
-  is_dragging = false;
-  thumbs[picked_thumb]->setOpacity(0);
-  Sprite* target = target_pieces[piece];
-  target->setVisible(true);
-  Pop_In(target, d.fx, d.fy);
-  if (classroom_painting_hand) classroom_painting_hand->Particle(target->getPosition(), 0, false);
-  play_effect("Puzzle Put.ogg");
-  ++placed_count;
-  change_position();
-  if (placed_count == kPieces) complete();
+  jigsaw::ended(queue_);
 }
 
 void classroom_painting::complete() {
@@ -179,15 +164,9 @@ void classroom_painting::complete() {
   scheduleOnce(&classroom_painting::ChangeScene, 1.0f);
 }
 
-void classroom_painting::change_position() {
-  jigsaw::change_position(thumbs, kPieces, picked_thumb, slot_positions, kSlots);
-}
+void classroom_painting::change_position() { jigsaw::change_position(queue_); }
 
-void classroom_painting::tool_end() {
-  is_dragging = false;
-  Sprite* thumb = thumbs[picked_thumb];
-  jigsaw::tool_end(thumb, drag_home, kMissSound, kMissSeconds, [thumb] { thumb->setLocalZOrder(1); });
-}
+void classroom_painting::tool_end() { jigsaw::fly_home(queue_); }
 
 void classroom_painting::ChangeScene(float) { Director::getInstance()->popScene(); }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/jigsaw.h"
 #include "qb/fwd.h"
 #include "qb/layer.h"
 #include "qb/types.h"
@@ -67,8 +68,8 @@ class classroom_painting : public qb::Layer {
   qb::Vec2 touch_point;
 
  private:
-  void place(int piece);
   void complete();
+  jigsaw::Queue queue_;  // the touch steps' view of the thumbs, pieces and drag state above
 };
 
 extern setting_panel* classroom_painting_setting;

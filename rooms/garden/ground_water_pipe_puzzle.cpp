@@ -143,11 +143,7 @@ void ground_water_pipe_puzzle::onTouchesEnded(Touch* touch, Event*) {
 void ground_water_pipe_puzzle::place(int t) {
   const Design d;
   dragging = false;
-  thumbs[selected]->setOpacity(0);
-  targets[t]->setVisible(true);
-  Pop_In(targets[t], d.fx, d.fy);
-  if (ground_water_hand) ground_water_hand->Particle(targets[t]->getPosition(), 0, false);
-  play_effect("Puzzle Put.ogg");
+  jigsaw::fill(thumbs[selected], targets[t], ground_water_hand, 0);
   ++placed;
   change_position();
   counter->setString(numbered("%d/5", placed));

@@ -3,7 +3,6 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
-#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -368,14 +367,8 @@ void Laboratory_wall_repair::brick_drop() {
 }
 
 void Laboratory_wall_repair::place(int k) {
-  const Design d;
   is_dragging = false;
-  thumbs[picked_thumb]->setOpacity(0);
-  Sprite* brick = bricks[k];
-  brick->setVisible(true);
-  Pop_In(brick, d.fx, d.fy);
-  if (Laboratory_wall_hand) Laboratory_wall_hand->Particle(brick->getPosition(), 0, false);
-  play_effect("Puzzle Put.ogg");
+  jigsaw::fill(thumbs[picked_thumb], bricks[k], Laboratory_wall_hand, 0);
   ++step_count;
   change_position();
   if (step_count == N) scheduleOnce(&Laboratory_wall_repair::ChangeScene, 2.0f);

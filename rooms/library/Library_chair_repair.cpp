@@ -6,7 +6,6 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
-#include "common/effects.h"
 #include "common/globals.h"
 #include "common/jigsaw.h"
 #include "common/popup_opening.h"
@@ -191,13 +190,8 @@ void Library_chair_repair::onTouchesEnded(Touch* touch, Event*) {
 
 void Library_chair_repair::placePart() {
   const Design d;
-  Sprite* part = part_use[drag_index];
   dragging = false;
-  part_thumb[drag_index]->setOpacity(0);
-  part->setVisible(true);
-  Pop_In(part, d.fx, d.fy);
-  if (Library_chair_hand) Library_chair_hand->Particle(part->getPosition(), 0, false);
-  play_effect("Puzzle Put.ogg");
+  jigsaw::fill(part_thumb[drag_index], part_use[drag_index], Library_chair_hand, 0);
   if (++placed_count < kParts) return;
   bolt->runAction(FadeTo::create(1.0f, 255));
   screw_driver->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.5f, screw_driver_home),

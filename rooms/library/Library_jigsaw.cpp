@@ -3,7 +3,6 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
-#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -93,6 +92,25 @@ bool Library_jigsaw::init() {
     }
   }
   hint_skeleton = scene_frame::add_hint_skeleton(this, 99);
+  queue_.thumbs = part_thumb;
+  queue_.pieces = part_use;
+  queue_.count = kPieces;
+  queue_.slots = panel_slot;
+  queue_.shown = kSlots;
+  queue_.dragging = &dragging;
+  queue_.picked = &drag_index;
+  queue_.placed = &placed_count;
+  queue_.home = &drag_home;
+  queue_.overlay = &Library_jigsaw_setting;
+  queue_.hand = &Library_jigsaw_hand;
+  queue_.dropSide = kDropSide;
+  queue_.lift = kLift;
+  queue_.heldZ = kHeldZ;
+  queue_.queueZ = kQueueZ;
+  queue_.missSound = kMissSound;
+  queue_.missSeconds = kMissSeconds;
+  queue_.taken = [this](int) { hide_hint(); };  // the hint does not come back in this popup
+  queue_.completed = [this] { complete(); };
 
   scene_frame::start_frame(this, false);
   scene_frame::bind_touches(this);
@@ -105,45 +123,18 @@ void Library_jigsaw::generate_random(int n) { jigsaw::generate_random(n, random_
 
 bool Library_jigsaw::onTouchesBegan(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  const int i = jigsaw::pick(part_thumb, kPieces, touch_point, jigsaw::PickOpacity::Full);
-  if (i == 0) return true;
-  if (Library_jigsaw_setting) Library_jigsaw_setting->Hide_Panal();
-  play_effect("tap button.ogg");
-  drag_index = i;
-  dragging = true;
-  hide_hint();  // the hint does not come back in this popup
-  part_thumb[i]->setLocalZOrder(kHeldZ);
-  drag_home = part_thumb[i]->getPosition();
+  jigsaw::began(queue_, touch_point);
   return true;
 }
 
 void Library_jigsaw::onTouchesMoved(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (dragging && drag_index >= 1) jigsaw::drag(part_thumb[drag_index], touch_point, kLift);
+  jigsaw::moved(queue_, touch_point);
 }
 
 void Library_jigsaw::onTouchesEnded(Touch* touch, Event*) {
   touch_point = convertTouchToNodeSpace(touch);
-  if (Library_jigsaw_setting) Library_jigsaw_setting->Show_Panal();
-  if (!dragging || drag_index < 1) return;
-  const Design d;
-  const int k = jigsaw::match(part_thumb[drag_index], part_use, kPieces, kDropSide * d.fx, kDropSide * d.fy, true);
-  if (k > 0) place(k);
-  if (part_thumb[drag_index]->getOpacity() == 255) tool_end();
-}
-
-void Library_jigsaw::place(int k) {
-  const Design d;
-  dragging = false;
-  part_thumb[drag_index]->setOpacity(0);
-  Sprite* piece = part_use[k];
-  piece->setVisible(true);
-  Pop_In(piece, d.fx, d.fy);
-  if (Library_jigsaw_hand) Library_jigsaw_hand->Particle(piece->getPosition(), 0, false);
-  play_effect("Puzzle Put.ogg");
-  ++placed_count;
-  change_position();
-  if (placed_count == kPieces) complete();
+  jigsaw::ended(queue_);
 }
 
 void Library_jigsaw::complete() {
@@ -160,17 +151,11 @@ void Library_jigsaw::complete() {
   scheduleOnce(&Library_jigsaw::ChangeScene, 2.0f);
 }
 
-void Library_jigsaw::change_position() {
-  jigsaw::change_position(part_thumb, kPieces, drag_index, panel_slot, kSlots);
-}
+void Library_jigsaw::change_position() { jigsaw::change_position(queue_); }
 
 // The thumb that flies back is the one let go now: it is taken here, not when it lands, so a thumb
 // picked during the flight keeps its raised z-order and the returning one gets its own back.
-void Library_jigsaw::tool_end() {
-  dragging = false;
-  Sprite* thumb = part_thumb[drag_index];
-  jigsaw::tool_end(thumb, drag_home, kMissSound, kMissSeconds, [thumb] { thumb->setLocalZOrder(kQueueZ); });
-}
+void Library_jigsaw::tool_end() { jigsaw::fly_home(queue_); }
 
 void Library_jigsaw::show_one_way_hint(Vec2 from, Vec2 to, float delay) {
   hint_hand::show_one_way_hint(hint_skeleton, from, to, delay);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "common/jigsaw.h"
 #include "qb/layer.h"
 #include "qb/types.h"
 
@@ -73,6 +74,6 @@ class Library_jigsaw : public qb::Layer {
   int placed_count = 0;
 
  private:
-  void place(int k);
   void complete();
+  jigsaw::Queue queue_;  // the touch steps' view of the thumbs, pieces and drag state above
 };

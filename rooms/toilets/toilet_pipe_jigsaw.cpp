@@ -3,7 +3,6 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
-#include "common/effects.h"
 #include "common/globals.h"
 #include "common/jigsaw.h"
 #include "common/scene_frame.h"
@@ -134,12 +133,8 @@ void toilet_pipe_jigsaw::onTouchesEnded(Touch* touch, Event*) {
 void toilet_pipe_jigsaw::hit(int k) {
   const Design d;
   is_dragging = false;
-  thumb[drag_index]->setOpacity(0);
   piece[k]->setTag(kPlaced);
-  piece[k]->setVisible(true);
-  Pop_In(piece[k], d.fx, d.fy);
-  if (hand_toilet_pipe) hand_toilet_pipe->Particle(piece[k]->getPosition(), 0.3f, false);
-  play_effect("Puzzle Put.ogg");
+  jigsaw::fill(thumb[drag_index], piece[k], hand_toilet_pipe, 0.3f);
   ++placed_count;
   change_position();
   if (placed_count == kPieces) {

@@ -1,11 +1,14 @@
 // The Christmas chalkboard popup: its opening (the board growing, the duster's entry, the dirt
-// drawn once by the dirt timer's call-back, the hint), the wipe counted by the 108 cells with the
-// rubbing guard and its end at the 100th cell, the chalks' entry and strokes, Done and Delete
-// lighting at three cells, Delete's clean slate, Done's three pictures (sizes, the board right way
-// up, the mask mirrored top to bottom, the capture unsqueezed), a second Done saving again without
-// moving the close, and the mends: every cell given back by Delete, the scan stopped at the wipe's
-// end, one stamp sprite per stroke, and the save's render textures kept only until the next save
-// or the popup goes. Most cases use a 4 x 4 "dummy_dot.png" so that one move's probe meets one cell.
+// drawn once by the dirt timer's call-back, the hint), Done's three pictures (sizes, the board right
+// way up, the mask mirrored top to bottom, the capture unsqueezed), a second Done saving again
+// without moving the close, the save's render textures kept only until the next save or the popup
+// goes, and with pixels the dirt wiped by the duster. The touches it shares with the classroom's
+// chalkboard (the wipe counted by the 108 cells with the rubbing guard and its end at the 100th, the
+// chalks' entry and strokes painting in their colours, Done and Delete lighting at three cells,
+// Delete's clean slate and the mends: every cell given back by Delete, the scan stopped at the
+// wipe's end, one stamp sprite per stroke) are tested on both in
+// tests/unit/test_board_drawing.cpp. The cases use a 4 x 4 "dummy_dot.png" so that one move's probe
+// meets one cell.
 #include <string>
 #include <vector>
 
@@ -15,7 +18,6 @@
 #include "common/setting_panel.h"
 #include "game_test_support.h"
 #include "qb/director.h"
-#include "qb/file_utils.h"
 #include "qb/progress_timer.h"
 #include "qb/render_texture.h"
 #include "qb/skeleton.h"
@@ -39,9 +41,8 @@ class ChristmasChalkboard : public RoomTest {
   void SetUp() override {
     RoomTest::SetUp();
     launchSqueeze();
-    if (smallDot()) writeAsset("dummy_dot.png", solidPng(4, 4, Color4B::WHITE));
+    writeAsset("dummy_dot.png", solidPng(4, 4, Color4B::WHITE));
   }
-  virtual bool smallDot() const { return true; }
 
   void open() {
     board = openPopup<Popup>(Popup::createScene());
@@ -123,162 +124,16 @@ TEST_F(ChristmasChalkboard, OpeningTimeline) {
   EXPECT_TRUE(board->hintSkeleton()->isVisible()) << "the one-way hint starts at 2.6 s";
 }
 
-TEST_F(ChristmasChalkboard, DusterPickShowsTheRubHintAndAReleaseSendsItHome) {
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  EXPECT_EQ(board->pickedKind(), Popup::kDuster);
-  EXPECT_TRUE(board->isHolding());
-  EXPECT_EQ(board->duster()->getLocalZOrder(), 100);
-  EXPECT_EQ(board->duster()->getTexture()->getName(), "Chrm_CR_DusterUse.png");
-  advance(0.15);
-  EXPECT_TRUE(board->hintSkeleton()->isVisible());
-  EXPECT_TRUE(near(board->hintSkeleton()->getPosition(), Vec2(500, 426)));
-  move(kDusterHome + Vec2(5, 5));
-  EXPECT_FALSE(board->hintSkeleton()->isVisible());
-  EXPECT_TRUE(near(board->duster()->getPosition(), kDusterHome + Vec2(5, 65))) << "drawn 60 above the finger";
-  up(kDusterHome);
-  tick();
-  EXPECT_TRUE(near(board->duster()->getPosition(), kDusterHome));
-  EXPECT_EQ(board->duster()->getLocalZOrder(), 1);
-  EXPECT_EQ(board->duster()->getTexture()->getName(), "Chrm_CR_DusterThub.png");
-  EXPECT_FALSE(board->isHolding());
-  EXPECT_EQ(board->pickedKind(), Popup::kDuster) << "kept after the release";
-}
-
-TEST_F(ChristmasChalkboard, WipeCountsCellsWithAGuardedRubSound) {
-  writeAsset("sponge.ogg");
-  installRecordingAudio()->lengths["sponge.ogg"] = 3.0f;  // still playing when the finger lifts
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  clearTrace();
-  rub(cell(0), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 1);
-  EXPECT_EQ(board->cells().dot(0)->getOpacity(), 0);
-  EXPECT_EQ(timesPlayed("sponge.ogg"), 1);
-  rub(cell(0), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 1) << "a passed cell does not count again";
-  rub(cell(1), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 2);
-  EXPECT_EQ(timesPlayed("sponge.ogg"), 1) << "the guard withholds the clip for 1.59 s";
-  // A move of one unit stamps nothing: the probe stays on cell 1 (already passed).
-  move(cell(1) - kDusterOffset + Vec2(0, -10.5f));
-  EXPECT_EQ(board->cellCounter(), 2);
-  advance(1.6);
-  rub(cell(2), kDusterOffset);
-  ASSERT_EQ(timesPlayed("sponge.ogg"), 2);
-  const std::string started = traceStarting("sound effect sponge.ogg").back();
-  const std::string id = started.substr(started.rfind("id=") + 3);
-  up(Vec2(300, 300));
-  EXPECT_TRUE(hasTrace("sound stop id=" + id)) << "lifting the finger stops the last clip";
-  // Picking the duster again continues the count.
-  down(kDusterHome);
-  rub(cell(3), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 4);
-}
-
-TEST_F(ChristmasChalkboard, WipeEndsAtTheHundredthCellAndTheChalksDropIn) {
-  installRecordingAudio();
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  for (int n = 0; n < 99; ++n) rub(cell(n), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 99);
-  EXPECT_EQ(board->cells().remaining(), 9);
-  clearTrace();
-  rub(cell(99), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 0);
-  EXPECT_FALSE(board->isHolding());
-  EXPECT_EQ(board->cells().remaining(), 108) << "the drawing starts with every cell to pass";
-  tick();
-  EXPECT_TRUE(played("tool_particle.ogg")) << "the hand's sparkle at the window centre";
-  rub(cell(100), kDusterOffset);
-  EXPECT_EQ(board->cellCounter(), 0) << "the same finger's later moves do nothing";
-  up(Vec2(300, 300));
-
-  // Chalk k is home 1.6 + 0.2 k s after the wipe; while it drops it cannot be picked.
-  advance(1.5);
-  tapAt(Popup::chalkHome(1));
-  EXPECT_NE(board->pickedKind(), Popup::kChalk);
-  advance(1.4);
-  for (int k = 1; k <= Popup::kChalks; ++k) EXPECT_TRUE(near(board->chalk(k)->getPosition(), Popup::chalkHome(k))) << k;
-  EXPECT_LT(board->duster()->getPosition().y, 0) << "the duster ended out of sight below the board";
-  down(Popup::chalkHome(6));
-  EXPECT_EQ(board->pickedKind(), Popup::kChalk);
-  EXPECT_EQ(board->pickedChalk(), 6);
-  EXPECT_EQ(board->chalk(6)->getTexture()->getName(), "Chrm_CR_ColorUse6.png");
-  EXPECT_EQ(board->chalk(6)->getLocalZOrder(), 100);
-  up(Popup::chalkHome(6));
-  EXPECT_EQ(board->chalk(6)->getTexture()->getName(), "Chrm_CR_ColorUse6.png") << "it keeps its in-use picture";
-  EXPECT_EQ(board->chalk(6)->getLocalZOrder(), 1);
-}
-
-TEST_F(ChristmasChalkboard, ChalkDrawingLightsTheButtonsAtThreeCells) {
-  open();
-  wipeBoard();
-  down(Popup::chalkHome(3));
-  for (int n = 0; n < 3; ++n) rub(cell(n), kChalkOffset);
-  EXPECT_EQ(board->cellCounter(), 3);
-  EXPECT_FLOAT_EQ(board->probe()->getScaleX(), 0.3f);
-  EXPECT_TRUE(near(board->chalk(3)->getPosition(), cell(2) - kChalkOffset + Vec2(0, -10))) << "no offset";
-  EXPECT_EQ(board->doneButton()->getOpacity(), 150) << "the count seen while stamping is the earlier moves'";
-  move(cell(20));
-  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
-  EXPECT_TRUE(pulsing(board->doneButton()));
-  EXPECT_FALSE(pulsing(board->deleteButton()));
-  up(cell(20));
-  EXPECT_TRUE(near(board->chalk(3)->getPosition(), Popup::chalkHome(3)));
-  EXPECT_FALSE(board->isHolding());
-}
-
-TEST_F(ChristmasChalkboard, DeleteClearsTheDrawingAndGivesEveryCellBack) {
-  installRecordingAudio();
-  open();
-  wipeBoard();
-  drawCells(1, 0, 5);
-  move(cell(30));
-  up(cell(30));
-  ASSERT_EQ(board->deleteButton()->getOpacity(), 255);
-  clearTrace();
-  tapAt(kDelete);
-  EXPECT_EQ(timesPlayed("tap button.ogg"), 1);
-  EXPECT_EQ(board->cellCounter(), 0);
-  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 150);
-  EXPECT_FALSE(pulsing(board->doneButton()));
-  EXPECT_EQ(board->cells().remaining(), 108);
-  // Dim buttons do nothing.
-  clearTrace();
-  tapAt(kDelete);
-  tapAt(kDone);
-  EXPECT_EQ(countTrace("save "), 0);
-  EXPECT_EQ(timesPlayed("tap button.ogg"), 0);
-  // Drawing over the same cells lights them again.
-  drawCells(2, 0, 3);
-  move(cell(30));
-  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
-  up(cell(30));
-}
-
 TEST_F(ChristmasChalkboard, DoneSavesAndPopsTwoSecondsAfterTheFirstOneOnly) {
   installRecordingAudio();
   open();
   wipeBoard();
   lightButtons(4);
+  // The save itself is tested on both boards in tests/unit/test_board_drawing.cpp.
   clearTrace();
   tapAt(kDone);
-  EXPECT_EQ(timesPlayed("tap button.ogg"), 1);
-  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
-  EXPECT_FALSE(pulsing(board->doneButton()));
-  EXPECT_TRUE(hasTrace("save Torvik_1.png 1024x768"));
-  EXPECT_TRUE(hasTrace("save ScreenSort1.png 64x64")) << "the mask's size (the placeholder here)";
-  EXPECT_TRUE(hasTrace("save ScreenShot2.png 1024x768"));
-  for (const char* f : {"Torvik_1.png", "ScreenSort1.png", "ScreenShot2.png"})
-    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(writableDir() + f)) << f;
-  EXPECT_FLOAT_EQ(board->getScaleX(), 0.8f) << "the squeeze is back after the capture";
-  EXPECT_TRUE(board->innerFrame()->isVisible());
+  ASSERT_TRUE(hasTrace("save Torvik_1.png 1024x768"));
+  EXPECT_TRUE(board->innerFrame()->isVisible()) << "the frame hidden from the capture shows again";
   // A quick second tap does nothing: Done dimmed itself.
   clearTrace();
   tapAt(kDone);
@@ -336,76 +191,6 @@ TEST_F(ChristmasChalkboard, TheSaveKeepsItsRenderTexturesUntilTheNextSaveOrThePo
   EXPECT_FALSE(Node::isAlive(second)) << "released with the popup";
 }
 
-TEST_F(ChristmasChalkboard, OneStampSpriteServesAWholeStroke) {
-  open();
-  wipeBoard();
-  down(Popup::chalkHome(2));
-  move(Vec2(300, 300));
-  const size_t before = Node::aliveCount();
-  move(Vec2(700, 500));  // about 450 stamps
-  move(Vec2(300, 500));
-  EXPECT_LE(Node::aliveCount(), before + 1);
-  up(Vec2(300, 500));
-}
-
-// The large (64 x 64 placeholder) probe meets many cells at once.
-class ChristmasChalkboardLargeProbe : public ChristmasChalkboard {
- protected:
-  bool smallDot() const override { return false; }
-};
-
-TEST_F(ChristmasChalkboardLargeProbe, TheMoveThatEndsTheWipeCountsNothingForTheDrawing) {
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  // The probe (181 wide, 39 above the finger after each pair of moves) meets cells up to 122
-  // units away. Columns 1-3, then 10-12, then the middle six in one move that meets 42 new cells
-  // where the wipe needs 34, so eight cells after the 100th in the scan meet the probe too.
-  const std::vector<Vec2> fingers = {{270, 388}, {750, 388}, {512, 388}};
-  for (const Vec2& f : fingers) {
-    std::vector<bool> open_before;
-    for (size_t i = 0; i < board->cells().size(); ++i) open_before.push_back(board->cells().dot(i)->getOpacity() == 255);
-    const int before = board->cellCounter();
-    move(f);
-    move(f + Vec2(0, -10));
-    if (board->isHolding()) continue;
-    int met = 0;
-    for (size_t i = 0; i < board->cells().size(); ++i)
-      met += open_before[i] && board->cells().dot(i)->getBoundingBox().intersectsRect(board->probe()->getBoundingBox());
-    ASSERT_GT(met, 100 - before) << "the ending move meets cells beyond the 100th";
-    EXPECT_EQ(board->cellCounter(), 0);
-    EXPECT_EQ(board->cells().remaining(), 108);
-    return;
-  }
-  FAIL() << "the wipe did not end; counter " << board->cellCounter();
-}
-
-TEST_F(ChristmasChalkboardLargeProbe, DoneLightsAgainAfterDeletingADrawingOverEveryCell) {
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  for (float y : {250.f, 330.f, 410.f, 490.f}) {
-    for (float x = 240; x <= 800 && board->isHolding(); x += 20) move(Vec2(x, y));
-    if (!board->isHolding()) break;
-  }
-  ASSERT_FALSE(board->isHolding()) << "the wipe ended";
-  up(Vec2(300, 300));
-  advance(3.0);
-  down(Popup::chalkHome(2));
-  for (float y : {245.f, 273.f, 301.f, 329.f, 357.f, 385.f, 413.f, 441.f, 469.f})
-    for (float x = 280; x <= 760; x += 10) move(Vec2(x, y));
-  up(Vec2(800, 400));
-  ASSERT_EQ(board->cells().remaining(), 0) << "the drawing passed every cell";
-  ASSERT_EQ(board->doneButton()->getOpacity(), 255);
-  tapAt(kDelete);
-  ASSERT_EQ(board->doneButton()->getOpacity(), 150);
-  down(Popup::chalkHome(2));
-  for (float x = 340; x <= 600; x += 10) move(Vec2(x, 357));
-  up(Vec2(600, 357));
-  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
-}
-
 // --- pixels: the canvas and the saved pictures -------------------------------------------------
 
 class ChristmasChalkboardPixels : public ChristmasChalkboard {
@@ -457,22 +242,6 @@ TEST_F(ChristmasChalkboardPixels, DirtIsDrawnOnceAtPointThreeSecondsAndWipedByTh
   EXPECT_EQ(canvasAt(530, 440).a, 0);
   EXPECT_EQ(canvasAt(530, 460), Color4B(200, 200, 200, 255)) << "beside the stamps the dirt stays";
   up(Vec2(570, 400));
-}
-
-TEST_F(ChristmasChalkboardPixels, TheChalkPaintsInItsColourAndDeleteClears) {
-  writeAsset("Chrm_GreenBoard.png", solidPng(200, 100, Color4B(0, 120, 0, 255)));
-  open();
-  wipeBoard();
-  EXPECT_EQ(canvasAt(530, 460).a, 0) << "the rest of the dirt vanishes with the wipe";
-  down(Popup::chalkHome(5));
-  move(Vec2(560, 390));
-  move(Vec2(480, 390));  // chalk stamps at y 460 from x 480 to x 559
-  EXPECT_TRUE(near(canvasAt(520, 460), Color4B(252, 236, 100, 255)));
-  for (int n = 0; n < 3; ++n) rub(cell(n), kChalkOffset);
-  move(cell(40));
-  up(cell(40));
-  tapAt(kDelete);
-  EXPECT_EQ(canvasAt(520, 460).a, 0);
 }
 
 TEST_F(ChristmasChalkboardPixels, TheBoardFileIsTheCaptureShiftedAndCutByTheMirroredMask) {

@@ -1,12 +1,10 @@
-// The chalkboard popup and the two mechanisms it is built on.
-// - The erase layer: where the stamps of a segment fall and where the probe is left, the order and
-//   the stop of a probe count, and (with pixels) that stamps erase or paint the render texture.
-// - The popup: its opening timeline, the wipe counted by the 108 cells (ending at the 100th, with
-//   the rubbing sound guard), the chalks' entry and drawing, the buttons lighting once the count
-//   has passed 2, Done and Delete (nothing answers after Done; Delete gives every cell back), the
-//   saved board pictures (real PNGs of the right sizes, the right way up) and the pop 2 s after Done.
-// Most cases use a 4 x 4 "dummy_dot.png" so that one move's probe meets exactly one cell; the
-// issue's full-drawing case uses the 64 x 64 placeholder.
+// The classroom's chalkboard popup: its opening timeline; Done, which saves once, leaves nothing of
+// the board answering, empties the texture cache so that the room reads the new picture and pops 2 s
+// later; and with pixels the dust drawn at 0.3 s and wiped by the duster's stamps and the saved
+// board pictures (real PNGs of the right sizes, the right way up). The touches it shares with the
+// Christmas chalkboard (the wipe and its end, the chalks, the buttons lighting, Delete, the canvas
+// they leave) are tested on both in tests/unit/test_board_drawing.cpp. The cases use a 4 x 4 "dummy_dot.png" so that
+// one move's probe meets exactly one cell.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,7 +12,6 @@
 #include "common/erase_layer.h"
 #include "common/globals.h"
 #include "game_test_support.h"
-#include "qb/file_utils.h"
 #include "qb/render_texture.h"
 #include "qb/renderer.h"
 #include "qb/skeleton.h"
@@ -31,8 +28,6 @@ bool near(Color4B a, Color4B b, int tolerance = 3) {
          std::abs(a.a - b.a) <= tolerance;
 }
 
-bool close(Vec2 a, Vec2 b) { return a.distance(b) < 1e-3f; }
-
 const Vec2 kDusterOffset(0, 40);
 const Vec2 kChalkOffset(-60, 70);
 const Vec2 kDusterHome(510, 198);
@@ -46,9 +41,8 @@ class Chalkboard : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     isIphon5 = true;  // as the start-up sets it on every device
-    if (smallDot()) writeAsset("dummy_dot.png", solidPng(4, 4, Color4B::WHITE));
+    writeAsset("dummy_dot.png", solidPng(4, 4, Color4B::WHITE));
   }
-  virtual bool smallDot() const { return true; }
 
   // The popup over two stand-in scenes (so that a second pop would show).
   void open() {
@@ -135,167 +129,15 @@ TEST_F(Chalkboard, OpeningTimeline) {
   EXPECT_TRUE(board->hintSkeleton()->isVisible()) << "the one-way hint starts at 2.6 s";
 }
 
-TEST_F(Chalkboard, DusterPickShowsTheRubHintUntilTheFirstMove) {
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  EXPECT_EQ(board->toolMode(), 1);
-  EXPECT_TRUE(board->isTouching());
-  EXPECT_EQ(board->duster()->getLocalZOrder(), 100);
-  advance(0.15);
-  EXPECT_TRUE(board->hintSkeleton()->isVisible());
-  EXPECT_EQ(board->hintSkeleton()->getPosition(), Vec2(500, 426));
-  move(kDusterHome + Vec2(5, 5));
-  EXPECT_FALSE(board->hintSkeleton()->isVisible());
-  EXPECT_TRUE(close(board->duster()->getPosition(), kDusterHome + Vec2(5, 65))) << "drawn 60 above the finger";
-  up(kDusterHome);
-  tick();
-  EXPECT_EQ(board->duster()->getPosition(), kDusterHome);
-  EXPECT_EQ(board->duster()->getLocalZOrder(), 1);
-  EXPECT_FALSE(board->isTouching());
-}
-
-TEST_F(Chalkboard, WipeCountsCellsWithAGuardedRubSound) {
-  writeAsset("sponge.ogg");
-  installRecordingAudio()->lengths["sponge.ogg"] = 3.0f;  // still playing when the finger lifts
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  clearTrace();
-  rub(cell(0), kDusterOffset);
-  EXPECT_EQ(board->eraseCount(), 1);
-  EXPECT_EQ(board->cells().dot(0)->getOpacity(), 0);
-  EXPECT_EQ(countTrace("sound effect sponge.ogg"), 1);
-  rub(cell(0), kDusterOffset);
-  EXPECT_EQ(board->eraseCount(), 1) << "a counted cell does not count again";
-  rub(cell(1), kDusterOffset);
-  EXPECT_EQ(board->eraseCount(), 2);
-  EXPECT_EQ(countTrace("sound effect sponge.ogg"), 1) << "the guard withholds the clip for 1.59 s";
-  // A move of one unit stamps nothing: the probe stays on cell 1 (already counted).
-  move(cell(1) - kDusterOffset + Vec2(0, -10.5f));
-  EXPECT_EQ(board->eraseCount(), 2);
-  for (int i = 0; i < 100; ++i) move(cell(1) - kDusterOffset + Vec2(float(i % 2) * 20, -40));
-  EXPECT_EQ(countTrace("sound effect sponge.ogg"), 1) << "the clip starts only when a cell is newly counted";
-  rub(cell(2), kDusterOffset);
-  ASSERT_EQ(countTrace("sound effect sponge.ogg"), 2);
-  const std::string started = traceStarting("sound effect sponge.ogg").back();
-  const std::string id = started.substr(started.rfind("id=") + 3);
-  up(Vec2(300, 300));
-  EXPECT_TRUE(hasTrace("sound stop id=" + id)) << "lifting the finger stops the last clip";
-}
-
-TEST_F(Chalkboard, WipeEndsAtTheHundredthCell) {
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  for (int n = 0; n < 99; ++n) rub(cell(n), kDusterOffset);
-  EXPECT_EQ(board->eraseCount(), 99);
-  EXPECT_EQ(board->cells().remaining(), 9);
-  clearTrace();
-  rub(cell(99), kDusterOffset);
-  EXPECT_EQ(board->eraseCount(), 0);
-  EXPECT_FALSE(board->isTouching());
-  EXPECT_EQ(board->cells().remaining(), 108) << "the drawing phase starts with every cell uncounted";
-  tick();
-  EXPECT_EQ(countTrace("sound effect tool_particle.ogg"), 1) << "the step sparkle";
-  // Further moves of the same finger do nothing.
-  rub(cell(100), kDusterOffset);
-  EXPECT_EQ(board->eraseCount(), 0);
-  up(Vec2(300, 300));
-
-  // Chalk k is home and idle 1.6 + 0.2 k s after the wipe; while chalk 6 still enters it cannot
-  // be picked.
-  int frames = 4;
-  while (board->chalk(1)->getNumberOfRunningActions() > 0 && frames < 600) {
-    tick();
-    ++frames;
-  }
-  EXPECT_NEAR(frames, 108, 2);
-  EXPECT_EQ(board->chalk(1)->getPosition(), classroom_board_drawing::chalkHome(1));
-  EXPECT_LT(board->duster()->getPosition().y, 0) << "the duster has gone away below the board";
-  EXPECT_EQ(board->duster()->getLocalZOrder(), 1);
-  EXPECT_GT(board->chalk(6)->getNumberOfRunningActions(), 0u);
-  tapAt(classroom_board_drawing::chalkHome(6));
-  EXPECT_NE(board->toolMode(), 2);
-  advance(1.1);
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(board->chalk(k)->getPosition(), classroom_board_drawing::chalkHome(k));
-  tapAt(classroom_board_drawing::chalkHome(6));
-  EXPECT_EQ(board->toolMode(), 2);
-  EXPECT_EQ(board->chosenChalk(), 6);
-}
-
-TEST_F(Chalkboard, ChalkDrawingLightsTheButtonsOnceTheCountPassesTwo) {
-  open();
-  wipeBoard();
-  clearTrace();
-  down(classroom_board_drawing::chalkHome(3));
-  EXPECT_EQ(board->toolMode(), 2);
-  EXPECT_EQ(board->chosenChalk(), 3);
-  EXPECT_EQ(board->chalk(3)->getLocalZOrder(), 100);
-  EXPECT_EQ(board->chalk(3)->getColor(), classroom_board_drawing::chalkColour(3));
-  for (int n = 0; n < 3; ++n) rub(cell(n), kChalkOffset);
-  EXPECT_EQ(board->eraseCount(), 3);
-  EXPECT_FLOAT_EQ(board->probe()->getScaleX(), 0.3f);
-  EXPECT_TRUE(close(board->chalk(3)->getPosition(), cell(2) - kChalkOffset + Vec2(0, -10))) << "it rides the finger";
-  EXPECT_EQ(board->doneButton()->getOpacity(), 150) << "the count seen while stamping is the earlier moves'";
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 150);
-  EXPECT_EQ(countTrace("sound effect pencil_color.ogg"), 1);
-  move(cell(20));
-  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
-  EXPECT_TRUE(pulsing(board->doneButton()));
-  EXPECT_FALSE(pulsing(board->deleteButton()));
-  up(cell(20));
-  EXPECT_EQ(board->chalk(3)->getPosition(), classroom_board_drawing::chalkHome(3));
-  EXPECT_EQ(board->chalk(3)->getLocalZOrder(), 1);
-  EXPECT_FALSE(board->isTouching());
-}
-
-TEST_F(Chalkboard, DeleteClearsTheDrawingAndGivesEveryCellBack) {
-  open();
-  wipeBoard();
-  drawCells(1, 0, 5);
-  move(cell(30));
-  up(cell(30));
-  ASSERT_EQ(board->deleteButton()->getOpacity(), 255);
-  clearTrace();
-  tapAt(kDelete);
-  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 1);
-  EXPECT_EQ(board->eraseCount(), 0);
-  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 150);
-  EXPECT_FALSE(pulsing(board->doneButton()));
-  EXPECT_EQ(board->cells().remaining(), 108);
-  // Dim buttons do nothing.
-  clearTrace();
-  tapAt(kDelete);
-  tapAt(kDone);
-  EXPECT_EQ(countTrace("save "), 0);
-  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 0);
-  // Drawing over the same cells lights them again.
-  drawCells(2, 0, 3);
-  move(cell(30));
-  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
-  up(cell(30));
-}
-
 TEST_F(Chalkboard, DoneSavesOnceAndPopsOnceTwoSecondsLater) {
   open();
   wipeBoard();
   drawCells(4, 0, 3);
   move(cell(40));
   up(cell(40));
-  clearTrace();
+  // The save itself is tested on both boards in tests/unit/test_board_drawing.cpp.
   tapAt(kDone);
-  EXPECT_EQ(countTrace("sound effect tap button.ogg"), 1);
-  EXPECT_EQ(board->doneButton()->getOpacity(), 150);
-  EXPECT_FALSE(pulsing(board->doneButton()));
-  EXPECT_TRUE(hasTrace("save Selvane_1.png 1024x768"));
-  EXPECT_TRUE(hasTrace("save ScreenSort1.png 64x64")) << "the mask's size (the placeholder here)";
-  EXPECT_TRUE(hasTrace("save ScreenShot2.png 1024x768"));
-  for (const char* f : {"Selvane_1.png", "ScreenSort1.png", "ScreenShot2.png"})
-    EXPECT_TRUE(FileUtils::getInstance()->isFileExist(writableDir() + f)) << f;
-  EXPECT_FLOAT_EQ(board->getScaleX(), 0.8f) << "the squeeze is back after the capture";
+  ASSERT_TRUE(board->isSaving());
 
   // Nothing of the board answers any more: no chalk drawing, no second Done, no Delete.
   clearTrace();
@@ -340,39 +182,6 @@ TEST_F(Chalkboard, DoneEmptiesTheTextureCacheSoTheRoomReadsTheNewPicture) {
   EXPECT_EQ(fresh->getPixelsHigh(), 768);
 }
 
-// The case: a drawing that counts every cell, then Delete, must let Done light again.
-class ChalkboardFullDrawing : public Chalkboard {
- protected:
-  bool smallDot() const override { return false; }
-};
-
-TEST_F(ChalkboardFullDrawing, DoneLightsAgainAfterDeletingAFullDrawing) {
-  open();
-  advance(2.1);
-  down(kDusterHome);
-  // The 64-unit placeholder probe sweeps the board in a few passes.
-  for (float y : {250.f, 330.f, 410.f, 490.f}) {
-    for (float x = 240; x <= 800 && board->isTouching(); x += 20) move(Vec2(x, y));
-    if (!board->isTouching()) break;
-  }
-  ASSERT_FALSE(board->isTouching()) << "the wipe ended";
-  up(Vec2(300, 300));
-  advance(3.0);
-  down(classroom_board_drawing::chalkHome(2));
-  for (float y : {245.f, 273.f, 301.f, 329.f, 357.f, 385.f, 413.f, 441.f, 469.f})
-    for (float x = 340; x <= 810; x += 10) move(Vec2(x, y));
-  up(Vec2(800, 400));
-  ASSERT_EQ(board->cells().remaining(), 0) << "the drawing counted every cell";
-  ASSERT_EQ(board->doneButton()->getOpacity(), 255);
-  tapAt(kDelete);
-  ASSERT_EQ(board->doneButton()->getOpacity(), 150);
-  down(classroom_board_drawing::chalkHome(2));
-  for (float x = 340; x <= 600; x += 10) move(Vec2(x, 357));
-  up(Vec2(600, 357));
-  EXPECT_EQ(board->doneButton()->getOpacity(), 255);
-  EXPECT_EQ(board->deleteButton()->getOpacity(), 255);
-}
-
 // --- pixels: the canvas and the saved pictures -------------------------------------------------
 
 class ChalkboardPixels : public Chalkboard {
@@ -408,21 +217,6 @@ TEST_F(ChalkboardPixels, DustIsDrawnAtPointThreeSecondsAndWipedByTheDuster) {
   EXPECT_EQ(canvasAt(512, 450), Color4B(200, 200, 200, 255)) << "beside the stamps the dust stays";
   EXPECT_EQ(canvasAt(540, 410).a, 255);
   up(Vec2(560, 390));
-}
-
-TEST_F(ChalkboardPixels, WipeEndAndDeleteClearTheCanvas) {
-  open();
-  wipeBoard();
-  EXPECT_EQ(canvasAt(512, 450).a, 0) << "the rest of the dust vanishes with the wipe";
-  down(classroom_board_drawing::chalkHome(1));
-  move(Vec2(560, 390));
-  move(Vec2(480, 390));  // chalk stamps at y 460 from x 420 to x 499
-  EXPECT_TRUE(near(canvasAt(460, 460), Color4B(255, 158, 158, 255)));
-  for (int n = 0; n < 3; ++n) rub(cell(n), kChalkOffset);
-  move(cell(40));
-  up(cell(40));
-  tapAt(kDelete);
-  EXPECT_EQ(canvasAt(460, 460).a, 0);
 }
 
 TEST_F(ChalkboardPixels, SavedPicturesHaveTheirSizesAndTheBoardTheRightWayUp) {

@@ -1,12 +1,18 @@
 // The picture-jigsaw rules: the shuffle (a permutation that replays within a second and reaches
 // every order, never past its arrays), the queue shift, pick by opacity and running action, pick by
-// probe box, the inclusive drop tolerance and the name test, and a missed thumb flying home.
+// probe box, the inclusive drop tolerance and the name test, and a missed thumb flying home. The
+// queue's touch steps on a bare layer: the take and its drag, a fill on the thumb's own piece (with
+// the sparkle after its delay), a miss flying home with its own z back while another thumb is held,
+// and the completion at the last piece only.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/Hand_Indication.h"
 #include "common/jigsaw.h"
+#include "common/scene_helpers.h"
 #include "game_test_support.h"
 #include "qb/actions.h"
 #include "qb/layer.h"
@@ -267,6 +273,179 @@ TEST_F(PickByBoxTest, TheFirstThumbWhoseBoxMeetsTheProbeIsPicked) {
   thumbs[3]->setOpacity(200);
   EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(290, 90, 20, 20), full), 0);
   EXPECT_EQ(jigsaw::pickByBox(thumbs, 3, Rect(290, 90, 20, 20), jigsaw::PickOpacity::NonZero), 3);
+}
+
+// --- the queue's touch steps --------------------------------------------------------------------
+
+// Three thumbs in a queue of two shown slots, each named after the piece it shows: thumb k shows
+// piece 4 - k, so no thumb starts over its own piece.
+class QueueTouches : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    installRecordingAudio();
+    runScene(Scene::create());
+    layer = Layer::create();
+    director()->getRunningScene()->addChild(layer);
+    hand = Hand_Indication::create();
+    layer->addChild(hand, 100);
+    for (int k = 1; k <= 3; ++k) {
+      pieces[k] = Sprite::create("piece.png");  // 64 x 64
+      pieces[k]->setPosition(places[k]);
+      pieces[k]->setVisible(false);
+      pieces[k]->setName(numbered("Jigsaw_%d", k));
+      layer->addChild(pieces[k]);
+      thumbs[k] = Sprite::create("thumb.png");
+      thumbs[k]->setTag(k);
+      thumbs[k]->setName(numbered("Jigsaw_%d", 4 - k));
+      thumbs[k]->setPosition(k <= 2 ? slots[k] : kParked);
+      thumbs[k]->setVisible(k <= 2);
+      layer->addChild(thumbs[k], 1);
+    }
+    q.thumbs = thumbs;
+    q.pieces = pieces;
+    q.count = 3;
+    q.slots = slots;
+    q.shown = 2;
+    q.dragging = &dragging;
+    q.picked = &picked;
+    q.placed = &placed;
+    q.home = &home;
+    q.hand = &hand;
+    q.taken = [this](int k) { taken.push_back(k); };
+    q.completed = [this] { ++completions; };
+    clearTrace();
+  }
+  // Takes thumb k where it stands and lets it go at `at`.
+  void dropAt(int k, Vec2 at) {
+    ASSERT_EQ(jigsaw::began(q, thumbs[k]->getPosition()), k);
+    jigsaw::moved(q, at - Vec2(0, q.lift));
+    jigsaw::ended(q);
+  }
+
+  Layer* layer = nullptr;
+  Hand_Indication* hand = nullptr;
+  Sprite* thumbs[4] = {};
+  Sprite* pieces[4] = {};
+  const Vec2 places[4] = {{}, {300, 500}, {500, 500}, {700, 500}};
+  const Vec2 slots[3] = {{}, {100, 300}, {100, 150}};
+  bool dragging = false;
+  int picked = 0, placed = 0;
+  Vec2 home;
+  std::vector<int> taken;
+  int completions = 0;
+  jigsaw::Queue q;
+};
+
+TEST_F(QueueTouches, ATouchTakesTheThumbUnderItWhichThenRidesAboveTheFinger) {
+  EXPECT_EQ(jigsaw::began(q, Vec2(600, 100)), 0);
+  EXPECT_FALSE(dragging);
+  EXPECT_EQ(picked, 0);
+  EXPECT_TRUE(taken.empty());
+  EXPECT_TRUE(soundsPlayed().empty()) << "a touch on nothing plays nothing";
+
+  EXPECT_EQ(jigsaw::began(q, slots[2] + Vec2(10, -10)), 2);
+  EXPECT_TRUE(dragging);
+  EXPECT_EQ(picked, 2);
+  EXPECT_EQ(home, slots[2]);
+  EXPECT_EQ(thumbs[2]->getLocalZOrder(), 100);
+  EXPECT_EQ(taken, std::vector<int>{2});
+  EXPECT_EQ(count(soundsPlayed(), "tap button.ogg"), 1);
+  jigsaw::moved(q, Vec2(400, 200));
+  EXPECT_EQ(thumbs[2]->getPosition(), Vec2(400, 280)) << "80 above the finger";
+
+  // A thumb flying home cannot be taken; nothing follows a finger once the thumb is let go.
+  jigsaw::ended(q);
+  EXPECT_FALSE(dragging);
+  EXPECT_EQ(jigsaw::began(q, thumbs[2]->getPosition()), 0);
+  EXPECT_FALSE(dragging);
+  const Vec2 flying = thumbs[2]->getPosition();
+  jigsaw::moved(q, Vec2(600, 600));
+  EXPECT_EQ(thumbs[2]->getPosition(), flying);
+}
+
+TEST_F(QueueTouches, AThumbLetGoOnItsOwnHiddenPieceFillsItAndTheQueueClosesUp) {
+  // Thumb 1 shows piece 3.
+  dropAt(1, places[3] + Vec2(49, 0));
+  EXPECT_FALSE(dragging);
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(thumbs[1]->getOpacity(), 0);
+  EXPECT_TRUE(pieces[3]->isVisible());
+  EXPECT_FLOAT_EQ(pieces[3]->getScale(), 0) << "it pops in from nothing";
+  EXPECT_EQ(count(soundsPlayed(), "Puzzle Put.ogg"), 1);
+  EXPECT_EQ(count(soundsPlayed(), "Put_Sound.ogg"), 0) << "a filled thumb does not fly home";
+  EXPECT_EQ(thumbs[2]->getTag(), 1);
+  EXPECT_EQ(thumbs[2]->getPosition(), slots[1]);
+  EXPECT_TRUE(thumbs[3]->isVisible()) << "the third thumb comes into the second slot";
+  EXPECT_EQ(thumbs[3]->getPosition(), slots[2]);
+  tick();
+  EXPECT_EQ(count(soundsPlayed(), "tool_particle.ogg"), 1) << "the hand's sparkle on the piece";
+  advance(0.5);
+  EXPECT_FLOAT_EQ(pieces[3]->getScale(), 1);
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(QueueTouches, AMissFliesHomeWithItsOwnZBackAndOnlyTheLastPieceCompletes) {
+  struct Miss {
+    const char* what;
+    Vec2 at;
+  } misses[] = {
+      {"a neighbour's piece", places[1]},  // thumb 1 shows piece 3
+      {"just too far from its own", places[3] + Vec2(51, 0)},
+      {"nowhere near", Vec2(900, 100)},
+  };
+  for (const Miss& m : misses) {
+    SCOPED_TRACE(m.what);
+    clearTrace();
+    dropAt(1, m.at);
+    EXPECT_EQ(placed, 0);
+    EXPECT_FALSE(dragging);
+    EXPECT_EQ(thumbs[1]->getOpacity(), 255);
+    EXPECT_EQ(count(soundsPlayed(), "Put_Sound.ogg"), 1);
+    EXPECT_EQ(count(soundsPlayed(), "Puzzle Put.ogg"), 0);
+    // Thumb 2 is taken while thumb 1 is still on its way: each keeps its own z-order.
+    ASSERT_EQ(jigsaw::began(q, slots[2]), 2);
+    advance(0.3);
+    EXPECT_EQ(thumbs[1]->getPosition(), slots[1]);
+    EXPECT_EQ(thumbs[1]->getLocalZOrder(), 1);
+    EXPECT_EQ(thumbs[2]->getLocalZOrder(), 100);
+    jigsaw::ended(q);  // let go where it was taken: it flies home
+    advance(0.3);
+    EXPECT_EQ(thumbs[2]->getLocalZOrder(), 1);
+  }
+
+  // Each thumb on its own piece, in queue order; the popup's completion runs once, at the last.
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(thumbs[k]->getTag(), 1) << "the thumb at the queue's head";
+    dropAt(k, places[4 - k]);
+    EXPECT_EQ(placed, k);
+    EXPECT_EQ(completions, k == 3 ? 1 : 0);
+  }
+}
+
+TEST_F(QueueTouches, TheFillsSparkleWaitsForItsDelayAndNeedsAHand) {
+  const float delays[] = {0, 0.3f};
+  for (float delay : delays) {
+    SCOPED_TRACE(delay);
+    pieces[1]->setVisible(false);
+    thumbs[1]->setOpacity(255);
+    clearTrace();
+    jigsaw::fill(thumbs[1], pieces[1], hand, delay);
+    EXPECT_EQ(thumbs[1]->getOpacity(), 0);
+    EXPECT_TRUE(pieces[1]->isVisible());
+    EXPECT_EQ(count(soundsPlayed(), "Puzzle Put.ogg"), 1);
+    tick(int(std::lround(delay * 60)) - 1);
+    EXPECT_EQ(count(soundsPlayed(), "tool_particle.ogg"), 0) << "not before its delay";
+    tick(2);
+    EXPECT_EQ(count(soundsPlayed(), "tool_particle.ogg"), 1);
+  }
+  clearTrace();
+  pieces[2]->setVisible(false);
+  jigsaw::fill(thumbs[2], pieces[2], nullptr, 0);
+  tick(2);
+  EXPECT_TRUE(pieces[2]->isVisible());
+  EXPECT_EQ(count(soundsPlayed(), "tool_particle.ogg"), 0) << "no hand, no sparkle";
 }
 
 }  // namespace
