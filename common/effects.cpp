@@ -91,6 +91,13 @@ void Pop_In(Node* node, float sx, float sy) {
   node->runAction(pop_scaling(sx, sy));
 }
 
+void Finished_Pulse(Node* node, float sx, float sy) {
+  if (!node) return;
+  node->runAction(Sequence::create(DelayTime::create(0.1), ScaleTo::create(0.2, 1.1f * sx, 1.01f * sy),
+                                   ScaleTo::create(0.2, sx, sy), ScaleTo::create(0.2, 1.1f * sx, 1.01f * sy),
+                                   ScaleTo::create(0.2, sx, sy), nullptr));
+}
+
 void Pop(Node* node, float sx, float sy, std::function<void()> then) {
   if (!node) return;
   if (then) {

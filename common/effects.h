@@ -28,6 +28,9 @@ qb::ParticleSystem* Particle_Use(qb::Node* parent, const std::string& plist, flo
 qb::FiniteTimeAction* pop_scaling(float sx, float sy);
 void Pop_In(qb::Node* node, float sx, float sy);
 void Pop(qb::Node* node, float sx, float sy, std::function<void()> then = {});
+// A finished picture's pulse, wider than tall: after 0.1 s, twice [1.1 sx across and 1.01 sy up in
+// 0.2 s, back to (sx, sy) in 0.2 s].
+void Finished_Pulse(qb::Node* node, float sx, float sy);
 // The one step sparkle a scene keeps and bursts where a step is done: "toolComplete.plist", added
 // stopped to `parent` at z `z` and parked at (1e8, 1e8) until its first burst.
 qb::ParticleSystem* add_step_sparkle(qb::Node* parent, int z);

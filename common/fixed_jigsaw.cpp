@@ -1,5 +1,6 @@
 #include "common/fixed_jigsaw.h"
 
+#include "common/effects.h"
 #include "common/jigsaw.h"
 #include "qb/actions.h"
 #include "qb/random.h"
@@ -56,11 +57,7 @@ bool coin() { return (Random::randU32() & 1u) != 0; }
 void finish(Node* const hide[], int n, Node* mended, float sx, float sy) {
   for (int i = 1; i <= n; ++i)
     if (hide[i]) hide[i]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
-  if (!mended) return;
-  // Wider than tall: 1.1 across, 1.01 up.
-  mended->runAction(Sequence::create(DelayTime::create(0.1), ScaleTo::create(0.2, 1.1f * sx, 1.01f * sy),
-                                     ScaleTo::create(0.2, sx, sy), ScaleTo::create(0.2, 1.1f * sx, 1.01f * sy),
-                                     ScaleTo::create(0.2, sx, sy), nullptr));
+  Finished_Pulse(mended, sx, sy);
 }
 
 }  // namespace fixed_jigsaw

@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -143,10 +144,7 @@ void Chrm_LVPuzzleView::complete() {
   for (int k = 1; k <= kPieces; ++k)
     piece[k]->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
   line_drawing->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
-  // Wider than tall: 1.1 across, 1.01 up.
-  FiniteTimeAction* pulse =
-      Sequence::create(ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy), ScaleTo::create(0.2, d.fx, d.fy), nullptr);
-  full_picture->runAction(Sequence::create(DelayTime::create(0.1), Repeat::create(pulse, 2), nullptr));
+  Finished_Pulse(full_picture, d.fx, d.fy);
   scheduleOnce(&Chrm_LVPuzzleView::ChangeScene, 1.0f);
 }
 

@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -157,10 +158,7 @@ void classroom_painting::complete() {
   thumb_panel->runAction(
       Spawn::create(MoveTo::create(0.5, d.at(-400, 380)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
   shadow->runAction(Sequence::create(DelayTime::create(0.1), Hide::create(), nullptr));
-  // Wider than tall: 1.1 across, 1.01 up.
-  painting->runAction(Sequence::create(DelayTime::create(0.1), ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy),
-                                       ScaleTo::create(0.2, d.fx, d.fy), ScaleTo::create(0.2, 1.1f * d.fx, 1.01f * d.fy),
-                                       ScaleTo::create(0.2, d.fx, d.fy), nullptr));
+  Finished_Pulse(painting, d.fx, d.fy);
   scheduleOnce(&classroom_painting::ChangeScene, 1.0f);
 }
 

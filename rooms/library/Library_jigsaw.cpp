@@ -3,6 +3,7 @@
 #include "common/Hand_Indication.h"
 #include "common/SoundAction.h"
 #include "common/design.h"
+#include "common/effects.h"
 #include "common/globals.h"
 #include "common/hint_hand.h"
 #include "common/jigsaw.h"
@@ -144,10 +145,7 @@ void Library_jigsaw::complete() {
   thumb_panel->runAction(
       Spawn::create(MoveTo::create(0.5f, d.at(kPanelOut)), SoundAction::create("Panel Entry.ogg", 0.5f), nullptr));
   painting_shadow->runAction(Sequence::create(DelayTime::create(0.1f), Hide::create(), nullptr));
-  // Wider than tall: 1.1 across, 1.01 up.
-  FiniteTimeAction* pulse = Sequence::create(ScaleTo::create(0.2f, 1.1f * d.fx, 1.01f * d.fy),
-                                             ScaleTo::create(0.2f, d.fx, d.fy), nullptr);
-  painting->runAction(Sequence::create(DelayTime::create(0.1f), Repeat::create(pulse, 2), nullptr));
+  Finished_Pulse(painting, d.fx, d.fy);
   scheduleOnce(&Library_jigsaw::ChangeScene, 2.0f);
 }
 
