@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "qb/director.h"
 #include "qb/file_utils.h"
@@ -72,8 +73,8 @@ namespace {
 
 // One parse per file, shared by every system made from it (a broken file is remembered as broken).
 // The file's embedded picture is kept apart from its config, so a system copies no picture bytes;
-// the first system that needs the picture decodes it, and every later one shares that texture (or
-// that failure).
+// the first system that needs the picture looks it up (decodes it), and every later one shares that
+// texture (or that failure).
 struct ParsedFile {
   const char* problem = nullptr;
   std::shared_ptr<const ParticleConfig> config;
@@ -110,18 +111,35 @@ const ParsedFile& parseFile(const std::string& path) {
   return parsedFiles().emplace(path, std::move(parsed)).first->second;
 }
 
-// The texture of a particle file's embedded PNG, premultiplied; null when it does not decode.
+// Embedded pictures by their PNG bytes: one picture embedded in several files (designers export the
+// same sparkle into each effect) is decoded and uploaded once. A picture that does not decode is kept
+// as null, so it is not tried again either. Forgotten with the parsed files.
+std::unordered_map<std::string, RefPtr<Texture2D>>& embeddedTextures() {
+  static std::unordered_map<std::string, RefPtr<Texture2D>> textures;
+  return textures;
+}
+
+// The texture of an embedded PNG, premultiplied; null when it does not decode.
 RefPtr<Texture2D> decodeEmbedded(const std::vector<uint8_t>& png, const std::string& label) {
+  std::string key(png.begin(), png.end());
+  auto it = embeddedTextures().find(key);
+  if (it != embeddedTextures().end()) return it->second;
   Image img;
   Renderer* r = Director::getInstance()->getRenderer();
-  if (!img.initWithPngData(png.data(), png.size(), r ? r->maxTextureSize() : Image::kMaxSide)) return nullptr;
-  if (!img.isPremultiplied()) img.premultiply();
-  return RefPtr<Texture2D>(Texture2D::createWithImage(img, label));
+  RefPtr<Texture2D> texture;
+  if (img.initWithPngData(png.data(), png.size(), r ? r->maxTextureSize() : Image::kMaxSide)) {
+    if (!img.isPremultiplied()) img.premultiply();
+    texture = RefPtr<Texture2D>(Texture2D::createWithImage(img, label));
+  }
+  return embeddedTextures().emplace(std::move(key), texture).first->second;
 }
 
 }  // namespace
 
-void ParticleSystem::forgetParsedFiles() { parsedFiles().clear(); }
+void ParticleSystem::forgetParsedFiles() {
+  parsedFiles().clear();
+  embeddedTextures().clear();
+}
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
   plistName_ = plistFile;

@@ -475,7 +475,7 @@ TEST_F(ParticleSystemTest, PictureComesFromTheNamedFileElseTheEmbeddedDataElseAP
   }
 }
 
-TEST_F(ParticleSystemTest, EmittersFromOneFileShareOneDecodeOfItsEmbeddedPicture) {
+TEST_F(ParticleSystemTest, EmittersOfOneEmbeddedPictureShareOneDecode) {
   fs::path root = fs::path(testing::TempDir()) / "particle_embedded";
   fs::create_directories(root);
   FileUtils::getInstance()->setAssetRoot(root.string());
@@ -497,6 +497,7 @@ TEST_F(ParticleSystemTest, EmittersFromOneFileShareOneDecodeOfItsEmbeddedPicture
   for (const Case& k : cases) {
     std::string name = "shared" + std::to_string(n++) + ".plist";
     std::ofstream(root / name) << plistOf(k.body);
+    ParticleSystem::forgetParsedFiles();  // the cases share one picture
     test::capturedLog().clear();
     const unsigned before = pictureLoadTimes().decodes;
     std::vector<ParticleSystem*> systems;
@@ -521,7 +522,23 @@ TEST_F(ParticleSystemTest, EmittersFromOneFileShareOneDecodeOfItsEmbeddedPicture
     scene()->addChild(ParticleSystem::create(name));
     EXPECT_EQ(pictureLoadTimes().decodes - before, 2u) << k.what;
   }
+  // Two files that embed the same picture share one decode; a file with another picture has its own.
+  ParticleSystem::forgetParsedFiles();
+  std::ofstream(root / "twin_a.plist") << plistOf("<key>textureImageData</key><string>" + good + "</string>");
+  std::ofstream(root / "twin_b.plist") << plistOf("<key>textureImageData</key><string>" + good + "</string>");
+  const std::string other = base64(deflateBytes(pngBytes(2, 2, Color4B(255, 0, 0, 255)), 31));
+  std::ofstream(root / "other.plist") << plistOf("<key>textureImageData</key><string>" + other + "</string>");
+  unsigned twins = pictureLoadTimes().decodes;
+  ParticleSystem* a = ParticleSystem::create("twin_a.plist");
+  ParticleSystem* b = ParticleSystem::create("twin_b.plist");
+  ParticleSystem* c2 = ParticleSystem::create("other.plist");
+  EXPECT_EQ(pictureLoadTimes().decodes - twins, 2u);
+  ASSERT_NE(a->getTexture(), nullptr);
+  EXPECT_EQ(a->getTexture(), b->getTexture());
+  EXPECT_NE(a->getTexture(), c2->getTexture());
+  EXPECT_EQ(c2->getTexture()->getPixelsWide(), 2);
   // A config built in code still decodes its own picture.
+  ParticleSystem::forgetParsedFiles();
   ParticleConfig c;
   ASSERT_TRUE(decodeEmbeddedTexture(good, c.textureImage));
   const unsigned before = pictureLoadTimes().decodes;

@@ -85,8 +85,8 @@ class ParticleSystem : public Node {
 
   // From an asset name or full path. Never null: a missing or broken file gives an inert system.
   // Each file is read and parsed once (broken ones too); later systems share that result, and the
-  // texture of the file's embedded picture (decoded by the first system that needs it), until
-  // forgetParsedFiles(), which Director::reset calls.
+  // texture of the file's embedded picture (decoded by the first system that needs it, once for
+  // every file that embeds the same picture), until forgetParsedFiles(), which Director::reset calls.
   static ParticleSystem* create(const std::string& plistFile);
   static void forgetParsedFiles();
   // A code-built system with the default config and room for `count` particles (no texture: the
