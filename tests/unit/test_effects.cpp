@@ -1,7 +1,7 @@
-// The effect functions: the jelly wobble, the pulse and the pops (their shapes, total times, endless
-// -1 and the rest scale taken at the call), the delayed particle burst with its sounds, and the three
-// helpers no scene calls yet (tint, rocking rotation, the object hit test); the step sparkle a scene
-// keeps, burst at once or after a wait.
+// The effect functions: the jelly wobble, the pulse, the pops and the finished picture's pulse (their
+// shapes, total times, endless -1 and the rest scale taken at the call), the delayed particle burst
+// with its sounds, and the three helpers no scene calls yet (tint, rocking rotation, the object hit
+// test); the step sparkle a scene keeps, burst at once or after a wait.
 #include <functional>
 #include <string>
 
@@ -145,6 +145,25 @@ TEST_F(EffectsTest, PopsReachATenthMoreAndSettleOnTheGivenScale) {
   Pop_In(nullptr, 1, 1);  // a null node is ignored
   Pop(nullptr, 1, 1, [&calls] { ++calls; });
   EXPECT_EQ(calls, 1);
+}
+
+// A finished picture's pulse: still for 0.1 s, then twice wider by a tenth and taller by a hundredth
+// and back, ending on the given scale 0.9 s after the call.
+TEST_F(EffectsTest, FinishedPulseSwellsTwiceWiderThanTallAndSettles) {
+  node_->setScale(0.5f);
+  Finished_Pulse(node_, 0.8f, 1.2f);
+  advance(0.1);
+  expectScale(0.5f, 0.5f);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    advance(0.2);
+    expectScale(0.88f, 1.212f);
+    advance(0.2);
+    expectScale(0.8f, 1.2f);
+  }
+  advance(2.0 / 60);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+  Finished_Pulse(nullptr, 1, 1);  // a null node is ignored
 }
 
 TEST_F(EffectsTest, RotationRocksAroundTheAngleAtTheCall) {
