@@ -113,6 +113,16 @@ void tool_end(Node* thumb, const Vec2& home, const std::string& sound, float sec
                                     CallFunc::create(std::move(arrived)), nullptr));
 }
 
+void enter(Sprite* thumb, const Vec2& slot, int k) {
+  const Design d;
+  thumb->setScale(0);
+  thumb->setPosition(slot);
+  thumb->runAction(Sequence::create(
+      DelayTime::create(1.5), DelayTime::create(0.2 * k), Show::create(),
+      Spawn::create(ScaleTo::create(0.29, d.fx, d.fy), SoundAction::create("Put_Sound.ogg", 0.29f), nullptr),
+      nullptr));
+}
+
 void fill(Sprite* thumb, Sprite* piece, Hand_Indication* hand, float sparkleDelay) {
   const Design d;
   thumb->setOpacity(0);

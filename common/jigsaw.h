@@ -66,6 +66,10 @@ void change_position(qb::Sprite* const thumbs[], int n, int picked, const qb::Ve
 void tool_end(qb::Node* thumb, const qb::Vec2& home, const std::string& sound, float seconds,
               std::function<void()> arrived);
 
+// A thumb of the first slots comes into its slot as the popup opens: at scale 0 there, shown after
+// 1.5 + 0.2 k seconds and growing to the design scale in 0.29 s with "Put_Sound.ogg".
+void enter(qb::Sprite* thumb, const qb::Vec2& slot, int k);
+
 // A thumb let go over its own hidden piece fills it: the thumb goes to opacity 0 (it keeps its queue
 // place, unseen), the piece shows popping in at the design scale with the hand's sparkle on it after
 // `sparkleDelay` (no hand: no sparkle) and "Puzzle Put.ogg".

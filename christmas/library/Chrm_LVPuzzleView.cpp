@@ -1,7 +1,6 @@
 #include "christmas/library/Chrm_LVPuzzleView.h"
 
 #include "common/Hand_Indication.h"
-#include "common/SoundAction.h"
 #include "common/design.h"
 #include "common/effects.h"
 #include "common/globals.h"
@@ -82,14 +81,7 @@ bool Chrm_LVPuzzleView::init() {
     t->setTag(k);
     t->setName(numbered("Jigsaw_%d", order[k]));
     t->setPosition(jigsaw::kParked, jigsaw::kParked);
-    if (k <= kSlots) {
-      t->setScale(0);
-      t->setPosition(slots_[k]);
-      t->runAction(Sequence::create(
-          DelayTime::create(1.5), DelayTime::create(0.2 * k), Show::create(),
-          Spawn::create(ScaleTo::create(kPutSeconds, d.fx, d.fy), SoundAction::create(kPutSound, kPutSeconds), nullptr),
-          nullptr));
-    }
+    if (k <= kSlots) jigsaw::enter(t, slots_[k], k);
   }
 
   hint_skeleton = scene_frame::add_hint_skeleton(this, 100);

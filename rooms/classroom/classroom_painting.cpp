@@ -91,12 +91,7 @@ bool classroom_painting::init() {
     thumb->setPosition(kParking);
     addChild(thumb, 1);
     if (i <= kSlots) {
-      thumb->setScale(0);
-      thumb->setPosition(slot_positions[i]);
-      thumb->runAction(Sequence::create(
-          DelayTime::create(1.5), DelayTime::create(i * 0.2), Show::create(),
-          Spawn::create(ScaleTo::create(0.29, d.fx, d.fy), SoundAction::create(kMissSound, kMissSeconds), nullptr),
-          nullptr));
+      jigsaw::enter(thumb, slot_positions[i], i);
     } else {
       thumb->setScale(d.fx, d.fy);
     }

@@ -72,14 +72,7 @@ bool ground_water_pipe_puzzle::init() {
     thumbs[i]->setVisible(false);
     thumbs[i]->setTag(i);
     thumbs[i]->setPosition(kParked);
-    if (i <= kSlots) {
-      thumbs[i]->setScale(0);
-      thumbs[i]->setPosition(slots[i]);
-      thumbs[i]->runAction(Sequence::create(
-          DelayTime::create(1.5f), DelayTime::create(0.2f * float(i)), Show::create(),
-          Spawn::create(ScaleTo::create(0.29f, d.fx, d.fy), SoundAction::create("Put_Sound.ogg", 0.29f), nullptr),
-          nullptr));
-    }
+    if (i <= kSlots) jigsaw::enter(thumbs[i], slots[i], i);
     thumbs[i]->setName(numbered("Jigsaw_%d", order[i]));
   }
   hint = scene_frame::add_hint_skeleton(this, 100);

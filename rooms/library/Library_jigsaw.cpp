@@ -83,14 +83,7 @@ bool Library_jigsaw::init() {
     thumb->setTag(k);
     thumb->setName(numbered("Jigsaw_%d", random_order[k - 1]));
     thumb->setPosition(Vec2(jigsaw::kParked, jigsaw::kParked));
-    if (k <= kSlots) {
-      thumb->setScale(0);
-      thumb->setPosition(panel_slot[k]);
-      thumb->runAction(Sequence::create(
-          DelayTime::create(1.5f), DelayTime::create(k * 0.2f), Show::create(),
-          Spawn::create(ScaleTo::create(0.29f, d.fx, d.fy), SoundAction::create(kMissSound, kMissSeconds), nullptr),
-          nullptr));
-    }
+    if (k <= kSlots) jigsaw::enter(thumb, panel_slot[k], k);
   }
   hint_skeleton = scene_frame::add_hint_skeleton(this, 99);
   queue_.thumbs = part_thumb;

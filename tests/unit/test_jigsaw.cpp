@@ -1,9 +1,9 @@
 // The picture-jigsaw rules: the shuffle (a permutation that replays within a second and reaches
 // every order, never past its arrays), the queue shift, pick by opacity and running action, pick by
-// probe box, the inclusive drop tolerance and the name test, and a missed thumb flying home. The
-// queue's touch steps on a bare layer: the take and its drag, a fill on the thumb's own piece (with
-// the sparkle after its delay), a miss flying home with its own z back while another thumb is held,
-// and the completion at the last piece only.
+// probe box, the inclusive drop tolerance and the name test, a thumb coming into its slot, and a
+// missed thumb flying home. The queue's touch steps on a bare layer: the take and its drag, a fill on
+// the thumb's own piece (with the sparkle after its delay), a miss flying home with its own z back
+// while another thumb is held, and the completion at the last piece only.
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Hand_Indication.h"
+#include "common/design.h"
 #include "common/jigsaw.h"
 #include "common/scene_helpers.h"
 #include "game_test_support.h"
@@ -223,6 +224,30 @@ TEST_F(JigsawRules, AMissedThumbFliesHomeWithItsSoundThenGetsItsZBack) {
   EXPECT_EQ(thumbs[1]->getPosition(), slots[1]);
   EXPECT_EQ(thumbs[1]->getLocalZOrder(), 1);
   EXPECT_EQ(thumbs[1]->getNumberOfRunningActions(), 0u);
+}
+
+// The second slot's thumb comes in as the popup opens: unseen at scale 0 in its slot until
+// 1.5 + 0.4 s, then growing to the design scale in 0.29 s with the put sound.
+TEST_F(JigsawRules, AThumbComesIntoItsSlotAfterItsTurn) {
+  installRecordingAudio();
+  makeQueue(2, 2);
+  thumbs[2]->setVisible(false);
+  thumbs[2]->setPosition(kParked);
+  const Design d;
+  jigsaw::enter(thumbs[2], slots[2], 2);
+  EXPECT_EQ(thumbs[2]->getPosition(), slots[2]);
+  EXPECT_EQ(thumbs[2]->getScaleX(), 0.f);
+  advance(1.85);
+  EXPECT_FALSE(thumbs[2]->isVisible());
+  EXPECT_EQ(count(soundsPlayed(), "Put_Sound.ogg"), 0);
+  advance(0.1);
+  EXPECT_TRUE(thumbs[2]->isVisible());
+  EXPECT_EQ(count(soundsPlayed(), "Put_Sound.ogg"), 1);
+  EXPECT_GT(thumbs[2]->getScaleX(), 0.f);
+  advance(0.3);
+  EXPECT_FLOAT_EQ(thumbs[2]->getScaleX(), d.fx);
+  EXPECT_FLOAT_EQ(thumbs[2]->getScaleY(), d.fy);
+  EXPECT_EQ(thumbs[2]->getNumberOfRunningActions(), 0u);
 }
 
 // --- the pick by probe box -----------------------------------------------------------------------
