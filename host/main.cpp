@@ -357,7 +357,7 @@ int runHeadless(const Options& o) {
     if (!o.frameTimes.empty()) {
       times = std::make_unique<host::FrameTimes>([&egl, d] {
         if (!egl) return -1;
-        d->drawScene();
+        d->drawFrame();
         egl->finish();
         auto* gl = dynamic_cast<GLES2Renderer*>(d->getRenderer());
         return gl ? gl->drawCallsThisFrame() : -1;

@@ -3,18 +3,26 @@
 has a folder of stand-in pictures tests/fixtures/<room>/) in the runner's timing mode, drawing every
 frame headless, and prints a table per room: per scene the median, 95th percentile and max frame time
 and the frames over the 16.7 ms budget, the scene change frames on their own line, and the room as a
-whole, then each frame over budget that is not a scene change. With several --build folders the
-builds run interleaved (room by room, repeat by repeat), or with --side-by-side at the same time, so a
-comparison sees the same machine load; the load is printed beside the figures.
+whole; then every scene change (a room's entry, a popup opening or closing) that is over budget or
+has a frame over budget in the second after it, and each other frame over budget. With several
+--build folders the builds run interleaved (room by room, repeat by repeat), or with --side-by-side at
+the same time, so a comparison sees the same machine load; the load is printed beside the figures.
 
     engine/benchmark/room_frames.py --build build [--build ../base/build] [--repeat 3] [--threads 8]
-                                    [--side-by-side] [--rooms classroom,ground] [--large ROOM] [--large-only]
+                                    [--side-by-side] [--rooms classroom,ground] [--noisy | --noisy-only]
+                                    [--large ROOM,ROOM|all] [--large-only] [--each-change]
 
---large ROOM adds a run of that room's entry alone with larger pictures: each of its stand-ins written
-again at twice its width and height (four times the pixels), its colours stirred with noise so that
-the files inflate like real art rather than flat colour, its alpha kept. The play-through is played up
-to the room's first scene and a second after it; the table gives the entry frame and the frames of
-that second, per build.
+--noisy plays the whole play-throughs a second time with pictures as heavy as real art: every
+stand-in written again at its own size with its colours stirred with noise (the low five bits of each
+colour, alpha kept), so that the files inflate like real art rather than flat colour; every touch
+lands as with the stand-ins (the run's trace is checked against theirs). --noisy-only plays only them.
+
+--large adds a run of each room's entry alone with larger pictures: its stand-ins written at twice
+their width and height (four times the pixels), noisy as above. The play-through is played up to the
+room's first scene and a second after it; the table gives the entry frame and the frames of that
+second, per build.
+
+--each-change lists every scene change with the second after it, not only those over budget.
 """
 import argparse
 import concurrent.futures
@@ -69,8 +77,8 @@ def write_png(path, w, h, rows):
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
-def large_fixtures(fixtures, out):
-    """The room's stand-ins at twice their sides, with noise in the low five bits of each colour."""
+def noisy_fixtures(fixtures, out, scale):
+    """The room's stand-ins at `scale` times their sides, with noise in the low five bits of each colour."""
     os.makedirs(out, exist_ok=True)
     noise_mask = bytes(v & 0x1F for v in range(256))
     for name in sorted(os.listdir(fixtures)):
@@ -84,12 +92,12 @@ def large_fixtures(fixtures, out):
         w, h, rows = png
         big = []
         for r in rows:
-            wide = b"".join(r[x * 4:x * 4 + 4] * 2 for x in range(w))
-            for _ in range(2):
+            wide = r if scale == 1 else b"".join(r[x * 4:x * 4 + 4] * scale for x in range(w))
+            for _ in range(scale):
                 noise = bytearray(os.urandom(len(wide)).translate(noise_mask))
                 noise[3::4] = bytes(len(noise[3::4]))  # alpha as it was
                 big.append((int.from_bytes(wide, "big") ^ int.from_bytes(noise, "big")).to_bytes(len(wide), "big"))
-        write_png(os.path.join(out, name), w * 2, h * 2, big)
+        write_png(os.path.join(out, name), w * scale, h * scale, big)
 
 
 def entry_script(script, out):
@@ -110,8 +118,8 @@ def entry_script(script, out):
 
 def large_table(args, room, script, fixtures, work):
     pictures = os.path.join(work, "large_" + room)
-    large_fixtures(fixtures, pictures)
-    entry = os.path.join(work, "entry.qbs")
+    noisy_fixtures(fixtures, pictures, 2)
+    entry = os.path.join(work, "entry_" + room + ".qbs")
     scene = entry_script(script, entry)
     results = {b: ([], []) for b in args.build}
     for _ in range(args.warmup):
@@ -119,27 +127,32 @@ def large_table(args, room, script, fixtures, work):
             run_once(build, entry, pictures, args.threads, os.path.join(work, "large", str(i)))
     for _ in range(args.repeat):
         before = load()
-        got = [run_once(b, entry, pictures, args.threads, os.path.join(work, "large", str(i)))
+        got = [run_once(b, entry, pictures, args.threads, os.path.join(work, "large", str(i)))[0]
                for i, b in enumerate(args.build)]
         after = load()
         for build, frames in zip(args.build, got):
             results[build][0].append(frames)
             results[build][1].extend([before, after])
     print(f"\n{room} entry ({scene}) with its pictures at twice their sides, noisy ({args.repeat} runs each)")
-    print(f"  {'build':<28} {'entry':>8} {'update':>8} {'draw':>8} {'next 60 max':>12} {'next >16.7':>11} {'load':>10}")
+    print(f"  {'build':<28} {'entry':>8} {'update':>8} {'draw':>8} {'next 60 max':>12} {'next >16.7':>11}"
+          f" {'next >33':>9} {'load':>10}")
+    rows = []
     for build in args.build:
         runs, loads = results[build]
-        entries, after_max, after_over = [], [], []
+        entries, after_max, after_over, after_over33 = [], [], [], []
         for frames in runs:
             k = next(i for i, f in enumerate(frames) if f[4] and f[0] == scene)
             entries.append(frames[k])
             rest = [f[3] for f in frames[k + 1:k + 61]]
             after_max.append(max(rest) if rest else 0.0)
             after_over.append(sum(1 for v in rest if v > BUDGET_MS))
+            after_over33.append(sum(1 for v in rest if v > 2 * BUDGET_MS))
         med = lambda v: statistics.median(v)
         print(f"  {build:<28} {med([e[3] for e in entries]):>8.2f} {med([e[1] for e in entries]):>8.2f}"
               f" {med([e[2] for e in entries]):>8.2f} {med(after_max):>12.2f} {med(after_over):>11.1f}"
-              f" {min(l[0] for l in loads):>4.1f}..{max(l[0] for l in loads):<4.1f}")
+              f" {med(after_over33):>9.1f} {min(l[0] for l in loads):>4.1f}..{max(l[0] for l in loads):<4.1f}")
+        rows.append((build, max(e[3] for e in entries), max(after_max)))
+    return rows
 
 
 def load():
@@ -148,14 +161,17 @@ def load():
 
 
 def run_once(build, script, fixtures, threads, work):
+    """The frames of one play (scene, update, draw, total, scene change, number) and its trace."""
     exe = os.path.join(build, "host", "quillbrook")
     os.makedirs(work, exist_ok=True)
     out = os.path.join(work, "frames.tsv")
+    trace = os.path.join(work, "trace")
     writable = os.path.join(work, "writable")
     os.makedirs(writable, exist_ok=True)
     env = dict(os.environ, LP_NUM_THREADS=str(threads), SDL_AUDIODRIVER="dummy")
     cmd = [exe, "--headless", "--script", script, "--assets", fixtures, "--writable", writable,
-           "--clean-writable", "--seed", "1", "--frame-times", out, "--shots", os.path.join(work, "shots")]
+           "--clean-writable", "--seed", "1", "--frame-times", out, "--shots", os.path.join(work, "shots"),
+           "--trace", trace]
     res = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if res.returncode != 0:
         sys.exit(f"{exe} failed on {script} ({res.returncode}):\n{res.stderr[-2000:]}")
@@ -166,7 +182,8 @@ def run_once(build, script, fixtures, threads, work):
                 continue
             number, scene, upd, draw, total, change = line.rstrip("\n").split("\t")[:6]
             frames.append((scene, float(upd), float(draw), float(total), change == "1", int(number)))
-    return frames
+    with open(trace, "rb") as f:
+        return frames, f.read()
 
 
 def stats(values):
@@ -185,7 +202,21 @@ def row(name, s, repeats):
             f" {s['over'] / repeats:>9.1f}")
 
 
-def table(label, room, runs, loads):
+def changes(frames):
+    """Each scene change frame with the frames of the second after it (up to the next change)."""
+    found = []
+    for i, f in enumerate(frames):
+        if f[4]:
+            after = []
+            for g in frames[i + 1:i + 61]:
+                if g[4]:
+                    break
+                after.append(g[3])
+            found.append((f, after))
+    return found
+
+
+def table(label, room, runs, loads, each_change):
     repeats = len(runs)
     frames = [f for r in runs for f in r]
     print(f"\n{room} - {label}  ({repeats} runs; load 1-min {min(l[0] for l in loads):.1f}"
@@ -199,19 +230,100 @@ def table(label, room, runs, loads):
         print(row(s, stats([f[3] for f in frames if f[0] == s and not f[4]]), repeats))
     steady = stats([f[3] for f in frames if not f[4]])
     print(row("(all but scene changes)", steady, repeats))
-    changes = stats([f[3] for f in frames if f[4]])
-    print(row("(scene change frames)", changes, repeats))
+    change_stats = stats([f[3] for f in frames if f[4]])
+    print(row("(scene change frames)", change_stats, repeats))
     whole = stats([f[3] for f in frames])
     print(row("(room, every frame)", whole, repeats))
     upd = statistics.median([f[1] for f in frames])
     drw = statistics.median([f[2] for f in frames])
     print(f"  median update {upd:.3f} ms, median draw (GPU finished) {drw:.3f} ms; per run and frame")
+    # The scene changes of every run, side by side (a play-through changes scene at the same frames).
+    per_run = [changes(r) for r in runs]
+    goal = {"changes over": [], "after over": [], "change max": 0.0, "after max": 0.0}
+    listed = 0
+    for k, run in enumerate(per_run):
+        goal["changes over"].append(sum(1 for f, _ in run if f[3] > BUDGET_MS))
+        goal["after over"].append(sum(1 for _, after in run for v in after if v > BUDGET_MS))
+        goal["change max"] = max([goal["change max"]] + [f[3] for f, _ in run])
+        goal["after max"] = max([goal["after max"]] + [max(a) for _, a in run if a])
+    if per_run and all(len(r) == len(per_run[0]) for r in per_run):
+        print(f"  scene changes ({len(per_run[0])} a run): frame, scene, total = update + draw a run,"
+              f" then the second after it: max and frames over 16.7 ms a run")
+        for j in range(len(per_run[0])):
+            cells = [per_run[k][j] for k in range(repeats)]
+            worst = any(f[3] > BUDGET_MS or any(v > BUDGET_MS for v in after) for f, after in cells)
+            if not (each_change or worst):
+                continue
+            listed += 1
+            f0 = cells[0][0]
+            times = " / ".join(f"{f[3]:.1f} = {f[1]:.1f} + {f[2]:.1f}" for f, _ in cells)
+            after = " / ".join(f"{max(a) if a else 0:.1f} ({sum(1 for v in a if v > BUDGET_MS)})" for _, a in cells)
+            print(f"  {'*' if worst else ' '} frame {f0[5]:>5} {f0[0]:<32} {times}   after: {after}")
+    print(f"  scene changes over 16.7 ms a run: {goal['changes over']}, max {goal['change max']:.2f} ms;"
+          f" frames over 16.7 ms in the second after them a run: {goal['after over']}, max {goal['after max']:.2f} ms")
     over = [(k, f) for k, r in enumerate(runs) for f in r if not f[4] and f[3] > BUDGET_MS]
     for k, f in over[:12]:
         print(f"  over budget: run {k + 1}, frame {f[5]} ({f[0]}): {f[3]:.2f} ms = update {f[1]:.2f} + draw {f[2]:.2f}")
     if len(over) > 12:
         print(f"  ... and {len(over) - 12} more over budget")
-    return whole, steady
+    return whole, steady, goal
+
+
+def play_all(args, found, variant, pictures, work, reference_traces):
+    """Every room of `found` played with the pictures `pictures(room)` gives, interleaved or side by
+    side, warm-ups first; prints the tables and returns the summary rows."""
+    results = {}
+    for _ in range(args.warmup):
+        for room, script, _ in found:
+            for i, build in enumerate(args.build):
+                run_once(build, script, pictures(room), args.threads, os.path.join(work, str(i)))
+    traces = {}
+    for rep in range(args.repeat):
+        for room, script, _ in found:
+            before = load()
+            if args.side_by_side:
+                with concurrent.futures.ThreadPoolExecutor(len(args.build)) as pool:
+                    futures = [pool.submit(run_once, b, script, pictures(room), args.threads, os.path.join(work, str(i)))
+                               for i, b in enumerate(args.build)]
+                    got = [f.result() for f in futures]
+            else:
+                got = []
+                for i, build in enumerate(args.build):
+                    got.append(run_once(build, script, pictures(room), args.threads, os.path.join(work, str(i))))
+            after = load()
+            for build, (frames, trace) in zip(args.build, got):
+                runs, loads = results.setdefault((room, build), ([], []))
+                runs.append(frames)
+                loads.extend([before, after])
+                traces[(room, build)] = trace
+                ref = reference_traces.get((room, build))
+                if ref is not None and ref != trace:
+                    print(f"WARNING: {room} on {build}: the trace with {variant} differs from the stand-ins'")
+    summary = []
+    for room, _, _ in found:
+        rows = []
+        for build in args.build:
+            runs, loads = results[(room, build)]
+            whole, steady, goal = table(f"{build}, {variant}", room, runs, loads, args.each_change)
+            rows.append((build, whole["median"], steady, goal))
+        summary.append((room, rows))
+    return summary, traces
+
+
+def print_summary(variant, summary, builds):
+    print(f"\nsummary, {variant}: per room and build, steady median / p95; scene changes over 16.7 ms a run (max);"
+          " frames over 16.7 ms in the second after them a run (max)")
+    for room, rows in summary:
+        for build, _, steady, goal in rows:
+            print(f"  {room:<20} {build:<28} {steady['median']:>6.2f} / {steady['p95']:>6.2f}"
+                  f"   {str(goal['changes over']):>8} ({goal['change max']:6.2f})"
+                  f"   {str(goal['after over']):>8} ({goal['after max']:6.2f})")
+    if len(builds) > 1:
+        print("  room medians (every frame), first build as the reference:")
+        for room, rows in summary:
+            ref = rows[0][1]
+            cells = ", ".join(f"{b}: {m:.2f} ms ({(m - ref) / ref * 100:+.0f}%)" for b, m, _, _ in rows)
+            print(f"    {room}: {cells}")
 
 
 def main():
@@ -225,66 +337,58 @@ def main():
     ap.add_argument("--side-by-side", action="store_true",
                     help="run the builds of one room at the same time (a load that changes by the minute hits both)")
     ap.add_argument("--rooms", default="", help="comma-separated rooms to play (default: every room)")
-    ap.add_argument("--large", default="", help="also time this room's entry with larger, noisy pictures")
-    ap.add_argument("--large-only", action="store_true", help="only the --large run")
+    ap.add_argument("--noisy", action="store_true", help="also play every room with noisy pictures at their own sizes")
+    ap.add_argument("--noisy-only", action="store_true", help="only the noisy play-throughs (and any --large run)")
+    ap.add_argument("--large", default="", help="also time these rooms' entries (comma-separated, or all) with "
+                                                "pictures at twice their sides, noisy")
+    ap.add_argument("--large-only", action="store_true", help="only the --large runs")
+    ap.add_argument("--each-change", action="store_true", help="list every scene change, not only those over budget")
     args = ap.parse_args()
     found = rooms(args.tests)
     if args.rooms:
         found = [r for r in found if r[0] in args.rooms.split(",")]
+    big = []
     if args.large:
-        big = [r for r in rooms(args.tests) if r[0] == args.large]
-        if not big:
-            sys.exit("no play-through with stand-in pictures for " + args.large)
-        if args.large_only:
-            with tempfile.TemporaryDirectory() as work:
-                large_table(args, *big[0], work)
-            return
-    if not found:
+        every = rooms(args.tests)
+        names = [r[0] for r in every] if args.large == "all" else args.large.split(",")
+        big = [r for r in every if r[0] in names]
+        missing = sorted(set(names) - {r[0] for r in big})
+        if missing:
+            sys.exit("no play-through with stand-in pictures for " + ", ".join(missing))
+    if not found and not args.large_only:
         sys.exit("no room play-through with stand-in pictures under " + args.tests)
     print(f"LP_NUM_THREADS={args.threads}, {'side by side' if args.side_by_side else 'interleaved'}, "
           f"{os.cpu_count()} CPUs, load at start {load()[0]:.1f} (1 min) "
           f"{load()[1]:.1f} (5 min); rooms: {', '.join(r[0] for r in found)}")
-    results = {}
+    summaries = []
+    large_rows = []
     with tempfile.TemporaryDirectory() as work:
-        for _ in range(args.warmup):
-            for room, script, fixtures in found:
-                for i, build in enumerate(args.build):
-                    run_once(build, script, fixtures, args.threads, os.path.join(work, str(i)))
-        for rep in range(args.repeat):
-            for room, script, fixtures in found:
-                before = load()
-                if args.side_by_side:
-                    with concurrent.futures.ThreadPoolExecutor(len(args.build)) as pool:
-                        futures = [pool.submit(run_once, b, script, fixtures, args.threads, os.path.join(work, str(i)))
-                                   for i, b in enumerate(args.build)]
-                        got = [f.result() for f in futures]
-                else:
-                    got = []
-                    for i, build in enumerate(args.build):
-                        got.append(run_once(build, script, fixtures, args.threads, os.path.join(work, str(i))))
-                after = load()
-                for build, frames in zip(args.build, got):
-                    runs, loads = results.setdefault((room, build), ([], []))
-                    runs.append(frames)
-                    loads.extend([before, after])
-    summary = []
-    for room, _, _ in found:
-        medians = []
-        for build in args.build:
-            runs, loads = results[(room, build)]
-            whole, steady = table(build, room, runs, loads)
-            medians.append((build, whole["median"], steady["max"]))
-        summary.append((room, medians))
-    if args.large:
-        with tempfile.TemporaryDirectory() as work:
-            large_table(args, *big[0], work)
+        if not args.large_only:
+            fixtures = {room: f for room, _, f in found}
+            traces = {}
+            if not args.noisy_only:
+                summary, traces = play_all(args, found, "stand-in pictures", lambda room: fixtures[room],
+                                           os.path.join(work, "stand-ins"), {})
+                summaries.append(("stand-in pictures", summary))
+            if args.noisy or args.noisy_only:
+                noisy = {}
+                for room, _, f in found:
+                    noisy[room] = os.path.join(work, "noisy_" + room)
+                    noisy_fixtures(f, noisy[room], 1)
+                summary, _ = play_all(args, found, "noisy pictures", lambda room: noisy[room],
+                                      os.path.join(work, "noisy"), traces)
+                summaries.append(("noisy pictures", summary))
+        for room, script, f in big:
+            large_rows.append((room, large_table(args, room, script, f, work)))
+    for variant, summary in summaries:
+        print_summary(variant, summary, args.build)
+    if large_rows:
+        print("\nsummary, entries with pictures at twice their sides: per room and build, the worst entry frame"
+              " and the worst frame of the second after it")
+        for room, rows in large_rows:
+            for build, entry, after in rows:
+                print(f"  {room:<20} {build:<28} {entry:>7.2f} {after:>7.2f}")
     print(f"\nload at end {load()[0]:.1f} (1 min) {load()[1]:.1f} (5 min)")
-    if len(args.build) > 1:
-        print("\nroom medians (every frame), first build as the reference:")
-        for room, medians in summary:
-            ref = medians[0][1]
-            cells = ", ".join(f"{b}: {m:.2f} ms ({(m - ref) / ref * 100:+.0f}%)" for b, m, _ in medians)
-            print(f"  {room}: {cells}")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // Fuzzes PNG bytes -> Image -> texture: libpng decoding with our transforms and size bound, the
 // premultiply pass, texture creation (no renderer, so nothing is uploaded) and re-encoding. The
-// header check the texture cache makes before a decode must pass every picture that decodes, with
-// its size (else a good picture would be refused, or sized wrong until its pixels came).
+// header check the texture cache makes of a file's first bytes before a decode must pass every
+// picture that decodes, with its size (else a good picture would be refused, or sized wrong until
+// its pixels came).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
 
   int headerW = 0, headerH = 0;
-  const bool header = qb::Image::readPngSize(data, size, headerW, headerH);
+  const bool header = qb::Image::readPngHeader(data, std::min(size, qb::Image::kHeaderBytes), size, headerW, headerH);
   qb::Image img;
   if (!img.initWithPngData(data, size)) {
     if (img.width() != 0 || img.height() != 0 || !img.pixels().empty()) std::abort();

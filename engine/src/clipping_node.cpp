@@ -58,7 +58,9 @@ void ClippingNode::visit(Renderer& r, const Affine& parentTransform, uint8_t par
   const int level = ++g_depth;
   r.setStencil(inverted_ ? StencilMode::WriteInverted : StencilMode::Write, level, alphaThreshold_);
   RefPtr<Node> keep(stencil_);
+  r.pushPictureWait();  // a shape left out would show the content unclipped
   keep->visit(r, mine);
+  r.popPictureWait();
   r.setStencil(StencilMode::Test, level, alphaThreshold_);
   Node::visit(r, parentTransform, parentOpacity, parentColor);
   --g_depth;

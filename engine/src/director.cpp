@@ -281,8 +281,15 @@ void Director::mainLoop(float dt) {
     }
   }
   applyStackOps();
-  if (drawing_ && renderer_ && renderer_->drawsPixels()) drawScene();
+  if (drawing_ && renderer_ && renderer_->drawsPixels()) drawFrame();
   AutoreleasePool::instance().drain();
+}
+
+void Director::drawFrame() {
+  if (!renderer_) return;
+  renderer_->setLeavesOutDecoding(true);
+  drawScene();
+  renderer_->setLeavesOutDecoding(false);
 }
 
 void Director::drawScene() {

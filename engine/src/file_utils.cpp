@@ -98,8 +98,13 @@ bool FileUtils::readFile(const std::string& pathOrName, std::vector<uint8_t>& ou
   std::string p = fullPathForFilename(pathOrName);
   if (p.empty()) return false;
   PictureSaves::await(p);
+  return readWholeFile(p, out);
+}
+
+bool FileUtils::readWholeFile(const std::string& fullPath, std::vector<uint8_t>& out) {
+  out.clear();
   // Read whole in one go (a character at a time cost milliseconds for a large picture).
-  std::ifstream in(p, std::ios::binary | std::ios::ate);
+  std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;

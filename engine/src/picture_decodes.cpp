@@ -6,6 +6,8 @@
 
 #include <pthread.h>
 
+#include "qb/file_utils.h"
+
 namespace qb {
 namespace {
 
@@ -46,18 +48,31 @@ int PictureDecodes::threads() const {
 }
 
 void PictureDecodes::decode(PictureDecode& d) {
+  std::vector<uint8_t> bytes;
+  if (!FileUtils::readWholeFile(d.path, bytes)) {
+    d.why = "cannot be read";
+    return;
+  }
   Image img;
-  d.ok = img.initWithPngData(d.bytes.data(), d.bytes.size(), d.maxSide, &d.why);
-  std::vector<uint8_t>().swap(d.bytes);
+  d.ok = img.initWithPngData(bytes.data(), bytes.size(), d.maxSide, &d.why);
+  std::vector<uint8_t>().swap(bytes);
   if (!d.ok) return;
+  if (img.width() != d.w || img.height() != d.h) {
+    // Written anew since its header was read: the texture's size (every layout's) is the old one.
+    d.ok = false;
+    d.why = "changed since it was asked for";
+    return;
+  }
   img.premultiply();
   d.opaque = Texture2D::allOpaque(img);
   d.picture = std::move(img);
 }
 
-std::shared_ptr<PictureDecode> PictureDecodes::submit(std::vector<uint8_t> bytes, int maxSide) {
+std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, int w, int h, int maxSide) {
   auto d = std::make_shared<PictureDecode>();
-  d->bytes = std::move(bytes);
+  d->path = path;
+  d->w = w;
+  d->h = h;
   d->maxSide = maxSide;
   std::unique_lock<std::mutex> lock(m_);
   if (threads_ < 0) {

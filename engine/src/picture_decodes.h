@@ -1,6 +1,7 @@
-// Pictures decoded on a few worker threads. A request hands over a PNG file's bytes; whoever decodes
-// them (a worker, or the thread that needs the pixels first) fills in the premultiplied picture,
-// whether every pixel is opaque, and why a decode failed, exactly once. Waiting for a request waits
+// Pictures decoded on a few worker threads. A request names a PNG file and the size its header gave;
+// whoever decodes it (a worker, or the thread that needs the pixels first) reads the whole file, and
+// fills in the premultiplied picture, whether every pixel is opaque, and why it failed (the file cut
+// short, broken, unreadable, or no longer of the header's size), exactly once. Waiting for a request waits
 // for that request alone: one that no worker has started yet is decoded by the waiting thread at
 // once, and while a worker has it the waiting thread decodes the next queued requests meanwhile. Workers are started as requests come, up to the pool's size, and each ends when the queue is
 // empty, so a run whose pictures are decoded has no thread of ours left. With a size of 0 nothing is
@@ -21,7 +22,8 @@ namespace qb {
 
 struct PictureDecode {
   // Set before the request is queued; read by the thread that decodes it.
-  std::vector<uint8_t> bytes;
+  std::string path;  // full path of the file
+  int w = 0, h = 0;  // the size its header gave
   int maxSide = Image::kMaxSide;
   // Written once by the thread that decodes, read once `done` (under the pool's lock) is seen.
   Image picture;  // premultiplied
@@ -43,8 +45,9 @@ class PictureDecodes {
   int threads() const;
   static int defaultThreads();
 
-  // Queues the decode (or, with no workers, decodes at once) of `bytes`.
-  std::shared_ptr<PictureDecode> submit(std::vector<uint8_t> bytes, int maxSide);
+  // Queues the reading and decode (or, with no workers, does them at once) of the file at `path`,
+  // whose header gave `w` x `h`.
+  std::shared_ptr<PictureDecode> submit(const std::string& path, int w, int h, int maxSide);
   // Until `d` is decoded: decoded here when no worker has started it; while a worker has it, the
   // queued requests after it are decoded here meanwhile.
   void await(const std::shared_ptr<PictureDecode>& d);
@@ -59,7 +62,8 @@ class PictureDecodes {
   // Tests: requests a worker has taken (started decoding, or waiting on the hold) since the start.
   unsigned takenByWorkers();
 
-  // Decodes `d` on the calling thread (no lock held): the picture, premultiplied, and its opacity.
+  // Reads and decodes `d` on the calling thread (no lock held): the picture, premultiplied, and its
+  // opacity.
   static void decode(PictureDecode& d);
 
  private:

@@ -41,7 +41,10 @@ bool RenderTexture::initWithSize(int w, int h) {
 RenderTexture::~RenderTexture() {
   // A render texture dropped between begin() and end() gives the target back.
   if (Renderer* r = renderer()) {
-    for (; began_ > 0; --began_) r->popTarget();
+    for (; began_ > 0; --began_) {
+      r->popTarget();
+      r->popPictureWait();
+    }
   }
 }
 
@@ -50,6 +53,7 @@ void RenderTexture::begin() {
   if (!r) return;
   PictureSaves::readBackFrom(texture_.get());  // a save of the picture as it was goes first
   r->pushTarget(*texture_);
+  r->pushPictureWait();  // what is drawn into it stays: pictures still decoding are waited for
   ++began_;
 }
 
@@ -63,6 +67,7 @@ void RenderTexture::end() {
   if (!r || began_ == 0) return;
   r->flush();
   r->popTarget();
+  r->popPictureWait();
   --began_;
 }
 

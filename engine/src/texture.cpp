@@ -5,11 +5,15 @@
 // cursor) belongs to the caller, so no C++ object is left half-built or skipped.
 #include "qb/texture.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
@@ -82,16 +86,6 @@ size_t readHeader(png_structp png, png_infop info, int maxSide, const ReadCursor
   return stored;
 }
 
-// The header alone (see readHeader). Returns false on any libpng error.
-bool sizeOnly(png_structp png, png_infop info, int maxSide, const ReadCursor* cursor, DecodeOut* out) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_uint_32 w = 0, h = 0;
-  readHeader(png, info, maxSide, cursor, w, h);
-  out->w = int(w);
-  out->h = int(h);
-  return true;
-}
-
 // Reads the header, sets the transforms that turn any PNG into RGBA8 and reads the rows. The picture
 // grows with the rows read, so a header that promises more than the data holds costs nothing.
 // Returns false on any libpng error (reported through longjmp).
@@ -128,9 +122,8 @@ bool decodeRows(png_structp png, png_infop info, int maxSide, const ReadCursor* 
   return true;
 }
 
-// Runs `step` (sizeOnly or decodeRows) on a fresh libpng reader; `why` gets libpng's message.
-bool readPng(const uint8_t* data, size_t size, int maxSide, bool (*step)(png_structp, png_infop, int, const ReadCursor*, DecodeOut*),
-             DecodeOut& out, std::string* why) {
+// Runs decodeRows on a fresh libpng reader; `why` gets libpng's message.
+bool readPng(const uint8_t* data, size_t size, int maxSide, DecodeOut& out, std::string* why) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     if (why) *why = "not a PNG";
     return false;
@@ -145,7 +138,7 @@ bool readPng(const uint8_t* data, size_t size, int maxSide, bool (*step)(png_str
   }
   ReadCursor cursor{data, size, 0};
   png_set_read_fn(png, &cursor, pngRead);
-  bool ok = step(png, info, std::clamp(maxSide, 1, Image::kMaxSide), &cursor, &out);
+  bool ok = decodeRows(png, info, std::clamp(maxSide, 1, Image::kMaxSide), &cursor, &out);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok && why) *why = err.message[0] ? err.message : "unknown error";
   return ok;
@@ -257,7 +250,7 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::
   }
   LoadTimer timer(&PictureLoadTimes::decodes, &PictureLoadTimes::decodeMs);
   DecodeOut out;
-  if (!readPng(data, size, maxSide, decodeRows, out, why)) return false;
+  if (!readPng(data, size, maxSide, out, why)) return false;
   w_ = out.w;
   h_ = out.h;
   rgba_ = std::move(out.rgba);
@@ -265,27 +258,50 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::
 }
 
 namespace {
-// Every chunk after the signature is whole, up to and with IEND, as the decoder will need it (a file
-// cut short fails here rather than in the middle of its rows). Costs a look at each chunk's length.
-bool chunksWhole(const uint8_t* data, size_t size, std::string* why) {
-  size_t pos = 8;
-  while (size - pos >= 12) {
-    const uint32_t length = uint32_t(data[pos]) << 24 | uint32_t(data[pos + 1]) << 16 | uint32_t(data[pos + 2]) << 8 | data[pos + 3];
-    if (length > size - pos - 12) break;
-    if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
-    pos += 12 + size_t(length);
-  }
-  if (why) *why = "truncated data";
-  return false;
-}
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 }  // namespace
 
-bool Image::readPngSize(const uint8_t* data, size_t size, int& w, int& h, int maxSide, std::string* why) {
+// The checks libpng makes of the signature and IHDR (length, CRC, size, depth and colour type,
+// methods), then readHeader's: the largest side, and rows a file of this length can hold. The bytes
+// after the header are at most the file's rest, so nothing that decodes is refused.
+bool Image::readPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, int& w, int& h, int maxSide,
+                          std::string* why) {
   w = h = 0;
-  DecodeOut out;
-  if (!readPng(data, size, maxSide, sizeOnly, out, why) || !chunksWhole(data, size, why)) return false;
-  w = out.w;
-  h = out.h;
+  auto fail = [why](const char* message) {
+    if (why) *why = message;
+    return false;
+  };
+  if (!head || headSize < 8 || png_sig_cmp(head, 0, 8) != 0) return fail("not a PNG");
+  if (headSize < kHeaderBytes || fileSize < kHeaderBytes) return fail("truncated data");
+  const uint8_t* ihdr = head + 8;
+  if (bigEndian32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) return fail("IHDR: missing or of the wrong length");
+  if ((crc32(0, ihdr + 4, 17) & 0xFFFFFFFFu) != bigEndian32(ihdr + 21)) return fail("IHDR: CRC error");
+  const uint32_t width = bigEndian32(ihdr + 8), height = bigEndian32(ihdr + 12);
+  const int depth = ihdr[16], colorType = ihdr[17];
+  int channels = 0;
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: channels = 1; break;
+    case PNG_COLOR_TYPE_RGB: channels = 3; break;
+    case PNG_COLOR_TYPE_PALETTE: channels = 1; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+    default: return fail("IHDR: invalid colour type");
+  }
+  const bool depthOk = (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16) &&
+                       (colorType != PNG_COLOR_TYPE_PALETTE || depth <= 8) &&
+                       (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE || depth >= 8);
+  if (!depthOk) return fail("IHDR: invalid bit depth");
+  if (ihdr[18] != 0 || ihdr[19] != 0 || ihdr[20] > 1) return fail("IHDR: unknown compression, filter or interlace method");
+  const int side = std::clamp(maxSide, 1, kMaxSide);
+  if (width == 0 || height == 0 || width > uint32_t(side) || height > uint32_t(side)) {
+    char message[96];
+    std::snprintf(message, sizeof message, "%u x %u is past the largest side, %d", unsigned(width), unsigned(height), side);
+    return fail(message);
+  }
+  const size_t stored = ((size_t(width) * size_t(channels) * size_t(depth) + 7) / 8 + 1) * height;
+  if (stored / kMaxInflation > fileSize - kHeaderBytes + kInflationSlack) return fail("image data missing");
+  w = int(width);
+  h = int(height);
   return true;
 }
 
@@ -507,9 +523,13 @@ void TextureCache::finishAllDecodes() {
 }
 
 Texture2D::FileStamp Texture2D::FileStamp::of(const std::string& path) {
-  FileStamp s;
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return FileStamp();
+  return of(st);
+}
+
+Texture2D::FileStamp Texture2D::FileStamp::of(const struct stat& st) {
+  FileStamp s;
   s.device = static_cast<unsigned long long>(st.st_dev);
   s.inode = st.st_ino;
   s.size = static_cast<unsigned long long>(st.st_size);
@@ -589,31 +609,56 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
   return tex;
 }
 
-// The texture of a file that exists: a picture being saved (or lately saved) from memory, else the
-// file read and its header checked now, its pixels decoded on the pool. Null when the file cannot be
-// read or its header is not a picture's (or larger than the renderer can hold); `why` says why.
+namespace {
+// The first bytes of the file at `path` and what the file system says of it (one open, a stat and
+// a short read): false when it cannot be opened.
+bool readHead(const std::string& path, uint8_t (&head)[Image::kHeaderBytes], size_t& got, Texture2D::FileStamp& stamp) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok) {
+    stamp = Texture2D::FileStamp::of(st);
+    ssize_t n = 0;
+    do {
+      n = ::pread(fd, head, sizeof head, 0);
+    } while (n < 0 && errno == EINTR);
+    ok = n >= 0;
+    got = ok ? size_t(n) : 0;
+  }
+  ::close(fd);
+  return ok;
+}
+}  // namespace
+
+// The texture of a file that exists: a picture being saved (or lately saved) from memory, else its
+// header read now (the size) and the rest of the file read and decoded on the pool. Null when the
+// file cannot be opened or its header is not a picture's (or larger than the renderer can hold), and
+// with no workers when the picture does not decode; `why` says why.
 Texture2D* TextureCache::fromFile(const std::string& nameOrPath, const std::string& key, const std::string& full,
                                   std::string& why) {
   Renderer* r = currentRenderer();
   const int maxSide = r ? r->maxTextureSize() : Image::kMaxSide;
-  const Texture2D::FileStamp stamp = Texture2D::FileStamp::of(full);
   Image img;
   Texture2D* tex = nullptr;
   if (PictureSaves::pendingPicture(full, img)) {
+    const Texture2D::FileStamp stamp = Texture2D::FileStamp::of(full);
     img.premultiply();
     tex = Texture2D::createWithImage(img, nameOrPath);
     if (tex && !PictureSaves::isPending(full)) tex->stamp_ = stamp;
     return tex;
   }
-  std::vector<uint8_t> bytes;
-  if (!FileUtils::getInstance()->readFile(full, bytes)) {
+  uint8_t head[Image::kHeaderBytes];
+  size_t got = 0;
+  Texture2D::FileStamp stamp;
+  if (!readHead(full, head, got, stamp)) {
     why = "cannot be read";
     return nullptr;
   }
   int w = 0, h = 0;
-  if (!Image::readPngSize(bytes.data(), bytes.size(), w, h, maxSide, &why)) return nullptr;
+  if (!Image::readPngHeader(head, got, stamp.size, w, h, maxSide, &why)) return nullptr;
   PictureDecodes& pool = PictureDecodes::instance();
-  std::shared_ptr<PictureDecode> d = pool.submit(std::move(bytes), maxSide);
+  std::shared_ptr<PictureDecode> d = pool.submit(full, w, h, maxSide);
   if (pool.isDone(d)) {
     // Decoded at once (no workers): the texture is made as it always was.
     if (!d->ok) {

@@ -305,8 +305,10 @@ TEST_F(TextureFiles, RemoveAllTakesBackAHeldPictureWhoseFileIsUnchanged) {
   EXPECT_EQ(pictureLoadTimes().decodes, decodes + 2);
 }
 
+// A file whose first bytes give no size (missing, refused, not a PNG, a broken or too large header)
+// is its 64 x 64 placeholder at once. (A file cut short after its header: DecodePool's broken case.)
 TEST_F(TextureFiles, MissingBrokenAndRefusedNamesGivePlaceholdersLoggedOnce) {
-  for (const char* name : {"dummy_dot.png", "truncated.png", "../outside.png"}) {
+  for (const char* name : {"dummy_dot.png", "not_a_png.png", "bad_crc.png", "too_wide.png", "../outside.png"}) {
     SCOPED_TRACE(name);
     Texture2D* t = cache()->addImage(name);
     ASSERT_NE(t, nullptr);

@@ -1,6 +1,6 @@
 // The director: the scene stack, the frame loop and the engine's shared services. A frame runs in a
 // fixed order: queued input events -> scheduler tick (schedules, then actions) -> the scene changes
-// asked for during the frame -> draw -> release of the frame's autoreleased objects. A pushed scene
+// asked for during the frame -> draw (drawFrame) -> release of the frame's autoreleased objects. A pushed scene
 // covers the one beneath (it pauses wholly and resumes with its remaining times when uncovered);
 // a popped or replaced scene is cleaned up and released; popping the last scene is refused. A fade
 // switches input off when it starts and on when it ends; the incoming scene enters at its start.
@@ -100,8 +100,13 @@ class Director {
   EventDispatcher* getEventDispatcher() { return &dispatcher_; }
   Renderer* getRenderer() { return renderer_.get(); }
   void setRenderer(std::unique_ptr<Renderer> r);
-  // Draws the running scene (and a fade) into the current target now.
+  // Draws the running scene (and a fade) into the current target now, every picture in it (one still
+  // decoding is waited for): a screenshot's draw.
   void drawScene();
+  // The frame's draw of the screen (mainLoop's): the same, but a picture still decoding is left out
+  // (its node's size and hit box are already exact) and drawn from the frame its pixels are uploaded
+  // in, so the frame waits for no decode.
+  void drawFrame();
   // Per-frame services the engine ticks with the scheduler (audio clip ends, for example).
   void addFrameService(std::function<void(float)> fn) { services_.push_back(std::move(fn)); }
   // Listener for scene-stack changes ("run", "replace", "push", "pop" and the class name).

@@ -32,6 +32,9 @@ class FileUtils {
   // Whole file contents; false when missing, refused or unreadable.
   bool readFile(const std::string& pathOrName, std::vector<uint8_t>& out) const;
   bool readText(const std::string& pathOrName, std::string& out) const;
+  // The file at a full path (already resolved and accepted) as it is on disk now, whole; safe from
+  // any thread (no pending save is waited for). False when it cannot be opened or read.
+  static bool readWholeFile(const std::string& fullPath, std::vector<uint8_t>& out);
   // Writes `data` to the absolute `fullPath` atomically (the caller has already checked any name the
   // game gave it). `failAtStep` injects a failure for tests: 1 after the
   // temporary file is opened, 2 after half the data, 3 before fsync, 4 before rename (0 = none).

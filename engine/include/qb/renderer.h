@@ -58,6 +58,22 @@ class Renderer {
 
   // Reads the current target's pixels (RGBA8, first row = top); false when nothing is drawn.
   virtual bool readPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgbaTopDown) = 0;
+
+  // A draw of a picture still decoding (Texture2D::isDecoding) waits for its pixels
+  // (Texture2D::finishDecoding), unless it may leave the picture out: the screen's frame may
+  // (Director::drawFrame), so such a picture is missing from that frame and drawn from the frame its
+  // pixels are uploaded in. Drawing whose pixels are kept (a render texture, a clipping shape) waits
+  // even then, between pushPictureWait() and popPictureWait() (they nest).
+  bool leavesOutDecoding() const { return leaveOut_ && waits_ == 0; }
+  void setLeavesOutDecoding(bool on) { leaveOut_ = on; }
+  void pushPictureWait() { ++waits_; }
+  void popPictureWait() {
+    if (waits_ > 0) --waits_;
+  }
+
+ private:
+  bool leaveOut_ = false;
+  int waits_ = 0;
 };
 
 // The renderer that draws nothing: for logic runs and unit tests without a GL context.

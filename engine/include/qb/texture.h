@@ -3,10 +3,12 @@
 // so hit boxes work in logic runs. `TextureCache` loads by file name or full path; a missing or broken
 // file gives a 64 x 64 placeholder (a colour from the name, the name written on it) and one log line.
 // Purging the cache never invalidates a texture still held by a node: the next load reads the file.
-// A picture's file is read and its header checked when it is asked for, so its size is known at
-// once; its pixels decode on a few worker threads (TextureCache::setDecodeThreads), and its first
-// draw waits for that picture alone. A picture whose pixels then fail to decode becomes its
-// placeholder, stretched to the size its header gave, with the same one log line.
+// When a picture is asked for, only its header (the file's first bytes) is read, so its size is known
+// at once; a few worker threads (TextureCache::setDecodeThreads) then read the whole file and decode
+// it. A draw that needs its pixels waits for that picture alone, and the screen's frame leaves it out
+// until they are uploaded (see Renderer). A file whose header is sound but whose rest is not (cut
+// short, a broken chunk) becomes its placeholder once a worker finds it, stretched to the size its
+// header gave, with the same one log line.
 // A picture still being written (PictureSaves) is served from its pending pixels. A purged picture
 // that a node still holds is taken back, not decoded again, while its file is unchanged (same file,
 // size and time) and it belongs to the current renderer.
@@ -22,6 +24,8 @@
 #include "qb/ref.h"
 #include "qb/types.h"
 
+struct stat;
+
 namespace qb {
 
 class Renderer;
@@ -35,10 +39,13 @@ class Image {
   // as rows decode, so a picture cut short costs only what it held.
   bool initWithPngData(const uint8_t* data, size_t size, int maxSide = kMaxSide, std::string* why = nullptr);
   bool initWithFile(const std::string& pathOrName, int maxSide = kMaxSide, std::string* why = nullptr);
-  // Only the header: the picture's size, with every check the decode makes before its first row,
-  // and every chunk whole up to the end (a file cut short fails here, not in its rows).
-  static bool readPngSize(const uint8_t* data, size_t size, int& w, int& h, int maxSide = kMaxSide,
-                          std::string* why = nullptr);
+  // The size from a PNG file's first kHeaderBytes bytes (its signature and IHDR chunk) and the file's
+  // length: false for a file that is not a PNG, whose header is broken, or whose size the decode would
+  // refuse (past `maxSide`, more rows than a file of `fileSize` bytes can hold). It passes every file
+  // that decodes, with the size it decodes to; the rest of the file is the decode's to check.
+  static constexpr size_t kHeaderBytes = 33;
+  static bool readPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, int& w, int& h,
+                            int maxSide = kMaxSide, std::string* why = nullptr);
   void initWithRgba(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);
   int width() const { return w_; }
   int height() const { return h_; }
@@ -89,9 +96,10 @@ class Texture2D : public Ref {
   bool isLinear() const { return linear_; }
   // Its pixels are still decoding, or decoded and not yet handed to a renderer.
   bool isDecoding() const { return decoding_ != nullptr; }
-  // Waits for the pixels of a picture still decoding (decoding them here if no worker has begun)
-  // and uploads them to `r` when it draws pixels; the renderer calls it before a first draw. A
-  // picture that fails to decode becomes its placeholder. Nothing to do for any other texture.
+  // Waits for the pixels of a picture still decoding (reading and decoding them here if no worker
+  // has begun) and uploads them to `r` when it draws pixels; the renderer calls it before a first
+  // draw that cannot leave the picture out. A picture that fails to decode becomes its placeholder.
+  // Nothing to do for any other texture.
   void finishDecoding(Renderer* r);
 
   // Which file a picture was read from, as the file system saw it then.
@@ -102,8 +110,9 @@ class Texture2D : public Ref {
     bool operator==(const FileStamp& o) const {
       return device == o.device && inode == o.inode && size == o.size && mtimeNs == o.mtimeNs;
     }
-    // The file at `path` now (a missing one: no file read).
+    // The file at `path` now (a missing one: no file read), or as `fstat` saw it.
     static FileStamp of(const std::string& path);
+    static FileStamp of(const struct stat& st);
   };
 
   // Backend storage, owned by the renderer that uploaded it.
@@ -158,8 +167,9 @@ class TextureCache {
   static void setDecodeThreads(int n);
   static int decodeThreads();
   // Main thread, once a frame: pictures decoded since are uploaded to the current renderer (or,
-  // failed, become placeholders). Uploads stop once they have taken `uploadBudgetMs` (a negative
-  // budget: none); the pictures left go in a later frame, or at their first draw, whichever is first.
+  // failed, become placeholders), oldest request first. Uploads stop once they have taken
+  // `uploadBudgetMs` (a negative budget: none); the pictures left go in a later frame, or at a first
+  // draw that waits for them, whichever is first.
   static constexpr double kUploadBudgetMs = 4.0;
   void collectDecoded(double uploadBudgetMs = kUploadBudgetMs);
   // Main thread: waits for every decode and then collects them (a reset, a renderer that goes).

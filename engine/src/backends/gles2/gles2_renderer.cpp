@@ -518,8 +518,12 @@ class Impl final : public GLES2Renderer {
     if (!verts || !indices || vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
     GLuint id = white_;
     if (tex) {
-      // A picture whose pixels are still decoding is waited for (that one alone) and uploaded now.
-      if (tex->isDecoding()) const_cast<Texture2D*>(tex)->finishDecoding(this);
+      // A picture whose pixels are still decoding is left out of the screen's frame, or else waited
+      // for (that one alone) and uploaded now.
+      if (tex->isDecoding()) {
+        if (leavesOutDecoding()) return;
+        const_cast<Texture2D*>(tex)->finishDecoding(this);
+      }
       if (tex->backendOwner != this || !tex->backendId) return;  // never uploaded here: nothing to show
       id = tex->backendId;
     }
