@@ -327,6 +327,7 @@ int runHeadless(const Options& o) {
   std::unique_ptr<EglContext> egl = EglContext::create(int(d->getWinSize().width), int(d->getWinSize().height));
   if (egl) {
     d->setRenderer(egl->makeRenderer());
+    if (!o.frameTimes.empty()) d->warmUpRenderer();  // timed frames: the driver's first uses go before them
   } else {
     d->setRenderer(makeNullRenderer());
   }

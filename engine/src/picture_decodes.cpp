@@ -48,6 +48,11 @@ int PictureDecodes::threads() const {
 }
 
 void PictureDecodes::decode(PictureDecode& d) {
+  if (d.placeholder) {
+    d.picture = placeholderPicture(d.path);
+    d.ok = d.opaque = true;
+    return;
+  }
   std::vector<uint8_t> bytes;
   if (!FileUtils::readWholeFile(d.path, bytes)) {
     d.why = "cannot be read";
@@ -74,6 +79,17 @@ std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, i
   d->w = w;
   d->h = h;
   d->maxSide = maxSide;
+  return queue(std::move(d), true);
+}
+
+std::shared_ptr<PictureDecode> PictureDecodes::submitPlaceholder(const std::string& name) {
+  auto d = std::make_shared<PictureDecode>();
+  d->path = name;
+  d->placeholder = true;
+  return queue(std::move(d), false);
+}
+
+std::shared_ptr<PictureDecode> PictureDecodes::queue(std::shared_ptr<PictureDecode> d, bool toWorkers) {
   std::unique_lock<std::mutex> lock(m_);
   if (threads_ < 0) {
     threads_ = defaultThreads();
@@ -86,6 +102,7 @@ std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, i
     d->state = PictureDecode::State::Done;
     return d;
   }
+  if (!toWorkers) return d;
   queue_.push_back(d);
   if (idle_ > 0) {
     work_.notify_all();

@@ -1,7 +1,8 @@
 // Pictures decoded on a few worker threads. A request names a PNG file and the size its header gave;
 // whoever decodes it (a worker, or the thread that needs the pixels first) reads the whole file, and
 // fills in the premultiplied picture, whether every pixel is opaque, and why it failed (the file cut
-// short, broken, unreadable, or no longer of the header's size), exactly once. Waiting for a request waits
+// short, broken, unreadable, or no longer of the header's size), exactly once. A request may also
+// be a missing picture's placeholder, painted later on the main thread (its text takes a while). Waiting for a request waits
 // for that request alone: one that no worker has started yet is decoded by the waiting thread at
 // once, and while a worker has it the waiting thread decodes the next queued requests meanwhile. Workers are started as requests come, up to the pool's size, and each ends when the queue is
 // empty, so a run whose pictures are decoded has no thread of ours left. With a size of 0 nothing is
@@ -22,7 +23,8 @@ namespace qb {
 
 struct PictureDecode {
   // Set before the request is queued; read by the thread that decodes it.
-  std::string path;  // full path of the file
+  std::string path;  // full path of the file (a placeholder's: its name)
+  bool placeholder = false;  // the placeholder of the name in `path` is painted
   int w = 0, h = 0;  // the size its header gave
   int maxSide = Image::kMaxSide;
   // Written once by the thread that decodes, read once `done` (under the pool's lock) is seen.
@@ -48,6 +50,10 @@ class PictureDecodes {
   // Queues the reading and decode (or, with no workers, does them at once) of the file at `path`,
   // whose header gave `w` x `h`.
   std::shared_ptr<PictureDecode> submit(const std::string& path, int w, int h, int maxSide);
+  // The painting of the placeholder of `name`: at once with no workers, else left to the main thread
+  // (await, or TextureCache::collectDecoded): its text uses the font library, which a worker could
+  // still be using while the program's statics go at its exit.
+  std::shared_ptr<PictureDecode> submitPlaceholder(const std::string& name);
   // Until `d` is decoded: decoded here when no worker has started it; while a worker has it, the
   // queued requests after it are decoded here meanwhile.
   void await(const std::shared_ptr<PictureDecode>& d);
@@ -68,6 +74,7 @@ class PictureDecodes {
 
  private:
   PictureDecodes() = default;
+  std::shared_ptr<PictureDecode> queue(std::shared_ptr<PictureDecode> d, bool toWorkers);
   void run(size_t slot);
   void startWorker();  // under the lock
 
@@ -88,5 +95,8 @@ class PictureDecodes {
   bool held_ = false;
   unsigned taken_ = 0;
 };
+
+// A placeholder's picture, premultiplied (see TextureCache::makePlaceholder); any thread.
+Image placeholderPicture(const std::string& name);
 
 }  // namespace qb

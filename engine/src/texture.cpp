@@ -453,9 +453,15 @@ void Texture2D::finishDecoding(Renderer* r) {
     LoadTimer timer(nullptr, &PictureLoadTimes::waitMs);
     PictureDecodes::instance().await(decoding_);
   }
+  takeDecoded(r);
+}
+
+void Texture2D::takeDecoded(Renderer* r) {
   const std::shared_ptr<PictureDecode> d = std::move(decoding_);
   decoding_.reset();
   if (listed_) TextureCache::getInstance()->unlist(this);
+  // A placeholder is painted only where its pixels are drawn (else they are not needed).
+  if (d->placeholder && !d->ok) return;
   if (!d->ok) {
     logOnce("image:" + name_, "image '%s' is unreadable (%s); using a placeholder", name_.c_str(),
             d->why.empty() ? "no texture" : d->why.c_str());
@@ -502,18 +508,23 @@ int TextureCache::decodeThreads() { return PictureDecodes::instance().threads();
 void TextureCache::collectDecoded(double uploadBudgetMs) {
   if (decoding_.empty()) return;
   PictureDecodes& pool = PictureDecodes::instance();
-  std::vector<Texture2D*> done;
-  for (Texture2D* tex : decoding_)
-    if (pool.isDone(tex->decoding_)) done.push_back(tex);
   Renderer* r = currentRenderer();
   const bool uploads = r && r->drawsPixels();
+  // Placeholders still to paint are painted here, in the budget, where pixels are drawn; elsewhere
+  // they need no pixels.
+  std::vector<Texture2D*> done;
+  for (Texture2D* tex : decoding_)
+    if (tex->placeholder_ || pool.isDone(tex->decoding_)) done.push_back(tex);
   const auto start = std::chrono::steady_clock::now();
   for (Texture2D* tex : done) {
-    // Past the budget, pictures decoded well are left for a later frame (or their first draw).
-    if (uploads && tex->decoding_->ok && uploadBudgetMs >= 0 &&
+    // Past the budget, pictures that cost an upload are left for a later frame (or a first draw
+    // that waits for them).
+    const bool costs = tex->placeholder_ || tex->decoding_->ok;
+    if (uploads && costs && uploadBudgetMs >= 0 &&
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= uploadBudgetMs)
       continue;
-    tex->finishDecoding(r);
+    if (tex->placeholder_ && uploads) pool.await(tex->decoding_);
+    tex->takeDecoded(r);
   }
 }
 
@@ -657,30 +668,34 @@ Texture2D* TextureCache::fromFile(const std::string& nameOrPath, const std::stri
   }
   int w = 0, h = 0;
   if (!Image::readPngHeader(head, got, stamp.size, w, h, maxSide, &why)) return nullptr;
-  PictureDecodes& pool = PictureDecodes::instance();
-  std::shared_ptr<PictureDecode> d = pool.submit(full, w, h, maxSide);
-  if (pool.isDone(d)) {
-    // Decoded at once (no workers): the texture is made as it always was.
-    if (!d->ok) {
-      why = d->why;
-      return nullptr;
-    }
-    tex = Texture2D::createWithImage(d->picture, nameOrPath);
-  } else {
-    tex = new (std::nothrow) Texture2D();
-    if (!tex) return nullptr;
-    tex->w_ = w;
-    tex->h_ = h;
-    tex->name_ = nameOrPath;
-    tex->decoding_ = std::move(d);
-    tex->listed_ = true;
-    decoding_.push_back(tex);
-    tex->autorelease();
-  }
+  tex = fromDecode(PictureDecodes::instance().submit(full, w, h, maxSide), nameOrPath, w, h, why);
   if (tex) {
     tex->stamp_ = stamp;
     tex->key_ = key;
   }
+  return tex;
+}
+
+// The texture of a request: made at once from its picture when it is done already (no workers), else
+// w x h with its pixels to come. Null when it is done and failed (`why` says why).
+Texture2D* TextureCache::fromDecode(std::shared_ptr<PictureDecode> d, const std::string& name, int w, int h,
+                                    std::string& why) {
+  if (PictureDecodes::instance().isDone(d)) {
+    if (!d->ok) {
+      why = d->why;
+      return nullptr;
+    }
+    return Texture2D::createWithImage(d->picture, name);
+  }
+  auto* tex = new (std::nothrow) Texture2D();
+  if (!tex) return nullptr;
+  tex->w_ = w;
+  tex->h_ = h;
+  tex->name_ = name;
+  tex->decoding_ = std::move(d);
+  tex->listed_ = true;
+  decoding_.push_back(tex);
+  tex->autorelease();
   return tex;
 }
 
@@ -744,8 +759,6 @@ void TextureCache::removeAllTextures() {
   }
 }
 
-namespace {
-
 // The placeholder's picture (premultiplied): see TextureCache::makePlaceholder.
 Image placeholderPicture(const std::string& name) {
   constexpr int kSide = 64;
@@ -792,10 +805,10 @@ Image placeholderPicture(const std::string& name) {
   return img;
 }
 
-}  // namespace
-
+// Its name's text takes a while to lay out and paint: done on the pool, like a decode.
 Texture2D* TextureCache::makePlaceholder(const std::string& name) {
-  Texture2D* tex = Texture2D::createWithImage(placeholderPicture(name), name);
+  std::string why;
+  Texture2D* tex = getInstance()->fromDecode(PictureDecodes::instance().submitPlaceholder(name), name, 64, 64, why);
   if (tex) tex->placeholder_ = true;
   return tex;
 }

@@ -244,6 +244,7 @@ TEST_F(PictureCache, APictureLargerThanTheRendererHoldsIsAPlaceholder) {
   EXPECT_TRUE(wide->isPlaceholder());
   EXPECT_EQ(wide->getContentSize(), Size(64, 64));
   EXPECT_EQ(logLines("image 'wide.png' is unreadable"), 1);
+  cache()->finishAllDecodes();  // the placeholder's pixels
   const int uploads = r->uploads;
   Texture2D* fits = cache()->addImage("fits.png");
   EXPECT_FALSE(fits->isPlaceholder());

@@ -1335,12 +1335,107 @@ TEST_F(DecodePool, APictureDrawnBeforeItsDecodeEndsShowsItsPixels) {
   }
 }
 
-// A PNG whose header and chunks are sound but whose pixel data is not (its CRC no longer matches):
-// its size is the header's, and it fails only when decoded.
-std::vector<uint8_t> brokenPixels(int w, int h) {
+// The screen's frame waits for no decode: a sprite whose picture has not come is left out of it (its
+// size already exact, nothing decoded or waited for on the main thread), and drawn from the frame its
+// pixels are uploaded in.
+TEST_F(DecodePool, ASpriteStillDecodingIsLeftOutOfTheFrameAndDrawnOnceUploaded) {
+  TextureCache::setDecodeThreads(1);
+  const Color4B blue(0, 0, 255, 255);
+  Sprite* back = Sprite::createWithTexture(solidTexture(1024, 768, blue));
+  back->setAnchorPoint(Vec2::ZERO);
+  scene()->addChild(back);
+  PictureDecodes::instance().holdForTesting(true);
+  Sprite* s = Sprite::create(picture(5));
+  s->setPosition(200, 300);
+  scene()->addChild(s);
+  EXPECT_EQ(s->getContentSize(), sizeOf(5)) << "its size from the header at once";
+  const PictureLoadTimes before = pictureLoadTimes();
+  std::thread release = releaseLater(100);  // a frame that waited would wait this long (not for ever)
+  tick();
+  EXPECT_EQ(at(frame(), 200, 300), blue) << "left out";
+  EXPECT_TRUE(s->getTexture()->isDecoding());
+  EXPECT_EQ(pictureLoadTimes().decodes, before.decodes) << "the frame decoded nothing";
+  EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs) << "and waited for nothing";
+  // Decoded, not yet uploaded: still left out of a frame drawn now.
+  PictureDecodes::instance().holdForTesting(false);
+  release.join();
+  PictureDecodes::instance().drain();
+  director()->drawFrame();
+  EXPECT_EQ(at(frame(), 200, 300), blue);
+  EXPECT_TRUE(s->getTexture()->isDecoding());
+  // The next frame uploads it at its start and draws it.
+  tick();
+  EXPECT_FALSE(s->getTexture()->isDecoding());
+  EXPECT_EQ(at(frame(), 200, 300), colourOf(5));
+  EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs);
+}
+
+// Whatever keeps the pixels it draws waits for a picture still decoding, also in the screen's frame:
+// a screenshot's draw of the screen, a render texture, a clipping shape (left out, it would show the
+// content unclipped).
+TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
+  enum class Draw { Screenshot, RenderTexture, ClippingShapeInAFrame };
+  const struct {
+    const char* name;
+    Draw draw;
+  } cases[] = {{"screenshot", Draw::Screenshot}, {"render texture", Draw::RenderTexture},
+               {"clipping shape in a frame", Draw::ClippingShapeInAFrame}};
+  const Color4B red(255, 0, 0, 255);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextureCache::setDecodeThreads(1);
+    cache()->removeAllTextures();
+    PictureDecodes::instance().holdForTesting(true);
+    Sprite* s = Sprite::create(picture(7));
+    const Size size = s->getContentSize();
+    s->setPosition(size.width / 2, size.height / 2);
+    std::thread release = releaseLater(20);
+    Color4B got, want = colourOf(7);
+    switch (c.draw) {
+      case Draw::Screenshot: {
+        scene()->addChild(s);
+        director()->drawScene();
+        got = at(frame(), 4, 4);
+        break;
+      }
+      case Draw::RenderTexture: {
+        RenderTexture* rt = RenderTexture::create(int(size.width), int(size.height));
+        rt->drawNode(s);
+        got = at(read(rt), 4, 4);
+        break;
+      }
+      case Draw::ClippingShapeInAFrame: {
+        // Red content clipped to the picture's box.
+        ClippingNode* clip = ClippingNode::create(s);
+        Sprite* content = Sprite::createWithTexture(solidTexture(200, 200, red));
+        content->setAnchorPoint(Vec2::ZERO);
+        clip->addChild(content);
+        scene()->addChild(clip);
+        tick();
+        const Image f = frame();
+        EXPECT_EQ(at(f, 150, 150), Color4B(0, 0, 0, 255)) << "outside the shape";
+        got = at(f, 4, 4);
+        want = red;
+        break;
+      }
+    }
+    release.join();
+    EXPECT_EQ(got, want);
+    EXPECT_FALSE(s->getTexture()->isDecoding());
+    scene()->removeAllChildren();
+  }
+}
+
+// A PNG whose header is sound but whose rest is not, w x h: its pixel data's CRC no longer matches,
+// or the file is cut short in its pixels. Its size is the header's, and it fails only when decoded.
+std::vector<uint8_t> brokenPng(int w, int h, bool cutShort) {
   Image img = solidImage(w, h, Color4B(10, 20, 30, 255));
   std::vector<uint8_t> png;
   EXPECT_TRUE(encodePng(w, h, img.pixels().data(), png));
+  if (cutShort) {
+    png.resize(png.size() - 20);  // the end chunk and the pixels' last bytes
+    return png;
+  }
   const std::string bytes(png.begin(), png.end());
   const size_t idat = bytes.find("IDAT");
   EXPECT_NE(idat, std::string::npos);
@@ -1349,28 +1444,45 @@ std::vector<uint8_t> brokenPixels(int w, int h) {
 }
 
 // Whoever meets a broken picture first (a worker, the draw, or the asking thread with no workers),
-// it becomes its placeholder, stretched to its header's size, with one log line; it is served again
-// until a purge gives the file another chance.
+// it becomes its placeholder with one log line; it is served again until a purge gives the file
+// another chance. Only the header is read when it is asked for, so with workers its size is the
+// header's (stretched placeholder); with none the whole file is read at once and the placeholder
+// keeps its own 64 x 64. A file written anew at another size before a worker read it fails too: every
+// layout has used the first size.
 TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThreadMeetsIt) {
+  enum class File { PixelsBroken, CutShort, RewrittenBeforeRead };
   struct Case {
     const char* name;
     int threads;
     bool drawnAtOnce;
+    File file;
   };
-  const Case cases[] = {{"no workers", 0, false}, {"met by a worker", 2, false}, {"met by the draw", 2, true}};
-  const std::vector<uint8_t> png = brokenPixels(40, 30);
+  const Case cases[] = {{"pixels broken, no workers", 0, false, File::PixelsBroken},
+                        {"pixels broken, met by a worker", 2, false, File::PixelsBroken},
+                        {"pixels broken, met by the draw", 2, true, File::PixelsBroken},
+                        {"cut short, no workers", 0, false, File::CutShort},
+                        {"cut short, met by a worker", 2, false, File::CutShort},
+                        {"cut short, met by the draw", 2, true, File::CutShort},
+                        {"rewritten at another size", 2, false, File::RewrittenBeforeRead}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = std::string("broken_") + std::to_string(&c - cases) + ".png";
-    ASSERT_TRUE(FileUtils::getInstance()->writeFileAtomically(writable(name), png.data(), png.size()));
+    if (c.file == File::RewrittenBeforeRead) {
+      writePng(writable(name), 40, 30, Color4B(10, 20, 30, 255));
+    } else {
+      const std::vector<uint8_t> png = brokenPng(40, 30, c.file == File::CutShort);
+      ASSERT_TRUE(FileUtils::getInstance()->writeFileAtomically(writable(name), png.data(), png.size()));
+    }
     TextureCache::setDecodeThreads(c.threads);
     // Held while asked for, so that no worker has met it before the cache looks.
     PictureDecodes::instance().holdForTesting(c.threads > 0);
     Texture2D* tex = cache()->addImage(name);
     ASSERT_NE(tex, nullptr);
+    if (c.file == File::RewrittenBeforeRead) writePng(writable(name), 50, 20, Color4B(10, 20, 30, 255));
     if (!c.drawnAtOnce) PictureDecodes::instance().holdForTesting(false);
     const Size size = c.threads == 0 ? Size(64, 64) : Size(40, 30);  // with no workers, known at once
     EXPECT_EQ(tex->getContentSize(), size);
+    EXPECT_EQ(tex->isPlaceholder(), c.threads == 0);
     std::thread release = c.drawnAtOnce ? releaseLater(10) : std::thread();
     const Image drawn = c.drawnAtOnce ? shown(tex) : Image();
     if (release.joinable()) release.join();

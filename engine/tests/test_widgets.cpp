@@ -957,8 +957,10 @@ class WidgetPixels : public WidgetTest {
     WidgetTest::TearDown();
   }
   // Draws a frame and keeps its pixels.
+  // A frame, then the screen drawn whole as a screenshot draws it (pictures still decoding waited for).
   void frame() {
     tick();
+    director()->drawScene();
     ASSERT_TRUE(glContext()->readFrame(px_));
   }
   // The last frame's pixel at (x, y) in design points (lower-left origin).

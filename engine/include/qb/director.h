@@ -107,6 +107,10 @@ class Director {
   // (its node's size and hit box are already exact) and drawn from the frame its pixels are uploaded
   // in, so the frame waits for no decode.
   void drawFrame();
+  // Draws once, out of sight, in each drawing state the engine's nodes use, so that a driver that
+  // builds code for a state at its first use (llvmpipe: 1 to 40 ms each) does so before the first
+  // frame rather than in it. For hosts whose frames are seen or timed (the window, the timing mode).
+  void warmUpRenderer();
   // Per-frame services the engine ticks with the scheduler (audio clip ends, for example).
   void addFrameService(std::function<void(float)> fn) { services_.push_back(std::move(fn)); }
   // Listener for scene-stack changes ("run", "replace", "push", "pop" and the class name).

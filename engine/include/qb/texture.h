@@ -128,6 +128,7 @@ class Texture2D : public Ref {
  private:
   friend class TextureCache;
   void becomePlaceholder(Renderer* r);
+  void takeDecoded(Renderer* r);  // its decode is done: uploaded to `r`, or its placeholder
   FileStamp stamp_;     // of the file the picture was read from
   std::shared_ptr<PictureDecode> decoding_;  // pixels to come from the decode pool
   std::string key_;     // the cache's key for a picture from a file
@@ -158,7 +159,8 @@ class TextureCache {
   void removeTextureForKey(const std::string& nameOrPath);
   void forget(const std::string& key);  // drops one entry (a picture saved anew under that file)
   size_t size() const { return cache_.size(); }
-  // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it.
+  // A placeholder for `name`: 64 x 64, a colour drawn from the name, the name written on it (its
+  // pixels painted on the pool, as a picture decodes).
   static Texture2D* makePlaceholder(const std::string& name);
   void textureGone(Texture2D* tex);  // a purged or decoding texture's last holder let it go
 
@@ -180,6 +182,7 @@ class TextureCache {
   void unlist(Texture2D* tex);  // its pixels have come
   Texture2D* takeBack(const std::string& key, const std::string& full);
   Texture2D* fromFile(const std::string& nameOrPath, const std::string& key, const std::string& full, std::string& why);
+  Texture2D* fromDecode(std::shared_ptr<PictureDecode> d, const std::string& name, int w, int h, std::string& why);
   std::vector<Texture2D*> decoding_;  // textures whose pixels are still to come (not retained)
   std::map<std::string, Texture2D*> cache_;
   std::set<std::string> undecodable_;  // keys whose file failed to decode since the last purge

@@ -67,6 +67,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
   if (!renderer) return nullptr;
   Director* d = Director::getInstance();
   d->setRenderer(std::move(renderer));
+  d->warmUpRenderer();
   d->setFrameSize(float(fw), float(fh));
   d->setView(true);
   return win;
