@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1350,12 +1351,19 @@ TEST_F(DecodePool, ASpriteStillDecodingIsLeftOutOfTheFrameAndDrawnOnceUploaded) 
   scene()->addChild(s);
   EXPECT_EQ(s->getContentSize(), sizeOf(5)) << "its size from the header at once";
   const PictureLoadTimes before = pictureLoadTimes();
-  std::thread release = releaseLater(100);  // a frame that waited would wait this long (not for ever)
+  // A frame that waited would wait until this releases the worker, not for ever.
+  std::atomic<bool> drawn{false};
+  std::thread release([&drawn] {
+    for (int i = 0; i < 500 && !drawn; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    PictureDecodes::instance().holdForTesting(false);
+  });
   tick();
+  const PictureLoadTimes after = pictureLoadTimes();
+  drawn = true;
   EXPECT_EQ(at(frame(), 200, 300), blue) << "left out";
   EXPECT_TRUE(s->getTexture()->isDecoding());
-  EXPECT_EQ(pictureLoadTimes().decodes, before.decodes) << "the frame decoded nothing";
-  EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs) << "and waited for nothing";
+  EXPECT_EQ(after.decodes, before.decodes) << "the frame decoded nothing";
+  EXPECT_EQ(after.waitMs, before.waitMs) << "and waited for nothing";
   // Decoded, not yet uploaded: still left out of a frame drawn now.
   PictureDecodes::instance().holdForTesting(false);
   release.join();
@@ -1370,15 +1378,54 @@ TEST_F(DecodePool, ASpriteStillDecodingIsLeftOutOfTheFrameAndDrawnOnceUploaded) 
   EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs);
 }
 
+// A scene entered through a fade has its pictures uploaded during the fade's first half, while only
+// the old scene is drawn, so the frame that first shows it (at half time) lacks none and waits for
+// none; they come at most 4 ms a frame.
+TEST_F(DecodePool, AFadesFirstHalfUploadsTheIncomingScenesPictures) {
+  TextureCache::setDecodeThreads(2);
+  Scene* next = Scene::create();
+  std::vector<Texture2D*> pictures;
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "fade_" + std::to_string(i) + ".png";
+    writePng(writable(name), 500, 400, colourOf(i));
+    Sprite* s = Sprite::create(name);
+    s->setPosition(250.0f + float(i % 4) * 10.0f, 200.0f + float(i / 4) * 10.0f);
+    next->addChild(s);
+    pictures.push_back(s->getTexture());
+  }
+  director()->replaceScene(TransitionFade::create(1.0f, next));
+  tick();  // the fade starts
+  PictureDecodes::instance().drain();  // decoded (the workers' pace is not what is tested)
+  const PictureLoadTimes before = pictureLoadTimes();
+  tick(29);  // the first half: the old scene drawn
+  for (Texture2D* t : pictures) EXPECT_FALSE(t->isDecoding());
+  tick(31);  // from half time the new scene, to the fade's end
+  EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs);
+  EXPECT_EQ(at(frame(), 250, 200), colourOf(15)) << "drawn";
+}
+
+// A node that, when drawn, stamps another into its render texture (drawing into a picture that stays).
+class StampWhenDrawn : public Node {
+ public:
+  StampWhenDrawn(RenderTexture* rt, Node* stamp) : rt_(rt), stamp_(stamp) {}
+  void draw(Renderer&, const Affine&, uint8_t, Color3B) override { rt_->drawNode(stamp_.get()); }
+
+ private:
+  RefPtr<RenderTexture> rt_;
+  RefPtr<Node> stamp_;
+};
+
 // Whatever keeps the pixels it draws waits for a picture still decoding, also in the screen's frame:
-// a screenshot's draw of the screen, a render texture, a clipping shape (left out, it would show the
-// content unclipped).
+// a screenshot's draw of the screen, a render texture (drawn into outside a frame or during one), a
+// clipping shape (left out, it would show the content unclipped).
 TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
-  enum class Draw { Screenshot, RenderTexture, ClippingShapeInAFrame };
+  enum class Draw { Screenshot, RenderTexture, RenderTextureInAFrame, ClippingShapeInAFrame };
   const struct {
     const char* name;
     Draw draw;
-  } cases[] = {{"screenshot", Draw::Screenshot}, {"render texture", Draw::RenderTexture},
+  } cases[] = {{"screenshot", Draw::Screenshot},
+               {"render texture", Draw::RenderTexture},
+               {"render texture in a frame", Draw::RenderTextureInAFrame},
                {"clipping shape in a frame", Draw::ClippingShapeInAFrame}};
   const Color4B red(255, 0, 0, 255);
   for (const auto& c : cases) {
@@ -1386,11 +1433,13 @@ TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
     TextureCache::setDecodeThreads(1);
     cache()->removeAllTextures();
     PictureDecodes::instance().holdForTesting(true);
-    Sprite* s = Sprite::create(picture(7));
+    const int k = 7 + int(&c - cases);  // a picture of its own
+    Sprite* s = Sprite::create(picture(k));
+    ASSERT_TRUE(s->getTexture()->isDecoding());
     const Size size = s->getContentSize();
     s->setPosition(size.width / 2, size.height / 2);
     std::thread release = releaseLater(20);
-    Color4B got, want = colourOf(7);
+    Color4B got, want = colourOf(k);
     switch (c.draw) {
       case Draw::Screenshot: {
         scene()->addChild(s);
@@ -1398,9 +1447,17 @@ TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
         got = at(frame(), 4, 4);
         break;
       }
-      case Draw::RenderTexture: {
+      case Draw::RenderTexture:
+      case Draw::RenderTextureInAFrame: {
         RenderTexture* rt = RenderTexture::create(int(size.width), int(size.height));
-        rt->drawNode(s);
+        if (c.draw == Draw::RenderTexture) {
+          rt->drawNode(s);
+        } else {
+          auto* stamper = new StampWhenDrawn(rt, s);
+          stamper->autorelease();
+          scene()->addChild(stamper);
+          tick();
+        }
         got = at(read(rt), 4, 4);
         break;
       }
