@@ -58,11 +58,14 @@ void ClippingNode::visit(Renderer& r, const Affine& parentTransform, uint8_t par
   const int level = ++g_depth;
   r.setStencil(inverted_ ? StencilMode::WriteInverted : StencilMode::Write, level, alphaThreshold_);
   RefPtr<Node> keep(stencil_);
-  r.pushPictureWait();  // a shape left out would show the content unclipped
+  const unsigned leftOut = r.leftOutDraws();
   keep->visit(r, mine);
-  r.popPictureWait();
-  r.setStencil(StencilMode::Test, level, alphaThreshold_);
-  Node::visit(r, parentTransform, parentOpacity, parentColor);
+  // A shape whose picture is still decoding was left out of the screen's frame: so is what it clips
+  // (shown unclipped or not at all, it would flash), until the shape is all there.
+  if (r.leftOutDraws() == leftOut) {
+    r.setStencil(StencilMode::Test, level, alphaThreshold_);
+    Node::visit(r, parentTransform, parentOpacity, parentColor);
+  }
   --g_depth;
   if (level > 1) {
     r.setStencil(StencilMode::Test, level - 1, alphaThreshold_);

@@ -1416,18 +1416,15 @@ class StampWhenDrawn : public Node {
 };
 
 // Whatever keeps the pixels it draws waits for a picture still decoding, also in the screen's frame:
-// a screenshot's draw of the screen, a render texture (drawn into outside a frame or during one), a
-// clipping shape (left out, it would show the content unclipped).
+// a screenshot's draw of the screen, a render texture (drawn into outside a frame or during one).
 TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
-  enum class Draw { Screenshot, RenderTexture, RenderTextureInAFrame, ClippingShapeInAFrame };
+  enum class Draw { Screenshot, RenderTexture, RenderTextureInAFrame };
   const struct {
     const char* name;
     Draw draw;
   } cases[] = {{"screenshot", Draw::Screenshot},
                {"render texture", Draw::RenderTexture},
-               {"render texture in a frame", Draw::RenderTextureInAFrame},
-               {"clipping shape in a frame", Draw::ClippingShapeInAFrame}};
-  const Color4B red(255, 0, 0, 255);
+               {"render texture in a frame", Draw::RenderTextureInAFrame}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TextureCache::setDecodeThreads(1);
@@ -1439,7 +1436,8 @@ TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
     const Size size = s->getContentSize();
     s->setPosition(size.width / 2, size.height / 2);
     std::thread release = releaseLater(20);
-    Color4B got, want = colourOf(k);
+    Color4B got;
+    const Color4B want = colourOf(k);
     switch (c.draw) {
       case Draw::Screenshot: {
         scene()->addChild(s);
@@ -1461,25 +1459,45 @@ TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
         got = at(read(rt), 4, 4);
         break;
       }
-      case Draw::ClippingShapeInAFrame: {
-        // Red content clipped to the picture's box.
-        ClippingNode* clip = ClippingNode::create(s);
-        Sprite* content = Sprite::createWithTexture(solidTexture(200, 200, red));
-        content->setAnchorPoint(Vec2::ZERO);
-        clip->addChild(content);
-        scene()->addChild(clip);
-        tick();
-        const Image f = frame();
-        EXPECT_EQ(at(f, 150, 150), Color4B(0, 0, 0, 255)) << "outside the shape";
-        got = at(f, 4, 4);
-        want = red;
-        break;
-      }
     }
     release.join();
     EXPECT_EQ(got, want);
     EXPECT_FALSE(s->getTexture()->isDecoding());
     scene()->removeAllChildren();
+  }
+}
+
+// A clipping node whose shape is still decoding is left out of the screen's frame with what it
+// clips, shown neither unclipped nor hidden by a shape that is not there (plain or inverted), and
+// drawn clipped from the frame the shape's pixels are uploaded in.
+TEST_F(DecodePool, AClippingNodeWhoseShapeIsDecodingIsLeftOutWithItsContent) {
+  const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    TextureCache::setDecodeThreads(1);
+    scene()->removeAllChildren();
+    Sprite* back = Sprite::createWithTexture(solidTexture(1024, 768, blue));
+    back->setAnchorPoint(Vec2::ZERO);
+    scene()->addChild(back);
+    PictureDecodes::instance().holdForTesting(true);
+    Sprite* shape = Sprite::create(picture(inverted ? 12 : 11));  // a box from the origin
+    shape->setAnchorPoint(Vec2::ZERO);
+    ClippingNode* clip = ClippingNode::create(shape);
+    clip->setInverted(inverted);
+    Sprite* content = Sprite::createWithTexture(solidTexture(200, 200, red));
+    content->setAnchorPoint(Vec2::ZERO);
+    clip->addChild(content);
+    scene()->addChild(clip);
+    tick();
+    Image f = frame();
+    EXPECT_EQ(at(f, 4, 4), blue) << "inside the shape";
+    EXPECT_EQ(at(f, 150, 150), blue) << "outside it";
+    PictureDecodes::instance().holdForTesting(false);
+    PictureDecodes::instance().drain();
+    tick();
+    f = frame();
+    EXPECT_EQ(at(f, 4, 4), inverted ? blue : red);
+    EXPECT_EQ(at(f, 150, 150), inverted ? red : blue);
   }
 }
 

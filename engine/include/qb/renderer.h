@@ -62,18 +62,23 @@ class Renderer {
   // A draw of a picture still decoding (Texture2D::isDecoding) waits for its pixels
   // (Texture2D::finishDecoding), unless it may leave the picture out: the screen's frame may
   // (Director::drawFrame), so such a picture is missing from that frame and drawn from the frame its
-  // pixels are uploaded in. Drawing whose pixels are kept (a render texture, a clipping shape) waits
-  // even then, between pushPictureWait() and popPictureWait() (they nest).
+  // pixels are uploaded in; a backend counts each draw it leaves out (noteLeftOut), so that a node
+  // can leave out what goes with it (a clipping node's content, when its shape is not all there).
+  // Drawing whose pixels are kept (a render texture) waits even then, between pushPictureWait() and
+  // popPictureWait() (they nest).
   bool leavesOutDecoding() const { return leaveOut_ && waits_ == 0; }
   void setLeavesOutDecoding(bool on) { leaveOut_ = on; }
   void pushPictureWait() { ++waits_; }
   void popPictureWait() {
     if (waits_ > 0) --waits_;
   }
+  unsigned leftOutDraws() const { return leftOut_; }
+  void noteLeftOut() { ++leftOut_; }
 
  private:
   bool leaveOut_ = false;
   int waits_ = 0;
+  unsigned leftOut_ = 0;
 };
 
 // The renderer that draws nothing: for logic runs and unit tests without a GL context.

@@ -521,7 +521,10 @@ class Impl final : public GLES2Renderer {
       // A picture whose pixels are still decoding is left out of the screen's frame, or else waited
       // for (that one alone) and uploaded now.
       if (tex->isDecoding()) {
-        if (leavesOutDecoding()) return;
+        if (leavesOutDecoding()) {
+          noteLeftOut();
+          return;
+        }
         const_cast<Texture2D*>(tex)->finishDecoding(this);
       }
       if (tex->backendOwner != this || !tex->backendId) return;  // never uploaded here: nothing to show
