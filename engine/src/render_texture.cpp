@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "drawing_record.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/log.h"
@@ -52,6 +53,7 @@ void RenderTexture::begin() {
   Renderer* r = renderer();
   if (!r) return;
   PictureSaves::readBackFrom(texture_.get());  // a save of the picture as it was goes first
+  texture_->finishDecoding(r);  // drawing kept for pictures still decoding goes before what comes now
   r->pushTarget(*texture_);
   r->pushPictureWait();  // what is drawn into it stays: pictures still decoding are waited for
   ++began_;
@@ -75,6 +77,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
   Renderer* rd = renderer();
   if (!rd) return;
   PictureSaves::readBackFrom(texture_.get());
+  texture_->dropPendingDrawing();  // cleared over: what was kept would not show
   const bool inside = began_ > 0;
   if (!inside) rd->pushTarget(*texture_);
   rd->clearTarget(Color4F(r, g, b, a), true);
@@ -84,6 +87,26 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 void RenderTexture::drawNode(Node* node) {
   Renderer* r = renderer();
   if (!r || !node) return;
+  // While pictures are still to come, the drawing is recorded (as it is now) and kept if it needs
+  // one of them, or if drawing is kept already; it is done once they are all there. Not inside an
+  // open begin(), whose caller may draw into the picture itself in between.
+  if (began_ == 0 && r->drawsPixels() && TextureCache::getInstance()->hasPicturesToCome()) {
+    PictureSaves::readBackFrom(texture_.get());
+    if (texture_->hasPendingDrawing()) {
+      node->visit(*texture_->pendingDrawing_, Affine::identity());
+      return;
+    }
+    auto now = std::make_shared<DrawingRecord>(*r);
+    node->visit(*now, Affine::identity());
+    if (now->ready()) {
+      begin();
+      now->replay(*r);
+      end();
+    } else {
+      texture_->keepDrawing(std::move(now));
+    }
+    return;
+  }
   begin();
   node->visit(*r, Affine::identity());
   end();
@@ -102,6 +125,7 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
   }
   const std::string path = fu->getWritablePath() + name;
   PictureSaves::await(path);  // an earlier write of the same file goes first
+  if (Renderer* r = renderer()) texture_->finishDecoding(r);  // the picture as it is asked for: all its drawing
   PictureSaves::Job job;
   job.path = path;
   job.w = w_;

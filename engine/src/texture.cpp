@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "drawing_record.h"
 #include "picture_decodes.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
@@ -443,17 +444,43 @@ Texture2D* Texture2D::createRenderTarget(int w, int h) {
 
 Texture2D::~Texture2D() {
   if (decoding_) PictureDecodes::instance().cancel(decoding_);
+  dropPendingDrawing();
   if (purged_ || listed_) TextureCache::getInstance()->textureGone(this);
   if (backendOwner) backendOwner->releaseTexture(*this);
 }
 
 void Texture2D::finishDecoding(Renderer* r) {
+  if (pendingDrawing_) {
+    const std::shared_ptr<DrawingRecord> drawing = pendingDrawing_;
+    dropPendingDrawing();
+    if (r && r->drawsPixels()) {
+      r->pushTarget(*this);
+      r->pushPictureWait();
+      drawing->replay(*r);
+      r->popPictureWait();
+      r->popTarget();
+    }
+  }
   if (!decoding_) return;
   {
     LoadTimer timer(nullptr, &PictureLoadTimes::waitMs);
     PictureDecodes::instance().await(decoding_);
   }
   takeDecoded(r);
+}
+
+bool Texture2D::readyToDraw() const { return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()); }
+
+void Texture2D::keepDrawing(std::shared_ptr<DrawingRecord> drawing) {
+  if (!pendingDrawing_) TextureCache::getInstance()->drawing_.push_back(this);
+  pendingDrawing_ = std::move(drawing);
+}
+
+void Texture2D::dropPendingDrawing() {
+  if (!pendingDrawing_) return;
+  pendingDrawing_.reset();
+  std::vector<Texture2D*>& listed = TextureCache::getInstance()->drawing_;
+  listed.erase(std::find(listed.begin(), listed.end(), this));
 }
 
 void Texture2D::takeDecoded(Renderer* r) {
@@ -496,6 +523,7 @@ TextureCache::~TextureCache() {
   // Textures may outlive the cache at exit: they must not call back into it.
   for (auto& kv : purged_) kv.second->purged_ = false;
   for (Texture2D* tex : decoding_) tex->listed_ = false;
+  for (Texture2D* tex : drawing_) tex->pendingDrawing_.reset();
 }
 
 void TextureCache::setDecodeThreads(int n) {
@@ -506,7 +534,7 @@ void TextureCache::setDecodeThreads(int n) {
 int TextureCache::decodeThreads() { return PictureDecodes::instance().threads(); }
 
 void TextureCache::collectDecoded(double uploadBudgetMs) {
-  if (decoding_.empty()) return;
+  if (!hasPicturesToCome()) return;
   PictureDecodes& pool = PictureDecodes::instance();
   Renderer* r = currentRenderer();
   const bool uploads = r && r->drawsPixels();
@@ -526,11 +554,20 @@ void TextureCache::collectDecoded(double uploadBudgetMs) {
     if (tex->placeholder_ && uploads) pool.await(tex->decoding_);
     tex->takeDecoded(r);
   }
+  // Render targets whose kept drawing has all its pictures now.
+  if (drawing_.empty()) return;
+  const std::vector<Texture2D*> waiting = drawing_;
+  for (Texture2D* tex : waiting) {
+    auto it = std::find(drawing_.begin(), drawing_.end(), tex);  // (a replay may do another's first)
+    if (it != drawing_.end() && tex->readyToDraw()) tex->finishDecoding(r);
+  }
 }
 
 void TextureCache::finishAllDecodes() {
   PictureDecodes::instance().drain();
   collectDecoded(-1);
+  Renderer* r = currentRenderer();
+  while (!drawing_.empty()) drawing_.front()->finishDecoding(r);
 }
 
 Texture2D::FileStamp Texture2D::FileStamp::of(const std::string& path) {

@@ -1467,6 +1467,93 @@ TEST_F(DecodePool, DrawsThatKeepTheirPixelsWaitForAPictureStillDecoding) {
   }
 }
 
+// A render texture drawn into while the picture drawn is still decoding keeps the drawing (as it was
+// asked for: later draws come after it) rather than wait; its node is left out of the screen's frame
+// meanwhile. The drawing is done in the first frame its pictures are there, or at once (waiting) by
+// whatever needs the pixels: a read-back, a save, a begin() for drawing straight in; a clear drops it.
+TEST_F(DecodePool, ARenderTextureDrawnWithAPictureStillDecodingKeepsTheDrawingUntilItComes) {
+  enum class End { Frame, ReadBack, Save, Begin, Clear };
+  const struct {
+    const char* name;
+    End end;
+  } cases[] = {{"the frame after", End::Frame}, {"a read-back", End::ReadBack}, {"a save", End::Save},
+               {"a begin", End::Begin}, {"a clear", End::Clear}};
+  const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextureCache::setDecodeThreads(1);
+    scene()->removeAllChildren();
+    Sprite* back = Sprite::createWithTexture(solidTexture(1024, 768, blue));
+    back->setAnchorPoint(Vec2::ZERO);
+    scene()->addChild(back);
+    RenderTexture* rt = RenderTexture::create(40, 40);
+    rt->setPosition(20, 20);  // on the screen at (0..40, 0..40)
+    scene()->addChild(rt);
+    PictureDecodes::instance().holdForTesting(true);
+    const int k = 20 + int(&c - cases);
+    Sprite* picture = Sprite::create(this->picture(k));
+    picture->setAnchorPoint(Vec2::ZERO);
+    Sprite* corner = Sprite::createWithTexture(solidTexture(5, 5, red));
+    corner->setAnchorPoint(Vec2::ZERO);
+    const PictureLoadTimes before = pictureLoadTimes();
+    rt->drawNode(picture);
+    rt->drawNode(corner);  // after it, though its own picture is there
+    picture->setPosition(30, 30);  // moved since: the drawing is as it was asked for
+    EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs) << "nothing waited";
+    EXPECT_TRUE(rt->getTexture()->hasPendingDrawing());
+    std::atomic<bool> ended{false};
+    std::thread release([&ended] {
+      for (int i = 0; i < 500 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      PictureDecodes::instance().holdForTesting(false);
+    });
+    tick();
+    EXPECT_EQ(at(frame(), 10, 10), blue) << "the render texture left out of the frame";
+    EXPECT_EQ(pictureLoadTimes().waitMs, before.waitMs);
+    Image drawn;
+    switch (c.end) {
+      case End::Frame:
+        ended = true;
+        release.join();
+        PictureDecodes::instance().drain();
+        tick();
+        EXPECT_FALSE(rt->getTexture()->hasPendingDrawing());
+        drawn = read(rt);
+        break;
+      case End::ReadBack:
+        ended = true;
+        drawn = read(rt);
+        break;
+      case End::Save:
+        ended = true;
+        ASSERT_TRUE(rt->saveToFile("kept.png"));
+        EXPECT_FALSE(rt->getTexture()->hasPendingDrawing());
+        drawn = read(rt);
+        break;
+      case End::Begin:
+        ended = true;
+        rt->begin();
+        EXPECT_FALSE(rt->getTexture()->hasPendingDrawing());
+        rt->end();
+        drawn = read(rt);
+        break;
+      case End::Clear:
+        rt->clear(0, 0, 0, 0);
+        EXPECT_FALSE(rt->getTexture()->hasPendingDrawing());
+        ended = true;
+        drawn = read(rt);
+        break;
+    }
+    if (release.joinable()) release.join();
+    if (c.end == End::Clear) {
+      EXPECT_EQ(at(drawn, 2, 2).a, 0) << "cleared over";
+      EXPECT_EQ(at(drawn, 10, 10).a, 0);
+    } else {
+      EXPECT_EQ(at(drawn, 2, 2), red) << "the later draw on top";
+      EXPECT_EQ(at(drawn, 10, 10), colourOf(k)) << "the picture where it was when asked for";
+    }
+  }
+}
+
 // A clipping node whose shape is still decoding is left out of the screen's frame with what it
 // clips, shown neither unclipped nor hidden by a shape that is not there (plain or inverted), and
 // drawn clipped from the frame the shape's pixels are uploaded in.

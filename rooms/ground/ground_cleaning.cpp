@@ -214,9 +214,7 @@ bool ground_cleaning::init() {
   erase_texture = RenderTexture::create(1300, 768);
   addChild(erase_texture, 0);
   erase_texture->setPosition(650, 384);
-  erase_texture->begin();
   erase_texture->drawNode(court_dirt);
-  erase_texture->end();
   line_hint = add_sprite(this, "ground_bg_line.png", Vec2(518, 232));
   line_hint->setOpacity(0);
 

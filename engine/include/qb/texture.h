@@ -28,7 +28,9 @@ struct stat;
 
 namespace qb {
 
+class DrawingRecord;
 class Renderer;
+class RenderTexture;
 struct PictureDecode;
 
 class Image {
@@ -96,10 +98,16 @@ class Texture2D : public Ref {
   bool isLinear() const { return linear_; }
   // Its pixels are still decoding, or decoded and not yet handed to a renderer.
   bool isDecoding() const { return decoding_ != nullptr; }
+  // A render target drawn into while pictures were still decoding keeps that drawing, to be done
+  // once they are there (RenderTexture::drawNode): until then its picture lacks it.
+  bool hasPendingDrawing() const { return pendingDrawing_ != nullptr; }
+  // A draw of it now would wait for nothing (not decoding; any pending drawing's pictures are there).
+  bool readyToDraw() const;
   // Waits for the pixels of a picture still decoding (reading and decoding them here if no worker
-  // has begun) and uploads them to `r` when it draws pixels; the renderer calls it before a first
-  // draw that cannot leave the picture out. A picture that fails to decode becomes its placeholder.
-  // Nothing to do for any other texture.
+  // has begun) and uploads them to `r` when it draws pixels; does a render target's pending drawing
+  // (waiting for its pictures). The renderer calls it before a draw (or a target change) that cannot
+  // leave the picture out. A picture that fails to decode becomes its placeholder. Nothing to do
+  // for any other texture.
   void finishDecoding(Renderer* r);
 
   // Which file a picture was read from, as the file system saw it then.
@@ -127,10 +135,15 @@ class Texture2D : public Ref {
 
  private:
   friend class TextureCache;
+  friend class RenderTexture;
   void becomePlaceholder(Renderer* r);
+  // A render target's drawing to do later (listed with the cache meanwhile), and its end.
+  void keepDrawing(std::shared_ptr<DrawingRecord> drawing);
+  void dropPendingDrawing();
   void takeDecoded(Renderer* r);  // its decode is done: uploaded to `r`, or its placeholder
   FileStamp stamp_;     // of the file the picture was read from
   std::shared_ptr<PictureDecode> decoding_;  // pixels to come from the decode pool
+  std::shared_ptr<DrawingRecord> pendingDrawing_;  // a render target's drawing still to do
   std::string key_;     // the cache's key for a picture from a file
   bool listed_ = false;  // in TextureCache::decoding_
   bool purged_ = false;  // dropped by a purge while held elsewhere (TextureCache::purged_)
@@ -174,8 +187,11 @@ class TextureCache {
   // draw that waits for them, whichever is first.
   static constexpr double kUploadBudgetMs = 4.0;
   void collectDecoded(double uploadBudgetMs = kUploadBudgetMs);
-  // Main thread: waits for every decode and then collects them (a reset, a renderer that goes).
+  // Main thread: waits for every decode and then collects them, and does every render target's
+  // pending drawing (a reset, a renderer that goes).
   void finishAllDecodes();
+  // Pictures are still to come (decoding, or drawing kept for them): see RenderTexture::drawNode.
+  bool hasPicturesToCome() const { return !decoding_.empty() || !drawing_.empty(); }
 
  private:
   friend class Texture2D;
@@ -184,6 +200,7 @@ class TextureCache {
   Texture2D* fromFile(const std::string& nameOrPath, const std::string& key, const std::string& full, std::string& why);
   Texture2D* fromDecode(std::shared_ptr<PictureDecode> d, const std::string& name, int w, int h, std::string& why);
   std::vector<Texture2D*> decoding_;  // textures whose pixels are still to come (not retained)
+  std::vector<Texture2D*> drawing_;   // render targets with pending drawing (not retained)
   std::map<std::string, Texture2D*> cache_;
   std::set<std::string> undecodable_;  // keys whose file failed to decode since the last purge
   std::map<std::string, Texture2D*> purged_;  // not retained: held by nodes, forgotten when they go

@@ -479,6 +479,7 @@ class Impl final : public GLES2Renderer {
 
   void pushTarget(Texture2D& tex) override {
     flush();
+    if (tex.hasPendingDrawing()) tex.finishDecoding(this);  // its picture as far as it was drawn (read back, say)
     if (tex.backendOwner != this || !tex.backendFbo) {
       logOnce("rt-unowned", "a render target without GL storage is drawn into; its drawing is lost");
     }
@@ -518,10 +519,11 @@ class Impl final : public GLES2Renderer {
     if (!verts || !indices || vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
     GLuint id = white_;
     if (tex) {
-      // A picture whose pixels are still decoding is left out of the screen's frame, or else waited
-      // for (that one alone) and uploaded now.
-      if (tex->isDecoding()) {
-        if (leavesOutDecoding()) {
+      // A picture whose pixels are still decoding (or a render target whose drawing waits for such
+      // pictures) is left out of the screen's frame, or else waited for (that one alone) and
+      // uploaded (drawn) now.
+      if (tex->isDecoding() || tex->hasPendingDrawing()) {
+        if (leavesOutDecoding() && !tex->readyToDraw()) {
           noteLeftOut();
           return;
         }
