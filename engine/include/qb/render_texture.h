@@ -2,6 +2,11 @@
 // middle, so one created at 1024 x 768 and placed at (512, 384) shows pixel (x, y) at its parent's
 // point (x, y). Drawing is carried out at once, in the frame's draw or outside it (touch handlers,
 // callbacks): a node drawn between begin() and end() lands with the position it has at that moment.
+// Only drawNode() outside begin()/end() may wait: while a picture it draws is still decoding, the
+// drawing (as it is at that moment) is kept and done once the pictures are there, and drawing that
+// comes after it is kept behind it; meanwhile the picture lacks it, and the screen's frame leaves this
+// node out. Whatever needs the pixels has the kept drawing done first, waiting: begin(), a save, a
+// read-back or a draw outside the screen's frame (a screenshot); clear() drops it.
 // A node is drawn "at its own place", with its own local transform and its parent taken as the
 // texture's origin:
 //     rt->begin(); stamp->visit(*Director::getInstance()->getRenderer(), Affine::identity()); rt->end();
@@ -35,7 +40,8 @@ class RenderTexture : public Node {
   void end();
   // Clears to the colour (premultiplied, 0..1) at once, inside or outside begin()/end().
   void clear(float r, float g, float b, float a);
-  // Draws `node` into the picture at its own place (its local transform), at once.
+  // Draws `node` into the picture at its own place (its local transform), at once or, outside
+  // begin()/end() while pictures are still decoding, once they are there (see above).
   void drawNode(Node* node);
 
   Texture2D* getTexture() const { return texture_.get(); }

@@ -8,7 +8,8 @@
 // it. A draw that needs its pixels waits for that picture alone, and the screen's frame leaves it out
 // until they are uploaded (see Renderer). A file whose header is sound but whose rest is not (cut
 // short, a broken chunk) becomes its placeholder once a worker finds it, stretched to the size its
-// header gave, with the same one log line.
+// header gave, with the same one log line. A placeholder's pixels are painted when they are first
+// needed or at the frame's start (TextureCache::collectDecoded), not when it is asked for.
 // A picture still being written (PictureSaves) is served from its pending pixels. A purged picture
 // that a node still holds is taken back, not decoded again, while its file is unchanged (same file,
 // size and time) and it belongs to the current renderer.
