@@ -295,9 +295,7 @@ void Christmas_BookView::setRender() {
   if (!canvas) return;
   canvas->setPosition(Design().at(512, 384));
   addChild(canvas, 0);
-  canvas->begin();
   canvas->drawNode(hidden_line);
-  canvas->end();
 }
 
 // One stamp, reused for every unit of the stroke: the stamps leave their pixels in the canvas and

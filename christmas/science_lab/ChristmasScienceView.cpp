@@ -855,9 +855,7 @@ void ChristmasScienceView::createDurbinLayer(float) {
 
   // The dirt is drawn once; what the child wipes is the canvas's copy, clipped to the lens.
   if (lens_canvas) {
-    lens_canvas->begin();
     lens_canvas->drawNode(lens_dirt);
-    lens_canvas->end();
   }
 }
 

@@ -478,7 +478,7 @@ void Texture2D::keepDrawing(std::shared_ptr<DrawingRecord> drawing) {
 
 void Texture2D::dropPendingDrawing() {
   if (!pendingDrawing_) return;
-  pendingDrawing_.reset();
+  const std::shared_ptr<DrawingRecord> gone = std::move(pendingDrawing_);  // let go of after the list
   std::vector<Texture2D*>& listed = TextureCache::getInstance()->drawing_;
   listed.erase(std::find(listed.begin(), listed.end(), this));
 }
@@ -523,7 +523,10 @@ TextureCache::~TextureCache() {
   // Textures may outlive the cache at exit: they must not call back into it.
   for (auto& kv : purged_) kv.second->purged_ = false;
   for (Texture2D* tex : decoding_) tex->listed_ = false;
-  for (Texture2D* tex : drawing_) tex->pendingDrawing_.reset();
+  // Kept drawing holds textures: all of it is taken first, so none that goes looks at the list.
+  std::vector<std::shared_ptr<DrawingRecord>> kept;
+  for (Texture2D* tex : drawing_) kept.push_back(std::move(tex->pendingDrawing_));
+  drawing_.clear();
 }
 
 void TextureCache::setDecodeThreads(int n) {

@@ -462,9 +462,7 @@ void ground_garden_cleaning::pickTool(Vec2 point) {
       checkIndication();
       if (ground_garden_setting) ground_garden_setting->Hide_Panal();
       if (t == kSponge && !dirt_loaded) {
-        dirt_texture->begin();
         dirt_texture->drawNode(dirt_picture);
-        dirt_texture->end();
         dirt_picture->setVisible(false);
         dirt_loaded = true;
       }

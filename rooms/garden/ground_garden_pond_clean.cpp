@@ -88,9 +88,7 @@ bool ground_garden_pond_clean::init() {
   dirt_texture = RenderTexture::create(1024, 768);
   dirt_texture->setPosition(d.win.width * 0.5f, 384);
   board_layer->addChild(dirt_texture, 0);
-  dirt_texture->begin();
   dirt_texture->drawNode(dirt_picture);
-  dirt_texture->end();
   water_grid = NodeGrid::create(Rect(-100, -10, 1250, 1300));
   board_layer->addChild(water_grid, 0);
   water = add_sprite(water_grid, "filter_water_with_dirt.png", Vec2(521, 108), Placement().atZ(1).scaled(1.2f, 1.15f));

@@ -185,9 +185,7 @@ void ground_water_titles_repairing::pickTool(int t) {
   tool->runAction(Sequence::create(DelayTime::create(1.0f), FadeTo::create(0, 255), nullptr));
   show_hint();
   if (t == kPlaster && !plaster_loaded) {
-    dirt_texture->begin();
     for (int i = 1; i <= kTiles; ++i) dirt_texture->drawNode(old_tiles[i]);
-    dirt_texture->end();
     for (int i = 1; i <= kTiles; ++i) old_tiles[i]->setVisible(false);
     plaster->setVisible(true);
     plaster_loaded = true;
@@ -195,9 +193,7 @@ void ground_water_titles_repairing::pickTool(int t) {
   if (t == kGlue && !glue_loaded) {
     dirt_texture->clear(0, 0, 0, 0);
     probes.restoreAll();
-    dirt_texture->begin();
     dirt_texture->drawNode(plaster_copy);
-    dirt_texture->end();
     glue->setVisible(true);
     glue_loaded = true;
   }

@@ -715,9 +715,7 @@ void ground_cleaning::pickTool(int t) {
           Sequence::create(FadeTo::create(0.2f, 50), FadeTo::create(0.2f, 100), nullptr)));
       brush_particle->setVisible(true);
       if (!lines_ready) {
-        erase_texture->begin();
         erase_texture->drawNode(court_green_back);
-        erase_texture->end();
         lines_ready = true;
         dumy_white_line_pos();
         court_lines->setVisible(true);
@@ -725,9 +723,7 @@ void ground_cleaning::pickTool(int t) {
       break;
     case kSponge:
       if (!net_ready) {
-        erase_texture->begin();
         erase_texture->drawNode(net_dirt);
-        erase_texture->end();
         net_dirt->setVisible(false);
         change_dummy_pos();
         net_ready = true;

@@ -167,9 +167,7 @@ bool Laboratory_wall_repair::init() {
 void Laboratory_wall_repair::copy_wall() {
   // The bricks are drawn at their own place, unsqueezed, into the canvas.
   setScaleX(1);
-  wall_texture->begin();
   wall_texture->drawNode(wall_bricks);
-  wall_texture->end();
   scene_frame::squeeze(this);
 }
 

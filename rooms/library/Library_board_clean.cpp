@@ -69,9 +69,7 @@ bool Library_board_clean::init() {
 
   // The dirt is drawn into the texture once, unsqueezed.
   setScaleX(1.0f);
-  dirt_texture->begin();
   dirt_texture->drawNode(dirt_picture);
-  dirt_texture->end();
   scene_frame::squeeze(this);
   return true;
 }

@@ -970,10 +970,8 @@ void locker_cleaning_room::click_photo() {
   Sprite* sprayed = Sprite::createWithTexture(paint_layer->getTexture());
   sprayed->setPosition(512, 384);
   sprayed->setFlippedY(true);
-  photo->begin();
   photo->drawNode(before);
   photo->drawNode(sprayed);
-  photo->end();
   // The file is for keeping; what the child sees comes from the bake itself.
   if (!photo->saveToFile(kPhotoFile, ImageFormat::PNG, true)) log("locker: the painted locker was not saved");
   photo_path += kPhotoFile;
@@ -989,9 +987,7 @@ void locker_cleaning_room::set_kobot_texture(float) {
 }
 
 void locker_cleaning_room::visit_render_texture(float) {
-  paint_layer->begin();
   paint_layer->drawNode(kobot_base);
-  paint_layer->end();
   kobot_color->setTexture(numbered("kobot_draw_%d.png", spray_color));
 }
 
