@@ -845,7 +845,8 @@ Image placeholderPicture(const std::string& name) {
   return img;
 }
 
-// Its name's text takes a while to lay out and paint: done on the pool, like a decode.
+// Its name's text takes a while to lay out and paint: done when its pixels are first needed, or at a
+// frame's start in the upload budget (collectDecoded), as a decoded picture is uploaded.
 Texture2D* TextureCache::makePlaceholder(const std::string& name) {
   std::string why;
   Texture2D* tex = getInstance()->fromDecode(PictureDecodes::instance().submitPlaceholder(name), name, 64, 64, why);
