@@ -103,7 +103,7 @@ def noisy_fixtures(fixtures, out, scale):
 def entry_script(script, out):
     """The play-through up to the room's first scene (its first `expect scene` past the school map), and
     a second more."""
-    shell = {"main_screen", "LevelSelection", "level_Screen"}
+    shell = {"main_screen", "LevelSelection", "level_Screen", "Christmas_MapLevel"}
     lines = []
     for line in open(script):
         lines.append(line)
@@ -239,7 +239,8 @@ def table(label, room, runs, loads, each_change):
     print(f"  median update {upd:.3f} ms, median draw (GPU finished) {drw:.3f} ms; per run and frame")
     # The scene changes of every run, side by side (a play-through changes scene at the same frames).
     per_run = [changes(r) for r in runs]
-    goal = {"changes over": [], "after over": [], "change max": 0.0, "after max": 0.0}
+    goal = {"changes over": [], "after over": [], "change max": 0.0, "after max": 0.0,
+            "steady": [statistics.median([f[3] for f in r if not f[4]]) for r in runs]}
     listed = 0
     for k, run in enumerate(per_run):
         goal["changes over"].append(sum(1 for f, _ in run if f[3] > BUDGET_MS))
@@ -311,11 +312,12 @@ def play_all(args, found, variant, pictures, work, reference_traces):
 
 
 def print_summary(variant, summary, builds):
-    print(f"\nsummary, {variant}: per room and build, steady median / p95; scene changes over 16.7 ms a run (max);"
-          " frames over 16.7 ms in the second after them a run (max)")
+    print(f"\nsummary, {variant}: per room and build, steady median / p95 (each run's median); scene changes over"
+          " 16.7 ms a run (max); frames over 16.7 ms in the second after them a run (max)")
     for room, rows in summary:
         for build, _, steady, goal in rows:
-            print(f"  {room:<20} {build:<28} {steady['median']:>6.2f} / {steady['p95']:>6.2f}"
+            runs = ", ".join(f"{m:.2f}" for m in goal["steady"])
+            print(f"  {room:<20} {build:<28} {steady['median']:>6.2f} / {steady['p95']:>6.2f} ({runs})"
                   f"   {str(goal['changes over']):>8} ({goal['change max']:6.2f})"
                   f"   {str(goal['after over']):>8} ({goal['after max']:6.2f})")
     if len(builds) > 1:

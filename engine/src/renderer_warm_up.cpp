@@ -1,8 +1,11 @@
-// Director::warmUpRenderer: one small draw in each drawing state the engine's nodes use, before the
+// Director::warmUpRenderer: one small draw in each drawing state the game's scenes use, before the
 // first frame. A driver builds code for a state (program, blend, stencil test, texture and target
 // format, filter, whether a texture's sides are powers of two) at its first use: llvmpipe takes 1 to
 // 8 ms for one it has on disk, 20 to 40 ms for a new one, and a frame that met four new states (the
-// first frame, a popup's first clipping or render texture) passed its budget for that alone.
+// first frame, a popup's first clipping or render texture) passed its budget for that alone. The
+// list is the states the rooms' play-throughs draw with, no more: llvmpipe looks a state up among a
+// program's states one by one at each change, so every state warmed and never used costs a little
+// in every frame.
 #include <vector>
 
 #include "qb/director.h"
@@ -14,58 +17,65 @@ namespace qb {
 namespace {
 
 enum class Clip { Off, Shape, Inside };  // no clipping, the stencil's shape, the clipped content
+enum Where { kScreen = 1, kTarget = 2 };  // drawn on the screen, into a render texture
+
+enum Colour { kWhite, kTint, kFaint };  // untinted; tinted (the tinting program); tinted, see-through
 
 struct WarmDraw {
+  int where;
   int texture;  // index into the pictures below; -1: plain colour
-  bool tinted;  // a colour other than white: the tinting program
+  Colour colour;
   BlendFunc blend;
   Clip clip;
 };
 
 // The pictures: opaque ones (drawn "over" at full opacity they go out unblended) and see-through
-// ones, each with sides of two's powers or not (a 1024 x 768 background has one of each), render
-// targets' pictures, and a picture drawn with nearest filtering.
-enum Picture { kOpaque, kOpaqueSquare, kOpaqueWide, kClear, kClearSquare, kClearWide, kTarget, kTargetWide, kNearest };
+// ones, with sides of two's powers or not (a 1024 x 768 background has one of each, a placeholder
+// two), render targets' pictures, and pictures drawn with nearest filtering.
+enum Picture {
+  kOpaque, kOpaqueSquare, kOpaqueWide, kClear, kClearSquare, kClearWide, kRenderTarget, kNearest, kOpaqueNearest
+};
 
 // The erase stamps' and the masks' blends (render textures): the destination kept where the stamp
 // is clear, and the picture kept where the mask is.
 constexpr BlendFunc kErase{gl::ZERO, gl::ONE_MINUS_SRC_ALPHA};
 constexpr BlendFunc kMasked{gl::DST_ALPHA, gl::ZERO};
+constexpr BlendFunc kOver = BlendFunc::PREMULTIPLIED;
 
 const WarmDraw kDraws[] = {
-    // Pictures as sprites draw them: untinted (opaque, see-through, every shape), tinted, and with
-    // the other blends (particles, erase stamps, masks, explicit copies).
-    {kOpaque, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kOpaqueSquare, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kOpaqueWide, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kClear, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kClearSquare, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kClearWide, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kNearest, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kNearest, false, BlendFunc::REPLACE, Clip::Off},
-    {kOpaque, true, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kClear, true, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kClear, true, BlendFunc::STRAIGHT, Clip::Off},
-    {kClear, true, BlendFunc::ADD, Clip::Off},
-    {kClear, false, kErase, Clip::Off},
-    {kTarget, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kTargetWide, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kTarget, false, BlendFunc::REPLACE, Clip::Off},
-    {kTarget, true, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {kTarget, false, kMasked, Clip::Off},
+    // Sprites, untinted: opaque (unblended) and see-through, of every shape; with nearest filtering.
+    {kScreen | kTarget, kOpaque, kWhite, kOver, Clip::Off},
+    {kScreen, kOpaqueSquare, kWhite, kOver, Clip::Off},
+    {kScreen, kOpaqueWide, kWhite, kOver, Clip::Off},
+    {kScreen | kTarget, kClear, kWhite, kOver, Clip::Off},
+    {kScreen, kClearSquare, kWhite, kOver, Clip::Off},
+    {kScreen, kClearWide, kWhite, kOver, Clip::Off},
+    {kScreen, kNearest, kWhite, kOver, Clip::Off},
+    {kScreen | kTarget, kOpaqueNearest, kWhite, kOver, Clip::Off},
+    // Tinted sprites and particles.
+    {kScreen | kTarget, kOpaque, kTint, kOver, Clip::Off},
+    {kScreen | kTarget, kClear, kTint, kOver, Clip::Off},
+    {kScreen, kClear, kTint, BlendFunc::STRAIGHT, Clip::Off},
+    {kScreen, kClear, kTint, BlendFunc::ADD, Clip::Off},
+    // Render textures' pictures: shown, copied, stamped and masked.
+    {kScreen | kTarget, kRenderTarget, kWhite, kOver, Clip::Off},
+    {kScreen, kRenderTarget, kWhite, BlendFunc::REPLACE, Clip::Off},
+    {kScreen, kRenderTarget, kTint, kOver, Clip::Off},
+    {kTarget, kClear, kWhite, kErase, Clip::Off},
+    {kTarget, kRenderTarget, kWhite, kMasked, Clip::Off},
     // Plain colours (colour layers, draw nodes, fades).
-    {-1, true, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {-1, false, BlendFunc::PREMULTIPLIED, Clip::Off},
-    {-1, true, BlendFunc::REPLACE, Clip::Off},
+    {kScreen, -1, kFaint, kOver, Clip::Off},
+    {kScreen, -1, kTint, kOver, Clip::Off},
+    {kScreen, -1, kWhite, BlendFunc::REPLACE, Clip::Off},
     // Clipping: the stencil's shape (a plain colour, a picture), then what it clips.
-    {-1, false, BlendFunc::PREMULTIPLIED, Clip::Shape},
-    {kOpaque, false, BlendFunc::PREMULTIPLIED, Clip::Shape},
-    {kClear, false, BlendFunc::PREMULTIPLIED, Clip::Shape},
-    {kNearest, false, BlendFunc::PREMULTIPLIED, Clip::Shape},
-    {kOpaque, false, BlendFunc::PREMULTIPLIED, Clip::Inside},
-    {kClear, false, BlendFunc::PREMULTIPLIED, Clip::Inside},
-    {kOpaque, true, BlendFunc::PREMULTIPLIED, Clip::Inside},
-    {kTarget, false, BlendFunc::PREMULTIPLIED, Clip::Inside},
+    {kScreen, -1, kWhite, BlendFunc::REPLACE, Clip::Shape},
+    {kScreen, kOpaque, kWhite, kOver, Clip::Shape},
+    {kScreen | kTarget, kClear, kWhite, kOver, Clip::Shape},
+    {kScreen, kNearest, kWhite, kOver, Clip::Shape},
+    {kScreen, kOpaque, kWhite, kOver, Clip::Inside},
+    {kScreen, kClear, kWhite, kOver, Clip::Inside},
+    {kScreen, kOpaque, kTint, kOver, Clip::Inside},
+    {kScreen | kTarget, kRenderTarget, kWhite, kOver, Clip::Inside},
 };
 
 RefPtr<Texture2D> picture(int w, int h, uint8_t alpha, bool nearest) {
@@ -77,8 +87,9 @@ RefPtr<Texture2D> picture(int w, int h, uint8_t alpha, bool nearest) {
 }
 
 void drawOne(Renderer& r, const Texture2D* tex, const WarmDraw& d) {
-  const uint8_t c = d.tinted ? 200 : 255;
-  const Color4B colour(c, c, d.tinted ? 100 : 255, 255);
+  const Color4B colour = d.colour == kWhite ? Color4B(255, 255, 255, 255)
+                         : d.colour == kTint ? Color4B(200, 200, 100, 255)
+                                             : Color4B(100, 100, 50, 128);
   const Vertex quad[4] = {{0, 0, colour, 0, 1}, {2, 0, colour, 1, 1}, {0, 2, colour, 0, 0}, {2, 2, colour, 1, 0}};
   static const uint16_t kIndices[6] = {0, 1, 2, 2, 1, 3};
   r.drawTriangles(tex, quad, 4, kIndices, 6, d.blend);
@@ -93,22 +104,21 @@ void Director::warmUpRenderer() {
   const RefPtr<Texture2D> pictures[] = {
       picture(3, 5, 255, false), picture(4, 4, 255, false), picture(4, 3, 255, false),
       picture(3, 5, 128, false), picture(4, 4, 128, false), picture(4, 3, 128, false),
-      RefPtr<Texture2D>(Texture2D::createRenderTarget(3, 5)), RefPtr<Texture2D>(Texture2D::createRenderTarget(4, 3)),
-      picture(3, 5, 128, true)};
+      RefPtr<Texture2D>(Texture2D::createRenderTarget(3, 5)), picture(3, 5, 128, true), picture(3, 5, 255, true)};
   for (const RefPtr<Texture2D>& p : pictures)
     if (!p) return;
   RefPtr<Texture2D> target(Texture2D::createRenderTarget(5, 3));
   if (!target) return;
-  // On the screen, then in a render target.
-  for (int pass = 0; pass < 2; ++pass) {
+  for (const int where : {kScreen, kTarget}) {
     r.beginFrame(int(designSize_.width), int(designSize_.height), Color4F(0, 0, 0, 1));
-    if (pass == 1) r.pushTarget(*target);
+    if (where == kTarget) r.pushTarget(*target);
     for (const WarmDraw& d : kDraws) {
+      if (!(d.where & where)) continue;
       if (d.clip != Clip::Off) r.setStencil(d.clip == Clip::Shape ? StencilMode::Write : StencilMode::Test, 1, 0.5f);
       drawOne(r, d.texture < 0 ? nullptr : pictures[d.texture].get(), d);
       if (d.clip != Clip::Off) r.setStencil(StencilMode::Off, 0, 0.5f);
     }
-    if (pass == 1) r.popTarget();
+    if (where == kTarget) r.popTarget();
     r.endFrame();
   }
   // The screen starts black, as a first frame would leave it before drawing.
