@@ -449,7 +449,7 @@ int runWindow(const Options& o) {
   Application* app = startGame(o);
   auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getContextAttributes());
   if (!window) {
-    std::fprintf(stderr, "cannot open a window here; try --headless\n");
+    std::fprintf(stderr, "quillbrook: cannot open a window here (no display?); use --headless to run without one\n");
     delete app;
     return 2;
   }

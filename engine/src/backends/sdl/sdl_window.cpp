@@ -23,6 +23,14 @@ Vec2 toDesign(SDL_Window* w, float px, float py) {
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerIdBase = 100;
 
+// SDL falls back to these video drivers when no display answers; they show nothing, so a window on
+// them would run unseen until killed.
+bool showsNothing(const char* driver) {
+  for (const char* unseen : {"offscreen", "dummy", "evdev"})
+    if (driver && SDL_strcasecmp(driver, unseen) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width, int height,
@@ -33,6 +41,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     qb::log("no window: %s", SDL_GetError());
+    return nullptr;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
+    qb::log("no window: no display answered (SDL's video driver is \"%s\", which shows nothing)", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -17,7 +17,8 @@ namespace qb {
 
 class SdlWindow {
  public:
-  // Null with a log line when no display or no GLES 2 context can be had.
+  // Null with a log line when no display or no GLES 2 context can be had; SDL's stand-in drivers
+  // that show nothing (offscreen, dummy) count as no display.
   static std::unique_ptr<SdlWindow> create(const std::string& title, int width, int height,
                                            const ContextAttributes& attrs);
   ~SdlWindow();
