@@ -454,8 +454,15 @@ int runWindow(const Options& o) {
     return 2;
   }
   AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
-  window->onBackground = [app] { background(app); };
-  window->onForeground = [app] { foreground(app); };
+  // Traced as a headless script's `background` and `foreground` are.
+  window->onBackground = [app] {
+    background(app);
+    Trace::record("app background");
+  };
+  window->onForeground = [app] {
+    foreground(app);
+    Trace::record("app foreground");
+  };
   launch(app);
   window->runLoop();
   Director::reset();
