@@ -449,13 +449,20 @@ int runWindow(const Options& o) {
   Application* app = startGame(o);
   auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getContextAttributes());
   if (!window) {
-    std::fprintf(stderr, "cannot open a window here; try --headless\n");
+    std::fprintf(stderr, "quillbrook: cannot open a window here (no display?); use --headless to run without one\n");
     delete app;
     return 2;
   }
   AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
-  window->onBackground = [app] { background(app); };
-  window->onForeground = [app] { foreground(app); };
+  // Traced as a headless script's `background` and `foreground` are.
+  window->onBackground = [app] {
+    background(app);
+    Trace::record("app background");
+  };
+  window->onForeground = [app] {
+    foreground(app);
+    Trace::record("app foreground");
+  };
   launch(app);
   window->runLoop();
   Director::reset();

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -52,6 +53,13 @@ class Cli : public ::testing::Test {
         ::unsetenv("LP_NUM_THREADS");
         ::unsetenv("MESA_SHADER_CACHE_DISABLE");
       }
+      for (const auto& [name, value] : environment_) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
       if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       int in = ::open("stdin.txt", O_RDONLY);
       int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -71,6 +79,20 @@ class Cli : public ::testing::Test {
   // Exit status, or 128 + the signal that ended it.
   static int status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
+  // The exit status (as status() gives it) of `pid` if it ends within `limit`; otherwise kills it
+  // and gives -1.
+  static int waitWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int raw = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done != 0) return status(raw);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &raw, 0);
+    return -1;
+  }
+
   int run(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
     pid_t pid = start(args, stdinText, ownEnvironment);
     int raw = 0;
@@ -86,6 +108,8 @@ class Cli : public ::testing::Test {
   fs::path dir_;
   // What every run is given before its own options: a headless run of the runner's test scene.
   std::vector<std::string> prefix_ = {"--headless", "--test-scene"};
+  // Variables set in the program's environment (an empty value unsets one).
+  std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 struct Refused {
@@ -196,6 +220,21 @@ TEST_F(Cli, HeadlessOptionsWithoutHeadlessEndWithStatus2AndSayWhy) {
     SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[2] : ""));
     EXPECT_EQ(run(args), 2);
     EXPECT_NE(err().find("quillbrook: " + args[0] + " needs --headless"), std::string::npos) << err();
+  }
+}
+
+// The window where no display answers: SDL would fall back to a driver that shows nothing and the
+// game would run unseen until killed. The program ends at once and points to --headless instead.
+TEST_F(Cli, TheWindowWithNoDisplayEndsWithStatus2AndPointsToHeadless) {
+  prefix_ = {"--test-scene"};
+  const std::vector<std::pair<const char*, std::string>> drivers = {
+      {"SDL's own choice", ""}, {"offscreen", "offscreen"}, {"dummy", "dummy"}};
+  for (const auto& [what, driver] : drivers) {
+    SCOPED_TRACE(what);
+    environment_ = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", driver}};
+    EXPECT_EQ(waitWithin(start({}), std::chrono::seconds(30)), 2) << "-1: still running after 30 s\n" << err();
+    EXPECT_NE(err().find("quillbrook: cannot open a window here (no display?); use --headless"), std::string::npos)
+        << err();
   }
 }
 
@@ -311,16 +350,9 @@ TEST_F(Cli, TermAndIntEndARunawayRunAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(::kill(pid, c.signal), 0);
     const auto sent = Clock::now();
-    int raw = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && Clock::now() - sent < std::chrono::seconds(10))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &raw, 0);
-      FAIL() << "still running 10 s after the signal";
-    }
-    EXPECT_EQ(status(raw), 128 + c.signal);
+    const int rc = waitWithin(pid, std::chrono::seconds(10));
+    if (rc < 0) FAIL() << "still running 10 s after the signal";
+    EXPECT_EQ(rc, 128 + c.signal);
     EXPECT_LT(Clock::now() - sent, std::chrono::seconds(3));
   }
 }
