@@ -745,8 +745,8 @@ namespace {
 
 // Skeletons loaded from files, by what makes their data: the JSON's and the atlas's full paths and
 // the scale. A file that parsed is kept with its data, a broken or unreadable one as null, so neither
-// is read again; a missing one is not kept (a file that appears loads at once). Never destroyed:
-// the process may end without a reset, and the data's pictures must not outlive the texture cache.
+// is read again; a missing one is not kept (a file that appears loads at once). Never destroyed: in
+// a process that ends without a reset, no picture is let go after the texture cache has gone.
 struct LoadedKey {
   std::string json, atlas;
   float scale;
@@ -760,17 +760,25 @@ std::map<LoadedKey, RefPtr<SkeletonData>>& loadedFiles() {
   return *files;
 }
 
+// The one line of a skeleton whose JSON (or, with `atlasFile`, whose atlas) cannot be read.
+void logMissing(const std::string& jsonFile, const std::string& atlasFile = "") {
+  if (atlasFile.empty())
+    logOnce("skeleton:" + jsonFile, "skeleton '%s' is missing", jsonFile.c_str());
+  else
+    logOnce("skeleton:" + jsonFile, "skeleton '%s': atlas '%s' is missing", jsonFile.c_str(), atlasFile.c_str());
+}
+
 // Reads and parses one skeleton; null (and its one log line) when a file is unreadable or broken.
 RefPtr<SkeletonData> loadFiles(const std::string& jsonFile, const std::string& jsonPath, const std::string& atlasFile,
                                const std::string& atlasPath, float scale) {
   FileUtils* fu = FileUtils::getInstance();
   std::string jsonText, atlasText;
   if (!fu->readText(jsonPath, jsonText)) {
-    logOnce("skeleton:" + jsonFile, "skeleton '%s' is missing", jsonFile.c_str());
+    logMissing(jsonFile);
     return nullptr;
   }
   if (!fu->readText(atlasPath, atlasText)) {
-    logOnce("skeleton:" + jsonFile, "skeleton '%s': atlas '%s' is missing", jsonFile.c_str(), atlasFile.c_str());
+    logMissing(jsonFile, atlasFile);
     return nullptr;
   }
   // Page pictures sit next to the atlas file.
@@ -788,12 +796,12 @@ SkeletonData* SkeletonData::createFromFiles(const std::string& jsonFile, const s
   FileUtils* fu = FileUtils::getInstance();
   const std::string jsonPath = fu->fullPathForFilename(jsonFile);
   if (jsonPath.empty()) {
-    logOnce("skeleton:" + jsonFile, "skeleton '%s' is missing", jsonFile.c_str());
+    logMissing(jsonFile);
     return nullptr;
   }
   const std::string atlasPath = fu->fullPathForFilename(atlasFile);
   if (atlasPath.empty()) {
-    logOnce("skeleton:" + jsonFile, "skeleton '%s': atlas '%s' is missing", jsonFile.c_str(), atlasFile.c_str());
+    logMissing(jsonFile, atlasFile);
     return nullptr;
   }
   // The reader takes a scale that is not a number as 1, and 0 is 0 whatever its sign.
