@@ -213,13 +213,13 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
 }
 
 // What the game writes into its writable folder: its key file and the pictures it saves, each also
-// as the temporary of a write cut short.
+// as the temporaries of writes cut short ("NAME.<pid>.<n>.tmp", and "NAME.tmp" of older builds).
 bool isGameFile(const std::string& name) {
   static const char* const kFiles[] = {"UserDefault.txt", "ScreenShot2.png",  "ScreenSort1.png",
                                        "ScreenShot187.png", "ScreenSort189.png", "ScreenShot4.png",
                                        "Selvane_1.png",     "Torvik_1.png",      "Selvane_1000.png"};
   for (const char* file : kFiles)
-    if (name == file || name == std::string(file) + ".tmp") return true;
+    if (name == file || qb::FileUtils::isTemporaryOf(name, file)) return true;
   return false;
 }
 

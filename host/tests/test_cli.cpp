@@ -239,8 +239,8 @@ TEST_F(Cli, TheWindowWithNoDisplayEndsWithStatus2AndPointsToHeadless) {
 }
 
 // --clean-writable removes only the game's own files (its key file, the pictures it saves, their
-// temporaries; a link of such a name, not what it points at), and refuses a folder that holds anything
-// else, leaving it whole.
+// temporaries, each save's own and the older builds' one; a link of such a name, not what it points
+// at), and refuses a folder that holds anything else, leaving it whole.
 TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
   const fs::path w = dir_ / "writable";
   const fs::path outside = dir_ / "outside.txt";
@@ -252,6 +252,11 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
     int status;
   } cases[] = {
       {"only the game's files", {"UserDefault.txt", "UserDefault.txt.tmp", "ScreenShot2.png", "Torvik_1.png.tmp"}, nullptr, 0},
+      {"temporaries of saves", {"UserDefault.txt.4242.0.tmp", "ScreenShot2.png.1.17.tmp", "Selvane_1000.png.99999.3.tmp"},
+       nullptr, 0},
+      {"a temporary with one number", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.12.tmp"); }, 2},
+      {"a temporary with a word", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.x.1.tmp"); }, 2},
+      {"a temporary of a picture the game never saves", {}, [&] { put(w / "holiday.png.12.1.tmp"); }, 2},
       {"an empty folder", {}, nullptr, 0},
       {"a link named like the key file", {}, [&] { fs::create_symlink(outside, w / "UserDefault.txt"); }, 0},
       {"a file of the user's", {"ScreenShot2.png"}, [&] { put(w / "notes.txt"); }, 2},
