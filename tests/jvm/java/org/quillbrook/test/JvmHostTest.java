@@ -247,6 +247,14 @@ public final class JvmHostTest {
         this.logged = logged;
         this.java = List.of(java);
       }
+
+      /** The trace line of the call: its int arguments are the probe's (arg for (I)V, arg to arg + 3 for (IIII)V). */
+      String traced() {
+        int[] args = signature.equals("(IIII)V") ? new int[] {arg, arg + 1, arg + 2, arg + 3}
+                     : signature.equals("(I)V")  ? new int[] {arg}
+                                                 : new int[0];
+        return new Expected(cls, method, signature, args).trace;
+      }
     }
     final String missing = "not found; call skipped", threw = "threw; exception cleared";
     Row[] rows = {
@@ -264,8 +272,10 @@ public final class JvmHostTest {
                 "PromovaBridge.isAlertLoaded()"),
         new Row("four ints", SDK, "showIconAd", "(IIII)V", 7, true, "", null, "PromovaBridge.showIconAd(7, 8, 9, 10)"),
     };
+    List<String> traced = new ArrayList<>();  // what the trace should show: the calls that found their method
     for (Row r : rows) {
       for (int round = 1; round <= 2; ++round) {
+        if (r.found) traced.add(r.traced());
         String what = r.what + " (call " + round + ")";
         String[] out;
         try {
@@ -289,7 +299,10 @@ public final class JvmHostTest {
         seen.addAll(java);
       }
     }
-    newTraceLines();  // the rows' own trace lines
+    List<String> hostLines = new ArrayList<>();
+    for (String line : newTraceLines())
+      if (line.startsWith("host ")) hostLines.add(line);
+    checkEqual(traced, hostLines, "the trace shows the calls that found their method, and only those");
     // The game goes on: a frame later its calls still arrive.
     GameHost.step(1);
     Probe.call(SDK, "bannerAdBottom", "()V", 0);
