@@ -411,6 +411,7 @@ public final class JvmHostTest {
     System.load(args[0]);  // its JNI_OnLoad sends the game's Java calls here
     System.load(args[1]);
     check(GameHost.start("", writable.toString() + "/"), "the game starts");
+    check(!GameHost.start("", writable.toString() + "/"), "a second start is refused");
     check(GameHost.trace(tracePath.toString()), "the trace opens");
     GameHost.launched();
     GameHost.step(1);
