@@ -17,8 +17,8 @@ public final class GameHost {
    * Creates the application delegate through the library's native start-up entry, asks it for its
    * context attributes and opens the headless context and the audio device. Assets are read from
    * {@code assets} ("" = none: every picture is a placeholder, every sound silent), files written
-   * to {@code writable} ("" = the current folder). False when the game is already started or the
-   * library created no delegate.
+   * to {@code writable} ("" = the user's data folder, as for the program). False when the game is
+   * already started or the library created no delegate.
    */
   public static native boolean start(String assets, String writable);
 
