@@ -413,31 +413,7 @@ int runHeadless(const Options& o) {
 
 // The window's trace: the same lines as a headless run's (scene changes, sounds, host calls...),
 // so a test driving the window from outside can see what the game did.
-class WindowTrace {
- public:
-  bool open(const std::string& path) {
-    if (path.empty()) return true;
-    file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
-    if (!file_) return false;
-    qb::Trace::setSink([this](const std::string& text) {
-      std::fprintf(file_, "%.3f %s\n", qb::Director::getInstance()->getTotalTime(), text.c_str());
-      std::fflush(file_);
-    });
-    qb::Director::getInstance()->setSceneChangeObserver([](const std::string& op, qb::Scene* scene) {
-      qb::Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
-    });
-    return true;
-  }
-  ~WindowTrace() {
-    if (!file_) return;
-    qb::Trace::setSink(nullptr);
-    qb::Director::getInstance()->setSceneChangeObserver(nullptr);
-    if (file_ != stdout) std::fclose(file_);
-  }
-
- private:
-  std::FILE* file_ = nullptr;
-};
+using WindowTrace = qb::TraceFile;
 
 int runWindow(const Options& o) {
   using namespace qb;
