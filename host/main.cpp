@@ -411,13 +411,11 @@ int runHeadless(const Options& o) {
   return rc;
 }
 
-// The window's trace: the same lines as a headless run's (scene changes, sounds, host calls...),
-// so a test driving the window from outside can see what the game did.
-using WindowTrace = qb::TraceFile;
-
 int runWindow(const Options& o) {
   using namespace qb;
-  WindowTrace trace;
+  // The same lines as a headless run's (scene changes, sounds, host calls...), so a test driving the
+  // window from outside can see what the game did.
+  TraceFile trace;
   if (!trace.open(o.trace)) {
     std::fprintf(stderr, "cannot open trace file %s\n", o.trace.c_str());
     return 2;
