@@ -201,6 +201,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
       return false;
     }
   }
+  // Without a folder named for the run it would clean the default one, which a game played by hand uses.
+  if (o.cleanWritable && o.writable.empty()) {
+    error = "--clean-writable needs --writable DIR (it cleans only a folder given for the run)";
+    return false;
+  }
   if ((o.allScenes || o.shards > 1) && o.monkey == 0) {
     error = "--all-scenes and --shard go with --monkey";
     return false;
@@ -477,7 +482,7 @@ int main(int argc, char** argv) {
   }
   qb::FileUtils::getInstance()->setAssetRoot(o.assets);
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
-  if (o.cleanWritable && !o.writable.empty() && !cleanWritable(o.writable, error)) {
+  if (o.cleanWritable && !cleanWritable(o.writable, error)) {
     std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
     return 2;
   }

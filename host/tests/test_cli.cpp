@@ -44,7 +44,7 @@ class Cli : public ::testing::Test {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << stdinText;
     std::vector<std::string> all = {QB_QUILLBROOK};
     all.insert(all.end(), prefix_.begin(), prefix_.end());
-    all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
+    if (giveWritable_) all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
     all.insert(all.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -52,6 +52,8 @@ class Cli : public ::testing::Test {
         ::unsetenv("LP_NUM_THREADS");
         ::unsetenv("MESA_SHADER_CACHE_DISABLE");
       }
+      // Without --writable the game's default folder is one of the test's own.
+      ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
       if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       int in = ::open("stdin.txt", O_RDONLY);
       int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -86,6 +88,8 @@ class Cli : public ::testing::Test {
   fs::path dir_;
   // What every run is given before its own options: a headless run of the runner's test scene.
   std::vector<std::string> prefix_ = {"--headless", "--test-scene"};
+  // Whether a run is given --writable with a folder of its own.
+  bool giveWritable_ = true;
 };
 
 struct Refused {
@@ -239,6 +243,15 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
       EXPECT_NE(err().find("which the game does not write; nothing was removed"), std::string::npos) << err();
     }
   }
+  // With no folder given for the run there is nothing it may clean: refused, and the default folder
+  // keeps its files.
+  giveWritable_ = false;
+  const fs::path byHand = dir_ / "data" / "quillbrook";
+  fs::create_directories(byHand);
+  put(byHand / "UserDefault.txt");
+  EXPECT_EQ(run({"--clean-writable", "--script", "-"}, "wait 0\n"), 2);
+  EXPECT_NE(err().find("quillbrook: --clean-writable needs --writable DIR"), std::string::npos) << err();
+  EXPECT_TRUE(fs::is_regular_file(byHand / "UserDefault.txt"));
 }
 
 // A global takes a value of its own type within its range; any other value is a broken line.
