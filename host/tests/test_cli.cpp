@@ -370,4 +370,30 @@ TEST_F(Cli, SanitizerRunsHaveNoDriverThreadsAndCheckLeaksAlone) {
 #endif
 }
 
+// A failed leak check ends the process without flushing its output, so what a run prints (the
+// monkey's result line, the scene list) is written out before the check. The check is made to fail
+// here by scanning no roots, so that every block looks leaked.
+TEST_F(Cli, WhatARunPrintedIsWrittenOutBeforeTheLeakCheck) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only sanitizer builds check leaks";
+#else
+  struct Case {
+    std::vector<std::string> prefix, args;
+    std::string printed;
+  } cases[] = {
+      {{"--headless", "--test-scene"}, {"--monkey", "3"}, "monkey: 3 events, seed 1, start -: all checks held\n"},
+      {{"--headless"}, {"--list-scenes"}, "level_Screen\n"},
+  };
+  ::setenv("LSAN_OPTIONS", "use_globals=0:use_stacks=0:use_registers=0:use_tls=0:max_leaks=1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    prefix_ = c.prefix;
+    EXPECT_NE(run(c.args), 0) << "the leak check was meant to fail";
+    EXPECT_NE(err().find("LeakSanitizer: detected memory leaks"), std::string::npos) << err();
+    EXPECT_NE(readAll(dir_ / "stdout.txt").find(c.printed), std::string::npos) << readAll(dir_ / "stdout.txt");
+  }
+  ::unsetenv("LSAN_OPTIONS");
+#endif
+}
+
 }  // namespace
