@@ -127,7 +127,7 @@ void usage() {
                "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n"
                "                  [--frame-times FILE|-]\n"
                "--script, --shots, --start, --monkey, --all-scenes, --shard, --list-scenes and --frame-times\n"
-               "need --headless.\n");
+               "need --headless; --clean-writable needs --writable DIR.\n");
 }
 
 // A whole decimal number without a sign in [lo, hi].
