@@ -71,11 +71,12 @@ std::vector<std::string> otherThreads() {
   return names;
 }
 
-// LeakSanitizer's check at exit stops every thread with ptrace, and a driver or audio thread caught
-// mid-call has made it crash after a run that had passed. So the check runs here, at the end of
-// main, once the threads this run started have ended (the audio device is closed by then, and
-// sanitizer builds draw without driver threads); the exit check then has nothing left to do. A
-// thread that outlives the wait is named, and the check runs all the same.
+// LeakSanitizer's check stops every thread with ptrace and scans what each one holds. It runs here,
+// once the threads this run started are ended and joined, so it meets the process alone; a thread
+// still listed then (a driver's, say) is waited for a moment, then named, and the check runs all the
+// same. (The tracer crash it once had at exit came from the runtime's reading of dynamic TLS, which
+// the build's sanitizer defaults turn off: cmake/sanitizer_defaults.cpp.) The check at exit then has
+// nothing left to do.
 void checkLeaksAlone() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::vector<std::string> others = otherThreads();
@@ -93,6 +94,18 @@ void checkLeaksAlone() {
 #else
 void checkLeaksAlone() {}
 #endif
+
+// Every way out of main: what the run printed (the monkey's result line, the frame summary) is
+// written out first, since a failed leak check ends the process without flushing; then the leak
+// check. By then the run has ended and joined every thread it started (Director::reset finishes
+// the picture decodes and saves, the audio backend closes SDL's device) or never started one.
+// SIGTERM and SIGINT keep their default action and end the process at once: no leak check runs.
+int finish(int rc) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  checkLeaksAlone();
+  return rc;
+}
 
 struct Options {
   bool headless = false;
@@ -114,7 +127,7 @@ void usage() {
                "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n"
                "                  [--frame-times FILE|-]\n"
                "--script, --shots, --start, --monkey, --all-scenes, --shard, --list-scenes and --frame-times\n"
-               "need --headless.\n");
+               "need --headless; --clean-writable needs --writable DIR.\n");
 }
 
 // A whole decimal number without a sign in [lo, hi].
@@ -200,6 +213,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  // Without a folder named for the run it would clean the default one, which a game played by hand uses.
+  if (o.cleanWritable && o.writable.empty()) {
+    error = "--clean-writable needs --writable DIR (it cleans only a folder given for the run)";
+    return false;
   }
   if ((o.allScenes || o.shards > 1) && o.monkey == 0) {
     error = "--all-scenes and --shard go with --monkey";
@@ -454,19 +472,17 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o, error)) {
     std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
     usage();
-    return 2;
+    return finish(2);
   }
   qb::FileUtils::getInstance()->setAssetRoot(o.assets);
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
-  if (o.cleanWritable && !o.writable.empty() && !cleanWritable(o.writable, error)) {
+  if (o.cleanWritable && !cleanWritable(o.writable, error)) {
     std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
-    return 2;
+    return finish(2);
   }
   qb::Random::seed(o.seed);
   qb::Random::setClockOverride(o.seeded || o.headless);
   // The host activity's and the advertising SDK's Java methods, before the game can call them.
   qb::host::registerStandIns(o.headless ? qb::host::StandInMode::Headless : qb::host::StandInMode::Window);
-  const int rc = o.headless ? runHeadless(o) : runWindow(o);
-  checkLeaksAlone();
-  return rc;
+  return finish(o.headless ? runHeadless(o) : runWindow(o));
 }

@@ -45,7 +45,7 @@ class Cli : public ::testing::Test {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << stdinText;
     std::vector<std::string> all = {QB_QUILLBROOK};
     all.insert(all.end(), prefix_.begin(), prefix_.end());
-    all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
+    if (giveWritable_) all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
     all.insert(all.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -53,6 +53,8 @@ class Cli : public ::testing::Test {
         ::unsetenv("LP_NUM_THREADS");
         ::unsetenv("MESA_SHADER_CACHE_DISABLE");
       }
+      // Without --writable the game's default folder is one of the test's own.
+      ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
       for (const auto& [name, value] : environment_) {
         if (value.empty()) {
           ::unsetenv(name.c_str());
@@ -110,6 +112,8 @@ class Cli : public ::testing::Test {
   std::vector<std::string> prefix_ = {"--headless", "--test-scene"};
   // Variables set in the program's environment (an empty value unsets one).
   std::vector<std::pair<std::string, std::string>> environment_;
+  // Whether a run is given --writable with a folder of its own.
+  bool giveWritable_ = true;
 };
 
 struct Refused {
@@ -283,6 +287,15 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
       EXPECT_NE(err().find("which the game does not write; nothing was removed"), std::string::npos) << err();
     }
   }
+  // With no folder given for the run there is nothing it may clean: refused, and the default folder
+  // keeps its files.
+  giveWritable_ = false;
+  const fs::path byHand = dir_ / "data" / "quillbrook";
+  fs::create_directories(byHand);
+  put(byHand / "UserDefault.txt");
+  EXPECT_EQ(run({"--clean-writable", "--script", "-"}, "wait 0\n"), 2);
+  EXPECT_NE(err().find("quillbrook: --clean-writable needs --writable DIR"), std::string::npos) << err();
+  EXPECT_TRUE(fs::is_regular_file(byHand / "UserDefault.txt"));
 }
 
 // A global takes a value of its own type within its range; any other value is a broken line.
@@ -391,6 +404,32 @@ TEST_F(Cli, SanitizerRunsHaveNoDriverThreadsAndCheckLeaksAlone) {
   // A whole run, with a picture drawn and sounds on: the leak check finds no other thread.
   EXPECT_EQ(run({"--script", script("short.qbs", "shot first\ntap 512 384\nwait 1\n")}, "", true), 0) << err();
   EXPECT_EQ(err().find("leak check with other threads"), std::string::npos) << err();
+#endif
+}
+
+// A failed leak check ends the process without flushing its output, so what a run prints (the
+// monkey's result line, the scene list) is written out before the check. The check is made to fail
+// here by scanning no roots, so that every block looks leaked.
+TEST_F(Cli, WhatARunPrintedIsWrittenOutBeforeTheLeakCheck) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only sanitizer builds check leaks";
+#else
+  struct Case {
+    std::vector<std::string> prefix, args;
+    std::string printed;
+  } cases[] = {
+      {{"--headless", "--test-scene"}, {"--monkey", "3"}, "monkey: 3 events, seed 1, start -: all checks held\n"},
+      {{"--headless"}, {"--list-scenes"}, "level_Screen\n"},
+  };
+  ::setenv("LSAN_OPTIONS", "use_globals=0:use_stacks=0:use_registers=0:use_tls=0:max_leaks=1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    prefix_ = c.prefix;
+    EXPECT_NE(run(c.args), 0) << "the leak check was meant to fail";
+    EXPECT_NE(err().find("LeakSanitizer: detected memory leaks"), std::string::npos) << err();
+    EXPECT_NE(readAll(dir_ / "stdout.txt").find(c.printed), std::string::npos) << readAll(dir_ / "stdout.txt");
+  }
+  ::unsetenv("LSAN_OPTIONS");
 #endif
 }
 
