@@ -1,6 +1,7 @@
 # The game: one shared library, libquillbrook, made of the engine (every backend, whole) and the
 # game's own code (app/, shell/, common/, rooms/<room>/, christmas/<room>/). The host program loads
-# it and calls its native start-up entry, as the Android host does with its native library.
+# it and calls its native start-up entry, as the Android host does with its native library; a Java
+# host loads the same library with System.load (tests/jvm/).
 file(GLOB_RECURSE QB_GAME_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/shell/*.cpp ${PROJECT_SOURCE_DIR}/common/*.cpp
      ${PROJECT_SOURCE_DIR}/rooms/*.cpp ${PROJECT_SOURCE_DIR}/christmas/*.cpp)
@@ -15,10 +16,13 @@ if(QB_GAME_SOURCES)
   # so its singletons (the director, the caches) exist exactly once in the process.
   target_include_directories(quillbrook_game PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/engine/include
                              ${PROJECT_SOURCE_DIR}/engine/src/backends)
-  target_link_libraries(quillbrook_game PRIVATE -Wl,--whole-archive qb_sdl qb_gl qb_core -Wl,--no-whole-archive)
+  # Where a JDK's jni.h is found, the library is also what a Java host loads (app/main_jni.cpp,
+  # engine/src/backends/jni/); the program never calls that entry, so its calls keep their stand-ins.
   if(TARGET qb_jni)
-    target_link_libraries(quillbrook_game PRIVATE qb_jni)
+    target_link_libraries(quillbrook_game PRIVATE -Wl,--whole-archive qb_jni -Wl,--no-whole-archive)
+    target_compile_definitions(quillbrook_game PRIVATE QB_HAS_JNI)
   endif()
+  target_link_libraries(quillbrook_game PRIVATE -Wl,--whole-archive qb_sdl qb_gl qb_core -Wl,--no-whole-archive)
   qb_target_warnings(quillbrook_game)
 endif()
 

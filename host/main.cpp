@@ -71,11 +71,12 @@ std::vector<std::string> otherThreads() {
   return names;
 }
 
-// LeakSanitizer's check at exit stops every thread with ptrace, and a driver or audio thread caught
-// mid-call has made it crash after a run that had passed. So the check runs here, at the end of
-// main, once the threads this run started have ended (the audio device is closed by then, and
-// sanitizer builds draw without driver threads); the exit check then has nothing left to do. A
-// thread that outlives the wait is named, and the check runs all the same.
+// LeakSanitizer's check stops every thread with ptrace and scans what each one holds. It runs here,
+// once the threads this run started are ended and joined, so it meets the process alone; a thread
+// still listed then (a driver's, say) is waited for a moment, then named, and the check runs all the
+// same. (The tracer crash it once had at exit came from the runtime's reading of dynamic TLS, which
+// the build's sanitizer defaults turn off: cmake/sanitizer_defaults.cpp.) The check at exit then has
+// nothing left to do.
 void checkLeaksAlone() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::vector<std::string> others = otherThreads();
@@ -93,6 +94,18 @@ void checkLeaksAlone() {
 #else
 void checkLeaksAlone() {}
 #endif
+
+// Every way out of main: what the run printed (the monkey's result line, the frame summary) is
+// written out first, since a failed leak check ends the process without flushing; then the leak
+// check. By then the run has ended and joined every thread it started (Director::reset finishes
+// the picture decodes and saves, the audio backend closes SDL's device) or never started one.
+// SIGTERM and SIGINT keep their default action and end the process at once: no leak check runs.
+int finish(int rc) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  checkLeaksAlone();
+  return rc;
+}
 
 struct Options {
   bool headless = false;
@@ -114,7 +127,7 @@ void usage() {
                "                  [--monkey N [--all-scenes [--shard I/K]]] [--list-scenes] [--clean-writable]\n"
                "                  [--frame-times FILE|-]\n"
                "--script, --shots, --start, --monkey, --all-scenes, --shard, --list-scenes and --frame-times\n"
-               "need --headless.\n");
+               "need --headless; --clean-writable needs --writable DIR.\n");
 }
 
 // A whole decimal number without a sign in [lo, hi].
@@ -201,6 +214,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
       return false;
     }
   }
+  // Without a folder named for the run it would clean the default one, which a game played by hand uses.
+  if (o.cleanWritable && o.writable.empty()) {
+    error = "--clean-writable needs --writable DIR (it cleans only a folder given for the run)";
+    return false;
+  }
   if ((o.allScenes || o.shards > 1) && o.monkey == 0) {
     error = "--all-scenes and --shard go with --monkey";
     return false;
@@ -213,13 +231,13 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
 }
 
 // What the game writes into its writable folder: its key file and the pictures it saves, each also
-// as the temporary of a write cut short.
+// as the temporaries of writes cut short ("NAME.<pid>.<n>.tmp", and "NAME.tmp" of older builds).
 bool isGameFile(const std::string& name) {
   static const char* const kFiles[] = {"UserDefault.txt", "ScreenShot2.png",  "ScreenSort1.png",
                                        "ScreenShot187.png", "ScreenSort189.png", "ScreenShot4.png",
                                        "Selvane_1.png",     "Torvik_1.png",      "Selvane_1000.png"};
   for (const char* file : kFiles)
-    if (name == file || name == std::string(file) + ".tmp") return true;
+    if (name == file || qb::FileUtils::isTemporaryOf(name, file)) return true;
   return false;
 }
 
@@ -412,37 +430,11 @@ int runHeadless(const Options& o) {
   return rc;
 }
 
-// The window's trace: the same lines as a headless run's (scene changes, sounds, host calls...),
-// so a test driving the window from outside can see what the game did.
-class WindowTrace {
- public:
-  bool open(const std::string& path) {
-    if (path.empty()) return true;
-    file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
-    if (!file_) return false;
-    qb::Trace::setSink([this](const std::string& text) {
-      std::fprintf(file_, "%.3f %s\n", qb::Director::getInstance()->getTotalTime(), text.c_str());
-      std::fflush(file_);
-    });
-    qb::Director::getInstance()->setSceneChangeObserver([](const std::string& op, qb::Scene* scene) {
-      qb::Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
-    });
-    return true;
-  }
-  ~WindowTrace() {
-    if (!file_) return;
-    qb::Trace::setSink(nullptr);
-    qb::Director::getInstance()->setSceneChangeObserver(nullptr);
-    if (file_ != stdout) std::fclose(file_);
-  }
-
- private:
-  std::FILE* file_ = nullptr;
-};
-
 int runWindow(const Options& o) {
   using namespace qb;
-  WindowTrace trace;
+  // The same lines as a headless run's (scene changes, sounds, host calls...), so a test driving the
+  // window from outside can see what the game did.
+  TraceFile trace;
   if (!trace.open(o.trace)) {
     std::fprintf(stderr, "cannot open trace file %s\n", o.trace.c_str());
     return 2;
@@ -450,13 +442,20 @@ int runWindow(const Options& o) {
   Application* app = startGame(o);
   auto window = SdlWindow::create("Quillbrook", 1024, 768, Application::getContextAttributes());
   if (!window) {
-    std::fprintf(stderr, "cannot open a window here; try --headless\n");
+    std::fprintf(stderr, "quillbrook: cannot open a window here (no display?); use --headless to run without one\n");
     delete app;
     return 2;
   }
   AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
-  window->onBackground = [app] { background(app); };
-  window->onForeground = [app] { foreground(app); };
+  // Traced as a headless script's `background` and `foreground` are.
+  window->onBackground = [app] {
+    background(app);
+    Trace::record("app background");
+  };
+  window->onForeground = [app] {
+    foreground(app);
+    Trace::record("app foreground");
+  };
   launch(app);
   window->runLoop();
   Director::reset();
@@ -474,19 +473,17 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o, error)) {
     std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
     usage();
-    return 2;
+    return finish(2);
   }
   qb::FileUtils::getInstance()->setAssetRoot(o.assets);
   if (!o.writable.empty()) qb::FileUtils::getInstance()->setWritablePath(o.writable);
-  if (o.cleanWritable && !o.writable.empty() && !cleanWritable(o.writable, error)) {
+  if (o.cleanWritable && !cleanWritable(o.writable, error)) {
     std::fprintf(stderr, "quillbrook: %s\n", error.c_str());
-    return 2;
+    return finish(2);
   }
   qb::Random::seed(o.seed);
   qb::Random::setClockOverride(o.seeded || o.headless);
   // The host activity's and the advertising SDK's Java methods, before the game can call them.
   qb::host::registerStandIns(o.headless ? qb::host::StandInMode::Headless : qb::host::StandInMode::Window);
-  const int rc = o.headless ? runHeadless(o) : runWindow(o);
-  checkLeaksAlone();
-  return rc;
+  return finish(o.headless ? runHeadless(o) : runWindow(o));
 }

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libfreetype-dev zlib1g-dev nlohmann-json3-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core openjdk-17-jdk-headless
-  xvfb xdotool
+  xvfb xdotool twm
 )
 missing=()
 for p in "${packages[@]}"; do

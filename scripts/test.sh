@@ -20,15 +20,14 @@ run_suite() {
 echo "== plain build"
 run_suite "$root/build-test" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_WERROR=ON
 echo "== sanitizer build (ASan + UBSan)"
-# Mesa's llvmpipe draws on one thread here: LeakSanitizer's exit check stops every thread, and the
-# driver's threads have made that check crash on a loaded machine. (Sanitizer builds of the engine
-# ask for this themselves when they open the headless context; the program also runs the leak check
-# itself once its own threads have ended.)
-# LeakSanitizer's own exit check has, rarely and only on a loaded machine, crashed in its tracer
-# ("Tracer caught signal 11") after a test had passed, with no thread but the main one left. A test
-# that fails here runs once more; a real fault (the seeds are fixed) fails both times.
+# Mesa's llvmpipe draws on one thread here, so LeakSanitizer's check meets no driver thread.
+# (Sanitizer builds of the engine ask for this themselves when they open the headless context; the
+# program also runs the leak check itself once its own threads have ended.) The tracer crash that
+# check used to have now and then ("Tracer caught signal 11" after a test had passed) came from the
+# runtime's reading of dynamic TLS, which every program of this build turns off itself
+# (cmake/sanitizer_defaults.cpp).
 LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build-asan" "--repeat until-pass:2" -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCHMARKS=OFF
+  run_suite "$root/build-asan" "" -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCHMARKS=OFF
 echo "== thread sanitizer build (the engine and its tests)"
 # The driver draws on the calling thread here too: ThreadSanitizer cannot see its locks.
 LP_NUM_THREADS=0 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

@@ -8,7 +8,6 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/log.h"
 #include "qb/particles.h"
@@ -16,7 +15,7 @@
 #include "qb/sprite.h"
 #include "qb/texture.h"
 #include "shell/LevelSelection.h"
-#include "shell/room_numbers.h"
+#include "shell/world_map.h"
 
 using namespace qb;
 
@@ -52,10 +51,9 @@ bool Christmas_MapLevel::init() {
   addChild(home_, 50);
 
   for (int n = 1; n <= kSpots; ++n) {
-    spotPos_[n] = d.at(kSpotPos[n]);
     spots_[n] = Sprite::create("LevelOpenDumy.png");
     spots_[n]->setScale(0.8f * d.fx, 0.8f * d.fy);
-    spots_[n]->setPosition(spotPos_[n]);
+    spots_[n]->setPosition(d.at(kSpotPos[n]));
     spots_[n]->setVisible(false);  // hit by its box all the same
     addChild(spots_[n], -100);
   }
@@ -126,18 +124,8 @@ bool Christmas_MapLevel::onTouchesBegan(Touch* touch, Event*) {
     return true;
   }
 
-  for (int n = 1; n <= kSpots; ++n) {
-    Sprite* spot = spots_[n];
-    if (spot->getTag() == kTappedTag || !spot->getBoundingBox().containsPoint(p)) continue;
-    whichLevel = n;
-    spot->setTag(kTappedTag);
-    burst_->setPosition(spotPos_[n]);
-    burst_->resetSystem();
-    scheduleOnce(&Christmas_MapLevel::ReplaceScene, 1.0f);
-    play_effect("tool_particle.ogg");
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    break;
-  }
+  if (world_map::tap_spot(spots_, kSpots, p, burst_))
+    scheduleOnce(&Christmas_MapLevel::ReplaceScene, world_map::kOpenDelay);
   return true;
 }
 
@@ -145,27 +133,12 @@ void Christmas_MapLevel::onTouchesMoved(Touch* touch, Event*) { touchPoint_ = co
 
 void Christmas_MapLevel::onTouchesEnded(Touch* touch, Event*) { touchPoint_ = convertTouchToNodeSpace(touch); }
 
-void Christmas_MapLevel::ReplaceScene(float) {
-  Director* director = Director::getInstance();
-  director->getEventDispatcher()->setEnabled(true);
-  AudioEngine::getInstance()->stopAllEffects();
-  _whichLevel = whichLevel;
-  Scene* room = createRoomScene(2, _whichLevel);
-  if (!room) return;
-  director->replaceScene(TransitionFade::create(1.0f, room));
-}
+void Christmas_MapLevel::ReplaceScene(float) { world_map::open_room(2); }
 
 void Christmas_MapLevel::Hide_RectangleAd(float) { Promova::hideRectangleBanner(); }
 
 // The Christmas world stays marked active here; the world picker's set-up clears it.
-void Christmas_MapLevel::onKeyReleased(KeyCode key, Event*) {
-  if (key != KeyCode::KEY_BACK) return;
-  Director* director = Director::getInstance();
-  AudioEngine::getInstance()->stopAllEffects();
-  director->getEventDispatcher()->setEnabled(false);  // the fade switches input on when it ends
-  setKeypadEnabled(false);
-  director->replaceScene(TransitionFade::create(0.5f, LevelSelection::createScene()));
-}
+void Christmas_MapLevel::onKeyReleased(KeyCode key, Event*) { world_map::back_to_picker(this, key); }
 
 void Christmas_MapLevel::KeyBackOn(float) { setKeypadEnabled(true); }
 

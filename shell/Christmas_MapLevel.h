@@ -6,6 +6,7 @@
 // tag 10 marks a tapped spot). Entering marks the Christmas world active and sets the advertising
 // flags; Home (guarded for 2 s) clears the world flag and leads to the world picker, as does the
 // back key (live 2 s after creation, 0.5 s fade), which leaves the flag for the picker to clear.
+// (Both maps' room taps and back key are shell/world_map.h.)
 #pragma once
 
 #include "qb/fwd.h"
@@ -15,7 +16,6 @@
 class Christmas_MapLevel : public qb::Layer {
  public:
   static constexpr int kSpots = 6;
-  static constexpr int kTappedTag = 10;
 
   static qb::Scene* createScene();
   ~Christmas_MapLevel() override;
@@ -48,7 +48,6 @@ class Christmas_MapLevel : public qb::Layer {
   qb::Sprite* spots_[kSpots + 1] = {};
   qb::Sprite* home_ = nullptr;
   qb::ParticleSystem* burst_ = nullptr;
-  qb::Vec2 spotPos_[kSpots + 1];
   qb::SkeletonAnimation* map_ = nullptr;
   qb::ParticleSystem* snow_ = nullptr;
   qb::Vec2 touchPoint_;

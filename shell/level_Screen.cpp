@@ -8,7 +8,6 @@
 #include "common/scene_frame.h"
 #include "common/scene_helpers.h"
 #include "qb/actions.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/particles.h"
 #include "qb/random.h"
@@ -16,7 +15,7 @@
 #include "qb/sprite.h"
 #include "qb/texture.h"
 #include "shell/LevelSelection.h"
-#include "shell/room_numbers.h"
+#include "shell/world_map.h"
 
 using namespace qb;
 
@@ -252,18 +251,8 @@ bool level_Screen::onTouchesBegan(Touch* touch, Event*) {
     Director::getInstance()->replaceScene(TransitionFade::create(1.0f, LevelSelection::createScene()));
   }
 
-  for (int i = 1; i <= kRooms; ++i) {
-    Sprite* area = hitAreas_[i];
-    if (area->getTag() == kTappedTag || !area->getBoundingBox().containsPoint(p)) continue;
-    whichLevel = i;
-    area->setTag(kTappedTag);
-    burst_->setPosition(area->getPosition());
-    burst_->resetSystem();
-    scheduleOnce(&level_Screen::ReplaceScene, 1.0f);
-    play_effect("tool_particle.ogg");
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    break;
-  }
+  if (world_map::tap_spot(hitAreas_, kRooms, p, burst_))
+    scheduleOnce(&level_Screen::ReplaceScene, world_map::kOpenDelay);
   return true;
 }
 
@@ -271,26 +260,11 @@ void level_Screen::onTouchesMoved(Touch* touch, Event*) { touchPoint_ = convertT
 
 void level_Screen::onTouchesEnded(Touch* touch, Event*) { touchPoint_ = convertTouchToNodeSpace(touch); }
 
-void level_Screen::ReplaceScene(float) {
-  Director* director = Director::getInstance();
-  director->getEventDispatcher()->setEnabled(true);
-  AudioEngine::getInstance()->stopAllEffects();
-  _whichLevel = whichLevel;
-  Scene* room = createRoomScene(1, _whichLevel);
-  if (!room) return;
-  director->replaceScene(TransitionFade::create(1.0f, room));
-}
+void level_Screen::ReplaceScene(float) { world_map::open_room(1); }
 
 void level_Screen::Hide_RectangleAd(float) { Promova::hideRectangleBanner(); }
 
-void level_Screen::onKeyReleased(KeyCode key, Event*) {
-  if (key != KeyCode::KEY_BACK) return;
-  Director* director = Director::getInstance();
-  AudioEngine::getInstance()->stopAllEffects();
-  director->getEventDispatcher()->setEnabled(false);  // the fade switches input on when it ends
-  setKeypadEnabled(false);
-  director->replaceScene(TransitionFade::create(0.5f, LevelSelection::createScene()));
-}
+void level_Screen::onKeyReleased(KeyCode key, Event*) { world_map::back_to_picker(this, key); }
 
 void level_Screen::KeyBackOn(float) { setKeypadEnabled(true); }
 

@@ -2,7 +2,8 @@
 // (a box drawn below the background, so unseen); walkers and cars pass by, trees sway, balls bounce.
 // Home and the back key lead to the world picker. A room tap freezes input at once and opens the
 // room 1 s later; the hit area's tag 10 marks it tapped. The back key works only 2 s after the map
-// is built; it freezes input and the 0.5 s fade to the picker switches input back on.
+// is built; it freezes input and the 0.5 s fade to the picker switches input back on. (Both maps'
+// room taps and back key are shell/world_map.h.)
 #pragma once
 
 #include "qb/fwd.h"
@@ -13,7 +14,6 @@ class level_Screen : public qb::Layer {
  public:
   static constexpr int kRooms = 11;
   static constexpr int kCars = 4;
-  static constexpr int kTappedTag = 10;
 
   static qb::Scene* createScene();
   static level_Screen* create();

@@ -6,6 +6,7 @@
 #include "qb/log.h"
 #include "qb/particles.h"
 #include "qb/picture_saves.h"
+#include "qb/skeleton.h"
 #include "qb/texture.h"
 
 namespace qb {
@@ -77,7 +78,9 @@ void Director::reset() {
   d->dispatcher_.setEnabled(true);
   AutoreleasePool::instance().drain();
   AudioEngine::getInstance()->reset();
-  // Cached textures go too; a node still holding one keeps it alive. No decode is left running.
+  // Cached textures go too, after the skeletons that hold their pages; a node still holding one
+  // keeps it alive. No decode is left running.
+  SkeletonData::forgetLoadedFiles();
   TextureCache::getInstance()->removeAllTextures();
   TextureCache::getInstance()->finishAllDecodes();
   ParticleSystem::forgetParsedFiles();

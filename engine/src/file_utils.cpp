@@ -1,7 +1,13 @@
 #include "qb/file_utils.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,15 +130,88 @@ bool FileUtils::readText(const std::string& pathOrName, std::string& out) const 
   return true;
 }
 
+namespace {
+
+// Every temporary this process makes has a number of its own; with the process id in the name, no
+// two writers, in this game or another one sharing the folder, ever pick the same name.
+std::atomic<unsigned long long> nextTemporary{0};
+// Names already taken (a file or link planted there, a crashed game's temporary under a reused
+// process id) are skipped; this many in a row make the write fail.
+constexpr int kTemporaryAttempts = 100;
+// A temporary older than this whose writer has ended is a leftover of a crash. The age keeps the
+// temporary of a game that is still writing safe even where its process id reads as ended (a game
+// in another process namespace, say): a write takes a fraction of a second.
+constexpr long kStaleSeconds = 60;
+
+std::string temporaryName(const std::string& fullPath, unsigned long long n) {
+  return fullPath + "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp";
+}
+
+bool digitsOnly(const std::string& s, size_t from, size_t to) {
+  if (from >= to || to - from > 19) return false;
+  for (size_t i = from; i < to; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// True when process `pid` has ended (0: a name without a process id, from an older build).
+bool writerEnded(unsigned long long pid) {
+  if (pid == 0 || pid > 0x7fffffffull) return true;
+  return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporaries of `fullPath` that crashed writers left behind, so that they do not pile
+// up; a live writer's temporary is never touched.
+void removeStaleTemporaries(const std::string& fullPath) {
+  const fs::path path(fullPath);
+  const std::string name = path.filename().string();
+  const time_t now = ::time(nullptr);
+  std::error_code ec;
+  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    unsigned long long pid = 0;
+    if (!FileUtils::isTemporaryOf(entry, name, &pid) || !writerEnded(pid)) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && now - st.st_mtime > kStaleSeconds) ::unlink(it->path().c_str());
+  }
+}
+
+}  // namespace
+
+bool FileUtils::isTemporaryOf(const std::string& fileName, const std::string& name, unsigned long long* writerPid) {
+  if (writerPid) *writerPid = 0;
+  const std::string suffix = ".tmp";
+  if (name.empty() || fileName.size() < name.size() + suffix.size() || fileName.compare(0, name.size(), name) != 0 ||
+      fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  if (fileName.size() == name.size() + suffix.size()) return true;  // "NAME.tmp"
+  // ".<pid>.<n>" between the name and ".tmp".
+  const size_t from = name.size(), to = fileName.size() - suffix.size();
+  if (fileName[from] != '.') return false;
+  const size_t dot = fileName.find('.', from + 1);
+  if (dot == std::string::npos || dot >= to || !digitsOnly(fileName, from + 1, dot) || !digitsOnly(fileName, dot + 1, to))
+    return false;
+  if (writerPid) *writerPid = std::stoull(fileName.substr(from + 1, dot - from - 1));
+  return true;
+}
+
+std::string FileUtils::nextTemporaryName(const std::string& fullPath, unsigned ahead) {
+  return temporaryName(fullPath, nextTemporary.load() + ahead);
+}
+
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep) const {
   if (fullPath.empty() || fullPath[0] != '/') return false;
-  // A fixed name: a write cut short by a crash leaves at most one stale temporary, which the next
-  // write removes. Whatever stands at that name (a stale file, or a link planted there) is removed
-  // first, not followed or reused, and the temporary is then made new: a link or file that appears
-  // in between makes the write fail rather than land elsewhere.
-  std::string tmp = fullPath + ".tmp";
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // The temporary is a file made new by this write under a name of its own: whatever already
+  // stands at a name (a file, or a link planted there) is neither followed nor reused, the next
+  // name is tried instead.
+  removeStaleTemporaries(fullPath);
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt) {
+    tmp = temporaryName(fullPath, nextTemporary++);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     qb::log("cannot write %s", fullPath.c_str());
     return false;

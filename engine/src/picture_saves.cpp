@@ -157,12 +157,16 @@ class Worker {
     for (const std::string& p : toRead(nullptr)) readBack(p);
   }
 
+  // Main thread: every save written, and the writer, with nothing left to do, ended and joined.
   void awaitAll() {
     readBackAll();
+    std::thread ended;
     {
       std::unique_lock<std::mutex> lock(m_);
-      done_.wait(lock, [&] { return pending_.empty(); });
+      done_.wait(lock, [&] { return pending_.empty() && !running_; });
+      ended.swap(thread_);
     }
+    if (ended.joinable()) ended.join();
     forgetFailed();
   }
 
@@ -209,6 +213,7 @@ class Worker {
         cv_.wait(lock, [&] { return !held_ || queue_.empty(); });
         if (queue_.empty()) {
           running_ = false;
+          done_.notify_all();
           return;
         }
         job = pending_[queue_.front()];

@@ -5,13 +5,16 @@
 // constraints, paths) are skipped but still count towards an animation's duration.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "qb/file_utils.h"
 #include "qb/log.h"
+#include "qb/ref.h"
 #include "qb/skeleton.h"
 
 namespace qb {
@@ -738,28 +741,101 @@ SkeletonData* SkeletonData::createFromText(const std::string& jsonText, const st
   return SkeletonJsonReader::build(jsonText, atlasText, scale, atlasDir, loadTextures, "", error);
 }
 
-SkeletonData* SkeletonData::createFromFiles(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+namespace {
+
+// Skeletons loaded from files, by what makes their data: the JSON's and the atlas's full paths and
+// the scale. A file that parsed is kept with its data, a broken or unreadable one as null, so neither
+// is read again; a missing one is not kept (a file that appears loads at once). Never destroyed: in
+// a process that ends without a reset, no picture is let go after the texture cache has gone.
+struct LoadedKey {
+  std::string json, atlas;
+  float scale;
+  bool operator<(const LoadedKey& o) const {
+    return std::tie(json, atlas, scale) < std::tie(o.json, o.atlas, o.scale);
+  }
+};
+
+std::map<LoadedKey, RefPtr<SkeletonData>>& loadedFiles() {
+  static auto* files = new std::map<LoadedKey, RefPtr<SkeletonData>>();
+  return *files;
+}
+
+// The one line of a skeleton whose JSON (or, with `atlasFile`, whose atlas) cannot be read.
+void logMissing(const std::string& jsonFile, const std::string& atlasFile = "") {
+  if (atlasFile.empty())
+    logOnce("skeleton:" + jsonFile, "skeleton '%s' is missing", jsonFile.c_str());
+  else
+    logOnce("skeleton:" + jsonFile, "skeleton '%s': atlas '%s' is missing", jsonFile.c_str(), atlasFile.c_str());
+}
+
+// Reads and parses one skeleton; null (and its one log line) when a file is unreadable or broken.
+RefPtr<SkeletonData> loadFiles(const std::string& jsonFile, const std::string& jsonPath, const std::string& atlasFile,
+                               const std::string& atlasPath, float scale) {
   FileUtils* fu = FileUtils::getInstance();
   std::string jsonText, atlasText;
-  if (!fu->readText(jsonFile, jsonText)) {
-    logOnce("skeleton:" + jsonFile, "skeleton '%s' is missing", jsonFile.c_str());
+  if (!fu->readText(jsonPath, jsonText)) {
+    logMissing(jsonFile);
     return nullptr;
   }
-  if (!fu->readText(atlasFile, atlasText)) {
-    logOnce("skeleton:" + jsonFile, "skeleton '%s': atlas '%s' is missing", jsonFile.c_str(), atlasFile.c_str());
+  if (!fu->readText(atlasPath, atlasText)) {
+    logMissing(jsonFile, atlasFile);
     return nullptr;
   }
   // Page pictures sit next to the atlas file.
-  std::string dir;
-  const std::string full = fu->fullPathForFilename(atlasFile);
-  const std::string& where = full.empty() ? atlasFile : full;
-  size_t slash = where.find_last_of('/');
-  if (slash != std::string::npos) dir = where.substr(0, slash + 1);
-
+  const size_t slash = atlasPath.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : atlasPath.substr(0, slash + 1);
   std::string error;
-  SkeletonData* data = SkeletonJsonReader::build(jsonText, atlasText, scale, dir, true, jsonFile, &error);
+  RefPtr<SkeletonData> data(SkeletonJsonReader::build(jsonText, atlasText, scale, dir, true, jsonFile, &error));
   if (!data) logOnce("skeleton:" + jsonFile, "skeleton '%s' is broken: %s", jsonFile.c_str(), error.c_str());
   return data;
+}
+
+}  // namespace
+
+SkeletonData* SkeletonData::createFromFiles(const std::string& jsonFile, const std::string& atlasFile, float scale) {
+  FileUtils* fu = FileUtils::getInstance();
+  const std::string jsonPath = fu->fullPathForFilename(jsonFile);
+  if (jsonPath.empty()) {
+    logMissing(jsonFile);
+    return nullptr;
+  }
+  const std::string atlasPath = fu->fullPathForFilename(atlasFile);
+  if (atlasPath.empty()) {
+    logMissing(jsonFile, atlasFile);
+    return nullptr;
+  }
+  // The reader takes a scale that is not a number as 1, and 0 is 0 whatever its sign.
+  if (!std::isfinite(scale)) scale = 1;
+  if (scale == 0) scale = 0;
+  const LoadedKey key{jsonPath, atlasPath, scale};
+  auto it = loadedFiles().find(key);
+  if (it == loadedFiles().end())
+    it = loadedFiles().emplace(key, loadFiles(jsonFile, jsonPath, atlasFile, atlasPath, scale)).first;
+  SkeletonData* data = it->second.get();
+  if (!data) return nullptr;
+  // Like a new load, it stays valid until the pool drains even if the files are forgotten meanwhile.
+  data->retain();
+  data->autorelease();
+  return data;
+}
+
+void SkeletonData::forgetLoadedFiles() {
+  // Swapped out first: a skeleton's last release lets its pictures go, which may reach the caches.
+  std::map<LoadedKey, RefPtr<SkeletonData>> old;
+  old.swap(loadedFiles());
+}
+
+void SkeletonData::forgetUnusedLoadedFiles() {
+  std::vector<RefPtr<SkeletonData>> unused;
+  auto& files = loadedFiles();
+  for (auto it = files.begin(); it != files.end();) {
+    if (!it->second || it->second->getReferenceCount() == 1) {
+      unused.push_back(std::move(it->second));
+      it = files.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 const Animation* SkeletonData::findAnimation(const std::string& name) const {

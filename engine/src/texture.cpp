@@ -25,6 +25,7 @@
 #include "qb/log.h"
 #include "qb/picture_saves.h"
 #include "qb/renderer.h"
+#include "qb/skeleton.h"
 #include "qb/text.h"
 
 namespace qb {
@@ -749,6 +750,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& nameOrPath) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+  // Skeletons nothing shows hold their page pictures: they go first, so their pictures can go too.
+  SkeletonData::forgetUnusedLoadedFiles();
   undecodable_.clear();
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second->getReferenceCount() == 1) {
@@ -782,6 +785,7 @@ void TextureCache::forget(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
+  SkeletonData::forgetUnusedLoadedFiles();
   // Swap first: releasing a texture may run code that looks at the cache.
   undecodable_.clear();
   std::map<std::string, Texture2D*> old;

@@ -1,5 +1,7 @@
 #include "qb/trace.h"
 
+#include "qb/director.h"
+
 namespace qb {
 namespace {
 Trace::Sink& traceSink() {
@@ -12,6 +14,29 @@ void Trace::setSink(Sink sink) { traceSink() = std::move(sink); }
 bool Trace::enabled() { return static_cast<bool>(traceSink()); }
 void Trace::record(const std::string& text) {
   if (traceSink()) traceSink()(text);
+}
+
+bool TraceFile::open(const std::string& path) {
+  close();
+  if (path.empty()) return true;
+  file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+  if (!file_) return false;
+  Trace::setSink([file = file_](const std::string& text) {
+    std::fprintf(file, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
+    std::fflush(file);
+  });
+  Director::getInstance()->setSceneChangeObserver([](const std::string& op, Scene* scene) {
+    Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
+  });
+  return true;
+}
+
+void TraceFile::close() {
+  if (!file_) return;
+  Trace::setSink(nullptr);
+  Director::getInstance()->setSceneChangeObserver(nullptr);
+  if (file_ != stdout) std::fclose(file_);
+  file_ = nullptr;
 }
 
 }  // namespace qb

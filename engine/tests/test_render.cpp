@@ -697,8 +697,9 @@ TEST_F(PendingSaves, APictureJustWrittenIsShownWithoutDecodingWhileItsFileIsUnch
   EXPECT_TRUE(cache()->addImage("Kept.png")->isPlaceholder());
 }
 
-// The writer thread lives only while it has work, so a run that saved pictures has no thread of
-// ours left at its end (the sanitizer run's leak check wants the process alone).
+// The writer thread lives only while it has work, and awaitAll (at every reset) ends and joins it,
+// so a run that saved pictures has no thread of ours left at its end (the sanitizer run's leak check
+// wants the process alone).
 TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
   auto threads = [] { return ourThreads(); };
   gradient();
@@ -712,6 +713,12 @@ TEST_F(PendingSaves, TheWriterThreadEndsWhenItsWritesAreDone) {
   ASSERT_TRUE(PictureSaves::await(writable("Writer.png")));
   for (int i = 0; i < 500 && threads() > before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(threads(), before);
+  // awaitAll returns with the writer joined: not even a writer on its way out is left.
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(gradient()->saveToFile("Writer.png", ImageFormat::PNG, true));
+    PictureSaves::awaitAll();
+    ASSERT_EQ(threads(), before) << "round " << round;
+  }
   // A later save starts a writer again.
   ASSERT_TRUE(gradient()->saveToFile("Writer.png", ImageFormat::PNG, true));
   ASSERT_TRUE(PictureSaves::await(writable("Writer.png")));

@@ -735,7 +735,7 @@ TEST_F(SkeletonTest, NodesShareDataAndKeepItAlive) {
   ASSERT_NE(data, nullptr);
   data->retain();  // the game's launch-time cache
   AutoreleasePool::instance().drain();
-  EXPECT_EQ(data->getReferenceCount(), 1u);
+  EXPECT_EQ(data->getReferenceCount(), 2u) << "the game's hold and the loaded files'";
 
   auto* a = SkeletonAnimation::createWithData(data);
   auto* b = SkeletonAnimation::createWithData(data);
@@ -744,15 +744,16 @@ TEST_F(SkeletonTest, NodesShareDataAndKeepItAlive) {
   a->retain();
   b->retain();
   AutoreleasePool::instance().drain();
-  EXPECT_GT(data->getReferenceCount(), 1u) << "the nodes hold it, not take it";
+  EXPECT_GT(data->getReferenceCount(), 2u) << "the nodes hold it, not take it";
 
   // Each node has its own pose.
   a->setAnimation(0, "walk", false);
   a->update(0.5f);
   EXPECT_NE(a->findBone("arm")->worldX, b->findBone("arm")->worldX);
 
-  // The cache lets go; the nodes still play from the data.
+  // The caches let go; the nodes still play from the data.
   data->release();
+  SkeletonData::forgetLoadedFiles();
   a->update(0.25f);
   EXPECT_EQ(a->getCurrentAnimationName(), "walk");
   expectRect(b->getBoundingBox(), -10, -5, 30, 45);

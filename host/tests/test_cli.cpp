@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -44,13 +45,22 @@ class Cli : public ::testing::Test {
     std::ofstream(dir_ / "stdin.txt", std::ios::binary) << stdinText;
     std::vector<std::string> all = {QB_QUILLBROOK};
     all.insert(all.end(), prefix_.begin(), prefix_.end());
-    all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
+    if (giveWritable_) all.insert(all.end(), {"--writable", (dir_ / "writable").string()});
     all.insert(all.end(), args.begin(), args.end());
     pid_t pid = ::fork();
     if (pid == 0) {
       if (ownEnvironment) {
         ::unsetenv("LP_NUM_THREADS");
         ::unsetenv("MESA_SHADER_CACHE_DISABLE");
+      }
+      // Without --writable the game's default folder is one of the test's own.
+      ::setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+      for (const auto& [name, value] : environment_) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
       }
       if (::chdir(dir_.c_str()) != 0) ::_exit(127);
       int in = ::open("stdin.txt", O_RDONLY);
@@ -71,6 +81,20 @@ class Cli : public ::testing::Test {
   // Exit status, or 128 + the signal that ended it.
   static int status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
+  // The exit status (as status() gives it) of `pid` if it ends within `limit`; otherwise kills it
+  // and gives -1.
+  static int waitWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int raw = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done != 0) return status(raw);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &raw, 0);
+    return -1;
+  }
+
   int run(const std::vector<std::string>& args, const std::string& stdinText = "", bool ownEnvironment = false) {
     pid_t pid = start(args, stdinText, ownEnvironment);
     int raw = 0;
@@ -86,6 +110,10 @@ class Cli : public ::testing::Test {
   fs::path dir_;
   // What every run is given before its own options: a headless run of the runner's test scene.
   std::vector<std::string> prefix_ = {"--headless", "--test-scene"};
+  // Variables set in the program's environment (an empty value unsets one).
+  std::vector<std::pair<std::string, std::string>> environment_;
+  // Whether a run is given --writable with a folder of its own.
+  bool giveWritable_ = true;
 };
 
 struct Refused {
@@ -199,9 +227,24 @@ TEST_F(Cli, HeadlessOptionsWithoutHeadlessEndWithStatus2AndSayWhy) {
   }
 }
 
+// The window where no display answers: SDL would fall back to a driver that shows nothing and the
+// game would run unseen until killed. The program ends at once and points to --headless instead.
+TEST_F(Cli, TheWindowWithNoDisplayEndsWithStatus2AndPointsToHeadless) {
+  prefix_ = {"--test-scene"};
+  const std::vector<std::pair<const char*, std::string>> drivers = {
+      {"SDL's own choice", ""}, {"offscreen", "offscreen"}, {"dummy", "dummy"}};
+  for (const auto& [what, driver] : drivers) {
+    SCOPED_TRACE(what);
+    environment_ = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", driver}};
+    EXPECT_EQ(waitWithin(start({}), std::chrono::seconds(30)), 2) << "-1: still running after 30 s\n" << err();
+    EXPECT_NE(err().find("quillbrook: cannot open a window here (no display?); use --headless"), std::string::npos)
+        << err();
+  }
+}
+
 // --clean-writable removes only the game's own files (its key file, the pictures it saves, their
-// temporaries; a link of such a name, not what it points at), and refuses a folder that holds anything
-// else, leaving it whole.
+// temporaries, each save's own and the older builds' one; a link of such a name, not what it points
+// at), and refuses a folder that holds anything else, leaving it whole.
 TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
   const fs::path w = dir_ / "writable";
   const fs::path outside = dir_ / "outside.txt";
@@ -213,6 +256,11 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
     int status;
   } cases[] = {
       {"only the game's files", {"UserDefault.txt", "UserDefault.txt.tmp", "ScreenShot2.png", "Torvik_1.png.tmp"}, nullptr, 0},
+      {"temporaries of saves", {"UserDefault.txt.4242.0.tmp", "ScreenShot2.png.1.17.tmp", "Selvane_1000.png.99999.3.tmp"},
+       nullptr, 0},
+      {"a temporary with one number", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.12.tmp"); }, 2},
+      {"a temporary with a word", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.x.1.tmp"); }, 2},
+      {"a temporary of a picture the game never saves", {}, [&] { put(w / "holiday.png.12.1.tmp"); }, 2},
       {"an empty folder", {}, nullptr, 0},
       {"a link named like the key file", {}, [&] { fs::create_symlink(outside, w / "UserDefault.txt"); }, 0},
       {"a file of the user's", {"ScreenShot2.png"}, [&] { put(w / "notes.txt"); }, 2},
@@ -239,6 +287,15 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
       EXPECT_NE(err().find("which the game does not write; nothing was removed"), std::string::npos) << err();
     }
   }
+  // With no folder given for the run there is nothing it may clean: refused, and the default folder
+  // keeps its files.
+  giveWritable_ = false;
+  const fs::path byHand = dir_ / "data" / "quillbrook";
+  fs::create_directories(byHand);
+  put(byHand / "UserDefault.txt");
+  EXPECT_EQ(run({"--clean-writable", "--script", "-"}, "wait 0\n"), 2);
+  EXPECT_NE(err().find("quillbrook: --clean-writable needs --writable DIR"), std::string::npos) << err();
+  EXPECT_TRUE(fs::is_regular_file(byHand / "UserDefault.txt"));
 }
 
 // A global takes a value of its own type within its range; any other value is a broken line.
@@ -311,16 +368,9 @@ TEST_F(Cli, TermAndIntEndARunawayRunAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(::kill(pid, c.signal), 0);
     const auto sent = Clock::now();
-    int raw = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && Clock::now() - sent < std::chrono::seconds(10))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &raw, 0);
-      FAIL() << "still running 10 s after the signal";
-    }
-    EXPECT_EQ(status(raw), 128 + c.signal);
+    const int rc = waitWithin(pid, std::chrono::seconds(10));
+    if (rc < 0) FAIL() << "still running 10 s after the signal";
+    EXPECT_EQ(rc, 128 + c.signal);
     EXPECT_LT(Clock::now() - sent, std::chrono::seconds(3));
   }
 }
@@ -354,6 +404,32 @@ TEST_F(Cli, SanitizerRunsHaveNoDriverThreadsAndCheckLeaksAlone) {
   // A whole run, with a picture drawn and sounds on: the leak check finds no other thread.
   EXPECT_EQ(run({"--script", script("short.qbs", "shot first\ntap 512 384\nwait 1\n")}, "", true), 0) << err();
   EXPECT_EQ(err().find("leak check with other threads"), std::string::npos) << err();
+#endif
+}
+
+// A failed leak check ends the process without flushing its output, so what a run prints (the
+// monkey's result line, the scene list) is written out before the check. The check is made to fail
+// here by scanning no roots, so that every block looks leaked.
+TEST_F(Cli, WhatARunPrintedIsWrittenOutBeforeTheLeakCheck) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "only sanitizer builds check leaks";
+#else
+  struct Case {
+    std::vector<std::string> prefix, args;
+    std::string printed;
+  } cases[] = {
+      {{"--headless", "--test-scene"}, {"--monkey", "3"}, "monkey: 3 events, seed 1, start -: all checks held\n"},
+      {{"--headless"}, {"--list-scenes"}, "level_Screen\n"},
+  };
+  ::setenv("LSAN_OPTIONS", "use_globals=0:use_stacks=0:use_registers=0:use_tls=0:max_leaks=1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    prefix_ = c.prefix;
+    EXPECT_NE(run(c.args), 0) << "the leak check was meant to fail";
+    EXPECT_NE(err().find("LeakSanitizer: detected memory leaks"), std::string::npos) << err();
+    EXPECT_NE(readAll(dir_ / "stdout.txt").find(c.printed), std::string::npos) << readAll(dir_ / "stdout.txt");
+  }
+  ::unsetenv("LSAN_OPTIONS");
 #endif
 }
 

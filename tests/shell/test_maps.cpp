@@ -1,7 +1,7 @@
 // The two world maps: every hot spot opens its room with the room numbers set, taps while a room
-// is opening or outside the hit boxes do nothing, Home and the back key lead to the world picker
-// with their own fades, the walkers and cars, and the Christmas map with and without the cached
-// map skeleton. Also the stand-in rooms' set-up values and the two twin close functions.
+// is opening or outside the hit boxes do nothing, a room number without a room opens nothing, Home
+// and the back key lead to the world picker with their own fades, the walkers and cars, and the
+// Christmas map with and without the cached map skeleton. Also the stand-in rooms' set-up values and the two twin close functions.
 #include <functional>
 #include <string>
 
@@ -190,6 +190,28 @@ TEST_P(MapWorldTest, SecondTapWhileARoomOpensIsIgnored) {
   advance(0.7);
   EXPECT_EQ(runningClass(), c.firstRoom);
   EXPECT_EQ(_whichLevel, c.first);
+}
+
+// A room number the world has no room for opens nothing but gives input back; the spot tapped stays
+// dead, the others still open their rooms.
+TEST_P(MapWorldTest, ANumberWithoutARoomOpensNothingAndTheTappedSpotStaysDead) {
+  const WorldCase& c = GetParam();
+  const std::string map = c.world == World::School ? "level_Screen" : "Christmas_MapLevel";
+  openMap(c.world);
+  const Vec2 firstAt = onScreen(spot(c.world, c.first));
+  tap(firstAt);
+  whichLevel = 99;  // what no tap sets
+  advance(1.0);
+  EXPECT_EQ(runningClass(), map);
+  EXPECT_EQ(_whichLevel, 99);
+  EXPECT_TRUE(inputOn());
+  tap(firstAt);
+  EXPECT_EQ(whichLevel, 99) << "a tapped spot does not open again";
+  EXPECT_TRUE(inputOn());
+  tap(onScreen(spot(c.world, c.second)));
+  advance(1.0);
+  EXPECT_EQ(_whichLevel, c.second);
+  EXPECT_NE(runningClass(), map);
 }
 
 TEST_P(MapWorldTest, BackKeyIsDeadForTwoSecondsThenFadesToThePickerInHalfASecond) {

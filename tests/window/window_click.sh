@@ -13,21 +13,17 @@ done
 rm -rf "$work" && mkdir -p "$work/writable"
 trace="$work/window.trace"
 
-# A free display number: the first whose Xvfb starts.
-xvfb_pid=""
-for n in $(seq 90 130); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-  xvfb_pid=""
+# Xvfb picks a free display number itself and writes it to fd 3, so window tests side by side never
+# share a display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
 done
-[ -n "$xvfb_pid" ] || { echo "skipped: no X server starts here"; exit 77; }
+[ -s "$work/display" ] || { echo "skipped: no X server starts here"; kill "$xvfb_pid" 2>/dev/null; exit 77; }
+export DISPLAY=":$(cat "$work/display")"
 
 game_pid=""
 cleanup() {
@@ -68,7 +64,7 @@ for _ in $(seq 40); do
 done
 [ "$opened" = 1 ] || fail "a click on Play did not open the world picker"
 
-python3 "$here/close_window.py" "$window" || fail "could not send the close request"
+python3 "$here/x_requests.py" close "$window" || fail "could not send the close request"
 for _ in $(seq 100); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1

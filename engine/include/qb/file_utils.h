@@ -2,8 +2,11 @@
 // passes is looked up only inside those folders: a name with a ".." component, or an absolute path
 // outside both folders, is refused (an empty path and a log line), so no file name can reach
 // elsewhere. Writes are atomic: a temporary file in the same folder, flushed, renamed, and the
-// folder flushed, so a finished save survives a power cut. The temporary ("NAME.tmp") is always a
-// file made new by the write itself: a link planted at that name is removed, never followed.
+// folder flushed, so a finished save survives a power cut. Each write's temporary
+// ("NAME.<pid>.<n>.tmp") is a file of its own, made new by the write itself, so two games saving the
+// same file at once never touch each other's; whatever stands at a name (a link planted there) is
+// never followed, the next name is taken. Temporaries a crashed game left (writer ended, older than
+// a minute; "NAME.tmp" from older builds too) are removed by the next save of NAME.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +42,13 @@ class FileUtils {
   // game gave it). `failAtStep` injects a failure for tests: 1 after the
   // temporary file is opened, 2 after half the data, 3 before fsync, 4 before rename (0 = none).
   bool writeFileAtomically(const std::string& fullPath, const void* data, size_t size, int failAtStep = 0) const;
+  // True when the bare `fileName` is a temporary of a write of the file named `name`: "NAME.<pid>.<n>.tmp"
+  // (`writerPid` gets the pid) or the older builds' "NAME.tmp" (`writerPid` gets 0).
+  static bool isTemporaryOf(const std::string& fileName, const std::string& name,
+                            unsigned long long* writerPid = nullptr);
+  // The temporary the next write in this process tries first for `fullPath`, or the one `ahead`
+  // names after it when the names before are taken (tests plant files there).
+  static std::string nextTemporaryName(const std::string& fullPath, unsigned ahead = 0);
   bool removeFile(const std::string& fullPath) const;
 
  private:

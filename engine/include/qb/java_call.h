@@ -4,8 +4,9 @@
 // 0 or "" (one log line per missing method). A call that finds its method records
 // `host CLASS METHOD SIGNATURE [ARGS]` into the trace before it runs.
 // Where the calls go is a JavaCallBackend: by default a registry of stand-in methods that the
-// desktop and headless host fills (methods not registered are missing); on Android the JNI form
-// from qb_jni (backends/jni/java_call_jni.h). Main thread only, like the rest of the engine.
+// desktop and headless host fills (methods not registered are missing); in a library loaded by a
+// JVM (Android's or the JVM test's) the JNI form from qb_jni (backends/jni/java_call_jni.h), which
+// the library's JNI_OnLoad installs. Main thread only, like the rest of the engine.
 #pragma once
 
 #include <functional>

@@ -54,6 +54,7 @@ class PictureSaves {
   static bool pendingPicture(const std::string& fullPath, Image& out);
   // Waits until no write of `fullPath` is pending; false when its last write failed.
   static bool await(const std::string& fullPath);
+  // Waits until no write is pending and the writer thread has ended (joined): no thread is left.
   static void awaitAll();
 
   // The file's pixels of a premultiplied read-back: straight alpha, or opaque alpha.

@@ -354,7 +354,7 @@ class AnimationState {
 }  // namespace skel
 
 // The loaded skeleton: bones, slots, skins with their attachments, animations, and the atlas.
-// Never changed after loading; nodes keep a reference.
+// Never changed after loading; nodes keep a reference, and data loaded from files is shared.
 class SkeletonData : public Ref {
  public:
   static constexpr size_t kMaxBones = 2048;
@@ -370,10 +370,18 @@ class SkeletonData : public Ref {
   static constexpr size_t kMaxDataBytes = 256u << 20;
 
   // Loads a JSON skeleton and its atlas (asset names or full paths) at `scale`; the page pictures
-  // load through the texture cache. Autoreleased; null and one log line when a file is missing or
-  // broken.
+  // load through the texture cache. Null and one log line when a file is missing or broken.
+  // Each pair of files is read and parsed once per scale (a broken or unreadable pair too: it stays
+  // null) and later calls share that data, until it is forgotten; a missing file is looked for again
+  // each time. The data returned is autoreleased, so it lasts the frame even if forgotten meanwhile.
   static SkeletonData* createFromFiles(const std::string& jsonFile, const std::string& atlasFile,
                                        float scale = 1.0f);
+  // Forgets every loaded file (Director::reset); nodes holding data keep it, and the next load
+  // reads the files again.
+  static void forgetLoadedFiles();
+  // Forgets the loaded files no node holds and the broken ones (the texture cache's purges call it,
+  // so that the pictures of skeletons no longer shown can go, and a mended file is read again).
+  static void forgetUnusedLoadedFiles();
   // The same from texts. `atlasDir` is where the page pictures are ("" or ending in '/');
   // `loadTextures` false skips the pictures (tests, fuzzing). Autoreleased; null when broken, with
   // the reason in `error` when given. Broken data is not logged here; regions missing from the

@@ -165,7 +165,8 @@ class TextureCache {
   // its placeholder is served until the next purge, after which the file gets one more chance.
   Texture2D* addImage(const std::string& nameOrPath);
   Texture2D* getTextureForKey(const std::string& nameOrPath) const;
-  // Both purges forget which files failed to decode.
+  // Both purges forget which files failed to decode, and first the loaded skeletons no node holds
+  // (SkeletonData::forgetUnusedLoadedFiles), whose page pictures would otherwise stay.
   void removeUnusedTextures();  // drops entries nothing else holds
   void removeAllTextures();     // drops every entry; held textures stay valid
   // Drops the entries of one name and of its full path; a texture still held stays valid, and the

@@ -3,6 +3,7 @@
 // is installed, so the window build pays nothing.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,25 @@ class Trace {
   static bool enabled();
   // Records `text` (for example "sound effect tap button.ogg id=3"); the sink adds the time.
   static void record(const std::string& text);
+};
+
+// The trace written to a file as a headless run writes it ("SECONDS TEXT", the director's time,
+// flushed per line), scene changes included, for hosts that have no runner (the window, a Java
+// host). While open it is the trace's sink and the director's scene-change observer; closing
+// (or the destructor) takes both away. "" opens nothing, "-" is standard output.
+class TraceFile {
+ public:
+  TraceFile() = default;
+  ~TraceFile() { close(); }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+
+  // False when the file cannot be written (nothing is then installed); an open file is closed first.
+  bool open(const std::string& path);
+  void close();
+
+ private:
+  std::FILE* file_ = nullptr;
 };
 
 }  // namespace qb

@@ -49,10 +49,10 @@ EGLDisplay openDisplay(bool& surfaceless) {
 
 std::unique_ptr<EglContext> EglContext::create(int width, int height) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  // LeakSanitizer's exit check stops every thread of the process, and a driver thread caught in
-  // the middle of its work has made that check crash; ThreadSanitizer cannot see the driver's own
-  // locks. Sanitizer builds draw on the calling thread only (llvmpipe without worker threads, no
-  // shader-cache writer) unless told otherwise.
+  // LeakSanitizer's check stops and scans every thread of the process, and the program runs it once
+  // its own threads have ended; ThreadSanitizer cannot see the driver's own locks. Sanitizer builds
+  // draw on the calling thread only (llvmpipe without worker threads, no shader-cache writer)
+  // unless told otherwise.
   setenv("LP_NUM_THREADS", "0", 0);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 #endif

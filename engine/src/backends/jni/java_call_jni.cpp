@@ -59,7 +59,7 @@ class JniJavaCallBackend final : public JavaCallBackend {
       if (clearException(e)) {
         threw(r);
       } else if (s) {
-        result.text = toUtf8(e, static_cast<jstring>(s));
+        result.text = javaStringToUtf8(e, static_cast<jstring>(s));
       }
       if (s) e->DeleteLocalRef(s);
     } else {
@@ -96,20 +96,21 @@ class JniJavaCallBackend final : public JavaCallBackend {
             r.cls.c_str(), r.method.c_str(), r.signature.c_str());
   }
 
-  // Java strings are UTF-16; GetStringUTFChars would give modified UTF-8, which differs for NUL and
-  // characters outside the basic plane.
-  static std::string toUtf8(JNIEnv* e, jstring s) {
-    jsize n = e->GetStringLength(s);
-    std::vector<jchar> units(static_cast<size_t>(n) + 1);
-    e->GetStringRegion(s, 0, n, units.data());
-    std::u16string text(units.begin(), units.begin() + n);
-    return JavaCall::utf16ToUtf8(text.data(), text.size());
-  }
-
   JavaVM* vm_;
 };
 
 }  // namespace
+
+// Java strings are UTF-16; GetStringUTFChars would give modified UTF-8, which differs for NUL and
+// characters outside the basic plane.
+std::string javaStringToUtf8(JNIEnv* e, jstring s) {
+  if (!s) return "";
+  jsize n = e->GetStringLength(s);
+  std::vector<jchar> units(static_cast<size_t>(n) + 1);
+  e->GetStringRegion(s, 0, n, units.data());
+  std::u16string text(units.begin(), units.begin() + n);
+  return JavaCall::utf16ToUtf8(text.data(), text.size());
+}
 
 std::unique_ptr<JavaCallBackend> makeJniJavaCallBackend(JavaVM* vm) {
   return std::make_unique<JniJavaCallBackend>(vm);

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "gles2/gles2_renderer.h"
 #include "qb/director.h"
 #include "qb/log.h"
+#include "qb/trace.h"
 
 namespace qb {
 namespace {
@@ -23,6 +25,30 @@ Vec2 toDesign(SDL_Window* w, float px, float py) {
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerIdBase = 100;
 
+// Queues a touch, and traces it as the game receives it (design points, lower-left origin, as a
+// headless script writes them), so a test driving the window from outside can check the mapping.
+void queueTouch(TouchPhase phase, int id, Vec2 p) {
+  Director::getInstance()->queueTouch(phase, id, p);
+  if (!Trace::enabled()) return;
+  static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+  char line[96];
+  std::snprintf(line, sizeof line, "touch %s %d %g %g", kPhases[int(phase)], id, double(p.x), double(p.y));
+  Trace::record(line);
+}
+
+void queueBackKey(bool pressed) {
+  Director::getInstance()->queueKey(KeyCode::KEY_BACK, pressed);
+  if (Trace::enabled()) Trace::record(pressed ? "key back pressed" : "key back released");
+}
+
+// SDL falls back to these video drivers when no display answers; they show nothing, so a window on
+// them would run unseen until killed.
+bool showsNothing(const char* driver) {
+  for (const char* unseen : {"offscreen", "dummy", "evdev"})
+    if (driver && SDL_strcasecmp(driver, unseen) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width, int height,
@@ -33,6 +59,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     qb::log("no window: %s", SDL_GetError());
+    return nullptr;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); showsNothing(driver)) {
+    qb::log("no window: no display answered (SDL's video driver is \"%s\", which shows nothing)", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -92,17 +123,17 @@ bool SdlWindow::pumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
           mouseDown_ = true;
-          d->queueTouch(TouchPhase::Began, kMouseTouchId, toDesign(window_, float(e.button.x), float(e.button.y)));
+          queueTouch(TouchPhase::Began, kMouseTouchId, toDesign(window_, float(e.button.x), float(e.button.y)));
         }
         break;
       case SDL_MOUSEMOTION:
         if (mouseDown_)
-          d->queueTouch(TouchPhase::Moved, kMouseTouchId, toDesign(window_, float(e.motion.x), float(e.motion.y)));
+          queueTouch(TouchPhase::Moved, kMouseTouchId, toDesign(window_, float(e.motion.x), float(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
           mouseDown_ = false;
-          d->queueTouch(TouchPhase::Ended, kMouseTouchId, toDesign(window_, float(e.button.x), float(e.button.y)));
+          queueTouch(TouchPhase::Ended, kMouseTouchId, toDesign(window_, float(e.button.x), float(e.button.y)));
         }
         break;
       case SDL_FINGERDOWN:
@@ -115,14 +146,14 @@ bool SdlWindow::pumpEvents() {
         TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
-        d->queueTouch(phase, id, p);
+        queueTouch(phase, id, p);
         break;
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
           if (e.type == SDL_KEYDOWN && e.key.repeat) break;
-          d->queueKey(KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+          queueBackKey(e.type == SDL_KEYDOWN);
         }
         break;
       case SDL_WINDOWEVENT:

@@ -2,7 +2,7 @@
 // contexts under X11), drawn by the GLES2 renderer. The 1024 x 768 design canvas is stretched to the
 // window on each axis (exact fit). Mouse and finger touches become touches, Escape and the Android
 // back button become the back key, minimising and restoring become background and foreground, and
-// closing the window ends the loop.
+// closing the window ends the loop. With a trace on, each touch and back key passed on is traced.
 #pragma once
 
 #include <functional>
@@ -17,7 +17,8 @@ namespace qb {
 
 class SdlWindow {
  public:
-  // Null with a log line when no display or no GLES 2 context can be had.
+  // Null with a log line when no display or no GLES 2 context can be had; SDL's stand-in drivers
+  // that show nothing (offscreen, dummy) count as no display.
   static std::unique_ptr<SdlWindow> create(const std::string& title, int width, int height,
                                            const ContextAttributes& attrs);
   ~SdlWindow();
