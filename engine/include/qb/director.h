@@ -109,7 +109,9 @@ class Director {
   void drawFrame();
   // Draws once, out of sight, in each drawing state the engine's nodes use, so that a driver that
   // builds code for a state at its first use (llvmpipe: 1 to 40 ms each) does so before the first
-  // frame rather than in it. For hosts whose frames are seen or timed (the window, the timing mode).
+  // frame rather than in it; then keeps a render target of the design size aside (the renderer's
+  // spare), so that a scene's first layer of that size is not allocated and cleared in its first
+  // frame. For hosts whose frames are seen or timed (the window, the timing mode).
   void warmUpRenderer();
   // Per-frame services the engine ticks with the scheduler (audio clip ends, for example).
   void addFrameService(std::function<void(float)> fn) { services_.push_back(std::move(fn)); }
