@@ -121,17 +121,10 @@ void Director::warmUpRenderer() {
     if (where == kTarget) r.popTarget();
     r.endFrame();
   }
-  // A render target of the screen's size, made and given back: the renderer keeps its storage as a
-  // spare, so a room's first layer of that size (most of them) is not allocated and cleared anew
-  // in its entry frame.
-  {
-    RefPtr<Texture2D> layer(Texture2D::createRenderTarget(int(designSize_.width), int(designSize_.height)));
-    if (layer) {
-      r.pushTarget(*layer);
-      r.clearTarget(Color4F(0, 0, 0, 0), true);
-      r.popTarget();
-    }
-  }
+  // A render target of the screen's size, made (its storage allocated and cleared) and given back
+  // when the autorelease pool drains: the renderer keeps its storage as a spare, so a room's first
+  // layer of that size (most of them) is not allocated and cleared anew in its entry frame.
+  Texture2D::createRenderTarget(int(designSize_.width), int(designSize_.height));
   // The screen starts black, as a first frame would leave it before drawing.
   r.beginFrame(int(designSize_.width), int(designSize_.height), Color4F(0, 0, 0, 1));
   r.endFrame();
