@@ -96,7 +96,7 @@ Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
   Trace::setSink([this](const std::string& text) { record(text); });
   Director::getInstance()->setSceneChangeObserver([this](const std::string& op, Scene* scene) {
     ++sceneChanges_;
-    Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
+    Trace::recordSceneChange(op, scene);
   });
 }
 
@@ -109,10 +109,7 @@ Runner::~Runner() {
 void Runner::record(const std::string& text) {
   window_.push_back(text);
   if (onTrace) onTrace(text);
-  if (trace_) {
-    std::fprintf(trace_, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
-    std::fflush(trace_);
-  }
+  if (trace_) Trace::writeLine(trace_, text);
 }
 
 void Runner::frames(int n) {

@@ -16,18 +16,22 @@ void Trace::record(const std::string& text) {
   if (traceSink()) traceSink()(text);
 }
 
+void Trace::recordSceneChange(const std::string& op, Scene* scene) {
+  record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
+}
+
+void Trace::writeLine(std::FILE* file, const std::string& text) {
+  std::fprintf(file, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
+  std::fflush(file);
+}
+
 bool TraceFile::open(const std::string& path) {
   close();
   if (path.empty()) return true;
   file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
   if (!file_) return false;
-  Trace::setSink([file = file_](const std::string& text) {
-    std::fprintf(file, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
-    std::fflush(file);
-  });
-  Director::getInstance()->setSceneChangeObserver([](const std::string& op, Scene* scene) {
-    Trace::record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
-  });
+  Trace::setSink([file = file_](const std::string& text) { Trace::writeLine(file, text); });
+  Director::getInstance()->setSceneChangeObserver(&Trace::recordSceneChange);
   return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace qb {
 
+class Scene;
+
 class Trace {
  public:
   using Sink = std::function<void(const std::string& line)>;
@@ -16,6 +18,11 @@ class Trace {
   static bool enabled();
   // Records `text` (for example "sound effect tap button.ogg id=3"); the sink adds the time.
   static void record(const std::string& text);
+  // Records a change of the scene stack as every trace writes it ("scene OP CLASS"; the director's
+  // scene-change observer calls it).
+  static void recordSceneChange(const std::string& op, Scene* scene);
+  // Writes one line to a trace file: "SECONDS TEXT" with the director's time, flushed at once.
+  static void writeLine(std::FILE* file, const std::string& text);
 };
 
 // The trace written to a file as a headless run writes it ("SECONDS TEXT", the director's time,
