@@ -27,6 +27,7 @@
 #include "runner.h"
 #include "qb/audio.h"
 #include "sdl/audio_sdl.h"
+#include "sdl/headless_stage.h"
 #include "sdl/sdl_window.h"
 #include "stand_ins.h"
 #include "test_scene.h"
@@ -334,29 +335,17 @@ int runMonkeys(qb::host::Runner& runner, const Options& o) {
 int runHeadless(const Options& o) {
   using namespace qb;
   Director* d = Director::getInstance();
-  Application* app = startGame(o);
+  const std::unique_ptr<Application> game(startGame(o));  // goes last, after the stage
+  Application* app = game.get();
   if (o.listScenes) {
     for (const auto& entry : Inspect::scenes()) std::printf("%s\n", entry.first.c_str());
-    delete app;
     return 0;
   }
-  // Real pixels through EGL so render textures draw for real; the screen itself is drawn only for
-  // a `shot`, which keeps long runs fast.
-  std::unique_ptr<EglContext> egl = EglContext::create(int(d->getWinSize().width), int(d->getWinSize().height));
-  if (egl) {
-    d->setRenderer(egl->makeRenderer());
-    if (!o.frameTimes.empty()) d->warmUpRenderer();  // timed frames: the driver's first uses go before them
-  } else {
-    d->setRenderer(makeNullRenderer());
-  }
-  d->setView(true);
-  d->setDrawingEnabled(false);
-  // Sounds play on SDL's silent "dummy" device, so each clip still lasts as long as its file.
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // SDL would turn SIGINT and SIGTERM into a quit event that nothing reads here: a headless run
-  // keeps their default action, so Ctrl-C or `timeout` ends it at once with the usual status.
-  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-  AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
+  // Render textures draw for real; the screen itself is drawn only for a `shot`, which keeps long
+  // runs fast. Ctrl-C or `timeout` ends the run at once with the usual status.
+  HeadlessStage stage;
+  EglContext* egl = stage.egl();
+  if (egl && !o.frameTimes.empty()) d->warmUpRenderer();  // timed frames: the driver's first uses go before them
   int rc = 0;
   {
     host::RunnerOptions ro;
@@ -366,7 +355,7 @@ int runHeadless(const Options& o) {
     runner.onBackground = [app] { background(app); };
     runner.onForeground = [app] { foreground(app); };
     if (egl) {
-      runner.screenshot = [&egl, d](const std::string& path) {
+      runner.screenshot = [egl, d](const std::string& path) {
         d->drawScene();
         return egl->saveFrame(path);
       };
@@ -374,7 +363,7 @@ int runHeadless(const Options& o) {
     // The timing mode draws every frame and waits for the GPU, so each frame's time is its real cost.
     std::unique_ptr<host::FrameTimes> times;
     if (!o.frameTimes.empty()) {
-      times = std::make_unique<host::FrameTimes>([&egl, d] {
+      times = std::make_unique<host::FrameTimes>([egl, d] {
         if (!egl) return -1;
         d->drawFrame();
         egl->finish();
@@ -423,10 +412,6 @@ int runHeadless(const Options& o) {
         for (const std::string& l : times->summary()) std::printf("%s\n", l.c_str());
     }
   }
-  Director::reset();
-  AudioEngine::getInstance()->setBackend(nullptr);
-  d->setRenderer(nullptr);  // before the context goes
-  delete app;
   return rc;
 }
 

@@ -1,19 +1,16 @@
 #include "backends/jni/jni_host.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "backends/jni/java_call_jni.h"
-#include "egl/egl_context.h"
 #include "qb/application.h"
-#include "qb/audio.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
 #include "qb/java_call.h"
 #include "qb/log.h"
 #include "qb/trace.h"
-#include "sdl/audio_sdl.h"
+#include "sdl/headless_stage.h"
 
 namespace qb::jni {
 namespace {
@@ -22,7 +19,7 @@ namespace {
 struct Host {
   JavaVM* vm = nullptr;
   void (*startUp)() = nullptr;
-  std::unique_ptr<EglContext> egl;
+  std::unique_ptr<HeadlessStage> stage;
   TraceFile trace;
   bool started = false;
 };
@@ -77,16 +74,7 @@ JNIEXPORT jboolean JNICALL Java_org_quillbrook_engine_GameHost_start(JNIEnv* env
   }
   // The delegate is asked for its context attributes before the view exists.
   app->initContextAttributes();
-  Director* d = Director::getInstance();
-  h.egl = EglContext::create(int(d->getWinSize().width), int(d->getWinSize().height));
-  d->setRenderer(h.egl ? h.egl->makeRenderer() : makeNullRenderer());
-  d->setView(true);
-  d->setDrawingEnabled(false);
-  // Silent audio, so each clip still lasts as long as its file; SDL must leave the VM's signal
-  // handling alone.
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-  AudioEngine::getInstance()->setBackend(makeSdlAudioBackend());
+  h.stage = std::make_unique<HeadlessStage>();
   h.started = true;
   return JNI_TRUE;
 }
@@ -137,10 +125,7 @@ JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_stop(JNIEnv*, jclass)
   auto& h = host();
   if (!h.started) return;
   h.trace.close();
-  Director::reset();
-  AudioEngine::getInstance()->setBackend(nullptr);
-  Director::getInstance()->setRenderer(nullptr);  // before the context goes
-  h.egl.reset();
+  h.stage.reset();
   delete Application::getInstance();
   h.started = false;
 }
