@@ -27,6 +27,7 @@
 #include "qb/log.h"
 #include "qb/texture.h"
 #include "qb/user_default.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -67,10 +68,7 @@ namespace {
 class FileSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qb_save_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::freshTestFolder("qb_save");
     dir_ = fs::canonical(dir_);
     flushes().clear();
   }

@@ -28,10 +28,7 @@ class ParticleFiles : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("qb_particle_files_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::freshTestFolder("qb_particle_files");
     FileUtils::getInstance()->setAssetRoot(dir_.string());
   }
   void TearDown() override {

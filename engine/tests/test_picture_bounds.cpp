@@ -184,10 +184,7 @@ class PictureCache : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("qb_pictures_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::freshTestFolder("qb_pictures");
     FileUtils::getInstance()->setAssetRoot(dir_.string());
     TextureCache::getInstance()->removeAllTextures();
   }

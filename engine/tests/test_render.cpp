@@ -198,10 +198,7 @@ class TextureFiles : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    writable_ = fs::temp_directory_path() / ("qb_render_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(writable_);
-    fs::create_directories(writable_);
+    writable_ = test::freshTestFolder("qb_render");
     FileUtils::getInstance()->setAssetRoot(kData);
     FileUtils::getInstance()->setWritablePath(writable_.string());
     TextureCache::getInstance()->removeAllTextures();

@@ -37,10 +37,7 @@ class SkeletonFiles : public test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("qb_skeleton_files_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::freshTestFolder("qb_skeleton_files");
     fs::copy_file(kDataDir / "hero.atlas", dir_ / "hero.atlas");
     fs::copy_file(kDataDir / "hero.png", dir_ / "hero.png");
     FileUtils::getInstance()->setAssetRoot(dir_.string());

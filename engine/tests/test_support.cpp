@@ -1,10 +1,21 @@
 #include "test_support.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "qb/log.h"
 
 namespace qb::test {
+
+std::filesystem::path freshTestFolder(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
 
 std::vector<std::string>& capturedLog() {
   static std::vector<std::string> lines;

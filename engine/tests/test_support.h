@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "qb/node.h"
 
 namespace qb::test {
+
+// A new, empty folder for the running test, named after the prefix, this process and the test:
+// <temp>/<prefix>_<pid>_<test name> (whatever stood there is removed first).
+std::filesystem::path freshTestFolder(const std::string& prefix);
 
 class EngineTest : public ::testing::Test {
  protected:

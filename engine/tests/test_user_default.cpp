@@ -23,6 +23,7 @@
 #include "qb/log.h"
 #include "qb/trace.h"
 #include "qb/user_default.h"
+#include "test_support.h"
 
 namespace qb {
 namespace {
@@ -33,10 +34,7 @@ using Values = std::map<std::string, bool>;
 class UserDefaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qb_kv_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test::freshTestFolder("qb_kv");
     FileUtils::getInstance()->setWritablePath(dir_.string());
     file_ = (dir_ / "UserDefault.txt").string();
     resetLogOnce();
