@@ -52,6 +52,11 @@ AppDelegate::~AppDelegate() {
 
 int AppDelegate::instances() { return g_instances; }
 
+void AppDelegate::releaseProcessState() {
+  resetShellGlobals();
+  Promova::removePromovaRewardListener();
+}
+
 void AppDelegate::initContextAttributes() {
   ContextAttributes attrs;
   attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;

@@ -19,6 +19,11 @@ class AppDelegate : public qb::Application {
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
   void initContextAttributes() override;
+
+  // What the game keeps for the whole process back to how a new process starts: the shell globals
+  // and the cached map skeleton (released), the reward listener. For a host that ends the game and
+  // starts another in the same process; call it once the scenes are gone.
+  static void releaseProcessState();
 };
 
 // The native start-up entry the host calls when it loads the library: it creates a new delegate

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "qb/inspect.h"
+#include "qb/skeleton.h"
 
 int isMusic = 1;
 int how_open = 1;
@@ -37,6 +38,38 @@ int select_color = 0;
 int whichSnowManEye = 1, whichSnowManHand = 1, whichSnowManHat = 1, whichSnowManLips = 1, whichSnowManNose = 1,
     whichSnowManWeijin = 1;
 int whichTreeDecoBall = 1, whichTreeDecoRibbon = 1, whichTreeDecoStar = 1, whichTreeDecoXtras = 1;
+
+void resetShellGlobals() {
+  isMusic = 1;
+  how_open = 1;
+  isFullAdShouldShow = false;
+  isBannerHide = false;
+  isExitPopupVisible = false;
+  is_rate_open = false;
+  isPromotionOpen = false;
+  whichLevel = 0;
+  _whichLevel = 1;
+  _whichMap = 1;
+  isChristmasLevel = false;
+  isTreeMakingOpen = false;
+  isIphon5 = false;
+  i5Width = 0;
+  ScaleXY = 1.0f;
+  versionName.clear();
+  versionCode = 0;
+  for (auto& entry : MapSkeleRendererCache)
+    if (entry.second) entry.second->release();
+  MapSkeleRendererCache.clear();
+  r1 = nullptr;
+  r2 = nullptr;
+  which_paint = 0;
+  which_oregami = 0;
+  which_Sticker = 0;
+  select_color = 0;
+  whichSnowManEye = whichSnowManHand = whichSnowManHat = whichSnowManLips = whichSnowManNose =
+      whichSnowManWeijin = 1;
+  whichTreeDecoBall = whichTreeDecoRibbon = whichTreeDecoStar = whichTreeDecoXtras = 1;
+}
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The shell globals: process-wide state through which the shell screens, the overlay and the rooms
 // hand values to one another. Plain variables, main thread only, never stored; each starts with its
-// value below in every process.
+// value below in every process, and resetShellGlobals() puts them back to it.
 #pragma once
 
 #include <map>
@@ -40,6 +40,10 @@ extern int select_color;
 extern int whichSnowManEye, whichSnowManHand, whichSnowManHat, whichSnowManLips, whichSnowManNose,
     whichSnowManWeijin;
 extern int whichTreeDecoBall, whichTreeDecoRibbon, whichTreeDecoStar, whichTreeDecoXtras;
+
+// Every global back to its start value; the map skeleton cache's nodes are released and it is
+// emptied. (For a host that ends a game and starts another in the same process, and for tests.)
+void resetShellGlobals();
 
 // Makes the globals readable by name for the headless runner's `expect global` (and tests).
 void registerShellGlobals();

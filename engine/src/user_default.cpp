@@ -151,6 +151,12 @@ bool UserDefault::flush(int failAtStep) {
 
 void UserDefault::reload() { load(); }
 
+void UserDefault::unload() {
+  path_.clear();
+  values_.clear();
+  loaded_ = false;
+}
+
 void UserDefault::resetForTests(const std::string& path) {
   path_ = path;
   load();

@@ -91,6 +91,25 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveReloadAndUnflushedOnesDoNot) {
   EXPECT_EQ(filesInDir(), 1u);  // no temporary file left behind
 }
 
+TEST_F(UserDefaultTest, AfterUnloadTheStoreIsTheWritableFolderOfTheNextUse) {
+  store({{"is_First", true}});
+  kv()->setBoolForKey("is_Rating", true);  // not flushed: lost, as at a process's end
+  const fs::path other = test::freshTestFolder("qb_kv_other");
+  kv()->unload();
+  FileUtils::getInstance()->setWritablePath(other.string());
+  EXPECT_FALSE(kv()->getBoolForKey("is_First")) << "the other folder has no key file yet";
+  EXPECT_EQ(kv()->filePath(), (other / "UserDefault.txt").string());
+  kv()->setBoolForKey("is_Rating", false);
+  ASSERT_TRUE(kv()->flush());
+  EXPECT_EQ(onDisk(), (Values{{"is_First", true}})) << "the first folder's file is left as it was";
+
+  kv()->unload();
+  FileUtils::getInstance()->setWritablePath(dir_.string());
+  EXPECT_TRUE(kv()->getBoolForKey("is_First"));
+  EXPECT_FALSE(kv()->getBoolForKey("is_Rating")) << "the unflushed value is gone";
+  fs::remove_all(other);
+}
+
 TEST_F(UserDefaultTest, EverySetIsTracedFlushIsNot) {
   kv()->setBoolForKey("is_First", true);
   kv()->setBoolForKey("is_First", true);

@@ -109,7 +109,7 @@ TEST_F(AppTest, LaunchOnEveryFrameSize) {
     director()->setFrameSize(f.w, f.h);
     director()->setDesignResolutionSize(f.w, f.h);
     director()->setAnimationInterval(1.0 / 30.0);
-    resetShellGlobalsForTests();
+    resetShellGlobals();
     launch();
     EXPECT_TRUE(director()->hasView());
     EXPECT_EQ(director()->getWinSize().width, 1024);
@@ -192,7 +192,7 @@ TEST_F(AppTest, MapSkeletonIsCachedOncePerProcess) {
   EXPECT_EQ(MapSkeleRendererCache.size(), 1u);
 
   // With the files there, the data is loaded once and the same node stays on a second launch.
-  resetShellGlobalsForTests();
+  resetShellGlobals();
   Director::reset();
   copyEngineData("skeleton/hero37.json", "Quillbrook_Christmas_Map.json");
   copyEngineData("skeleton/hero.atlas", "Quillbrook_Christmas_Map.atlas");
@@ -210,7 +210,7 @@ TEST_F(AppTest, MapSkeletonIsCachedOncePerProcess) {
   EXPECT_EQ(loaded->getReferenceCount(), refs) << "the cache keeps exactly one reference";
 
   // An entry placed beforehand is kept as it is; an entry holding no node is filled.
-  resetShellGlobalsForTests();
+  resetShellGlobals();
   Director::reset();
   SkeletonAnimation* mine = SkeletonAnimation::createWithData(nullptr);
   mine->retain();
@@ -219,7 +219,7 @@ TEST_F(AppTest, MapSkeletonIsCachedOncePerProcess) {
   EXPECT_EQ(MapSkeleRendererCache["MapLevel"], mine);
   EXPECT_EQ(mine->getReferenceCount(), 1u);
 
-  resetShellGlobalsForTests();
+  resetShellGlobals();
   Director::reset();
   MapSkeleRendererCache["MapLevel"] = nullptr;
   launch();

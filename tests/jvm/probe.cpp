@@ -5,6 +5,7 @@
 // None of this is part of the game.
 #include <jni.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,10 @@ class RecordingListener final : public PromovaRewardListener {
 
 RecordingListener listener;
 
+// Log lines kept while a test listens (from any thread).
+std::mutex logsMutex;
+std::vector<std::string> logs;
+
 void catalog() {
   static const bool registered = (registerSceneCatalog(), registerShellGlobals(), true);
   (void)registered;
@@ -150,6 +155,39 @@ JNIEXPORT jbyteArray JNICALL Java_org_quillbrook_test_Probe_global(JNIEnv* env, 
 }
 
 // The running loading screen's version text, as UTF-8 bytes; null when it is not running.
+// Sets a shell global as the runner's `set` does; false when the name or value is refused.
+JNIEXPORT jboolean JNICALL Java_org_quillbrook_test_Probe_setGlobal(JNIEnv* env, jclass, jstring name, jstring value) {
+  catalog();
+  return Inspect::write(javaStringToUtf8(env, name), javaStringToUtf8(env, value)) == Inspect::WriteResult::Written;
+}
+
+// The running scene's class; "" when there is none.
+JNIEXPORT jstring JNICALL Java_org_quillbrook_test_Probe_runningScene(JNIEnv* env, jclass) {
+  Scene* scene = Director::getInstance()->getRunningScene();
+  return env->NewStringUTF(scene ? scene->className().c_str() : "");
+}
+
+// From now on every log line is kept (and not printed) until stopped; takeLog answers them.
+JNIEXPORT void JNICALL Java_org_quillbrook_test_Probe_keepLog(JNIEnv*, jclass, jboolean on) {
+  if (!on) {
+    setLogSink(nullptr);
+    return;
+  }
+  setLogSink([](const std::string& line) {
+    std::lock_guard<std::mutex> lock(logsMutex);
+    logs.push_back(line);
+  });
+}
+
+JNIEXPORT jobjectArray JNICALL Java_org_quillbrook_test_Probe_takeLog(JNIEnv* env, jclass) {
+  std::vector<std::string> taken;
+  {
+    std::lock_guard<std::mutex> lock(logsMutex);
+    taken.swap(logs);
+  }
+  return strings(env, taken);
+}
+
 JNIEXPORT jbyteArray JNICALL Java_org_quillbrook_test_Probe_versionLabel(JNIEnv* env, jclass) {
   Scene* scene = Director::getInstance()->getRunningScene();
   if (!scene) return nullptr;

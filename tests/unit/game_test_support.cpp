@@ -69,40 +69,6 @@ int RecordingAudio::count(const std::string& what, const std::string& file) cons
   return n;
 }
 
-// --- shell globals -------------------------------------------------------------------------
-
-void resetShellGlobalsForTests() {
-  isMusic = 1;
-  how_open = 1;
-  isFullAdShouldShow = false;
-  isBannerHide = false;
-  isExitPopupVisible = false;
-  is_rate_open = false;
-  isPromotionOpen = false;
-  whichLevel = 0;
-  _whichLevel = 1;
-  _whichMap = 1;
-  isChristmasLevel = false;
-  isTreeMakingOpen = false;
-  isIphon5 = false;
-  i5Width = 0;
-  ScaleXY = 1.0f;
-  versionName.clear();
-  versionCode = 0;
-  for (auto& entry : MapSkeleRendererCache)
-    if (entry.second) entry.second->release();
-  MapSkeleRendererCache.clear();
-  r1 = nullptr;
-  r2 = nullptr;
-  which_paint = 0;
-  which_oregami = 0;
-  which_Sticker = 0;
-  select_color = 0;
-  whichSnowManEye = whichSnowManHand = whichSnowManHat = whichSnowManLips = whichSnowManNose =
-      whichSnowManWeijin = 1;
-  whichTreeDecoBall = whichTreeDecoRibbon = whichTreeDecoStar = whichTreeDecoXtras = 1;
-}
-
 // --- GameTest ------------------------------------------------------------------------------
 
 GameTest::GameTest() = default;
@@ -149,7 +115,7 @@ void GameTest::SetUp() {
   Random::setClockOverride(true);
   Application::setContextAttributes(ContextAttributes{});
 
-  resetShellGlobalsForTests();
+  resetShellGlobals();
   registerShellGlobals();
 
   trace_.clear();
@@ -166,7 +132,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
   using namespace qb;
   Director::reset();  // also drops the scene-change observer
-  resetShellGlobalsForTests();
+  resetShellGlobals();
   AutoreleasePool::instance().drain();
   Trace::setSink(nullptr);
   onTrace = nullptr;

@@ -216,10 +216,6 @@ class RoomTest : public GameTest {
   }
 };
 
-// Puts every shell and hand-over global back to its start value and empties the map skeleton
-// cache (releasing what it held).
-void resetShellGlobalsForTests();
-
 // A small particle file (10 particles, 0.5 s) that a test writes where a scene's burst must run.
 extern const char* const kStandInBurstPlist;
 

@@ -29,6 +29,10 @@ class UserDefault {
 
   // Drops unflushed changes and reads the file again.
   void reload();
+  // Lets go of the values and of the file's place: the next use reads "UserDefault.txt" of the
+  // writable folder as it is then (a host that ends the game and starts another in the process).
+  // Changes not flushed are lost, as at the end of a process.
+  void unload();
   // Points the store at `filePath` (which must lie in the writable folder) and reads it.
   void resetForTests(const std::string& filePath);
   const std::string& filePath();

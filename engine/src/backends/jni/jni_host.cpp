@@ -1,7 +1,10 @@
 #include "backends/jni/jni_host.h"
 
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "backends/jni/java_call_jni.h"
 #include "qb/application.h"
@@ -10,18 +13,35 @@
 #include "qb/java_call.h"
 #include "qb/log.h"
 #include "qb/trace.h"
+#include "qb/user_default.h"
 #include "sdl/headless_stage.h"
 
 namespace qb::jni {
 namespace {
 
-// Everything the Java host started; GameHost's methods run on one thread, the game's main thread.
+// An input or life-cycle event a host thread handed over, waiting for the game's next step.
+struct HostEvent {
+  enum Kind { Touch, Back, Background, Foreground } kind;
+  TouchPhase phase = TouchPhase::Began;  // the touch's
+  int id = 0;
+  Vec2 at;
+
+  explicit HostEvent(Kind k) : kind(k) {}
+  HostEvent(TouchPhase p, int finger, Vec2 point) : kind(Touch), phase(p), id(finger), at(point) {}
+};
+
+// Everything the Java host started. GameHost lets only the game's thread start, step and stop;
+// the events queue is the one thing other threads touch.
 struct Host {
   JavaVM* vm = nullptr;
-  void (*startUp)() = nullptr;
+  GameEntries game;
   std::unique_ptr<HeadlessStage> stage;
   TraceFile trace;
-  bool started = false;
+
+  std::mutex eventsMutex;
+  bool started = false;          // guarded by eventsMutex
+  bool droppedLogged = false;    // guarded: the line for events with no game has been written
+  std::vector<HostEvent> events; // guarded: in the order they came
 };
 
 // Lives as long as the process: the VM does not unload the library before it ends, and nothing
@@ -31,18 +51,78 @@ Host& host() {
   return h;
 }
 
-// The application delegate, or null with a log line naming the host method that needed it.
-Application* delegate(const char* method) {
-  Application* app = host().started ? Application::getInstance() : nullptr;
-  if (!app) logOnce(std::string("gamehost-not-started:") + method, "GameHost.%s before start(): ignored", method);
-  return app;
+// Queues `e` for the game's next step; with no game started it is dropped (one line until a game
+// starts). Any thread.
+void queue(const HostEvent& e, const char* method) {
+  auto& h = host();
+  std::lock_guard<std::mutex> lock(h.eventsMutex);
+  if (h.started) {
+    h.events.push_back(e);
+    return;
+  }
+  if (!h.droppedLogged) {
+    h.droppedLogged = true;
+    log("GameHost.%s() with no game started: dropped (so is every touch, back key and life-cycle event until a game starts)",
+        method);
+  }
+}
+
+void traceTouch(TouchPhase phase, int id, Vec2 p) {
+  if (!Trace::enabled()) return;
+  static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+  char line[96];
+  std::snprintf(line, sizeof line, "touch %s %d %g %g", kPhases[int(phase)], id, double(p.x), double(p.y));
+  Trace::record(line);
+}
+
+// On the game's thread, at the start of a step: every queued event, in order, as the window hands
+// its own over (and traced as the window traces them).
+void handleQueuedEvents() {
+  auto& h = host();
+  std::vector<HostEvent> events;
+  {
+    std::lock_guard<std::mutex> lock(h.eventsMutex);
+    events.swap(h.events);
+  }
+  Director* d = Director::getInstance();
+  for (const HostEvent& e : events) {
+    switch (e.kind) {
+      case HostEvent::Touch:
+        d->queueTouch(e.phase, e.id, e.at);
+        traceTouch(e.phase, e.id, e.at);
+        break;
+      case HostEvent::Back:
+        d->queueKey(KeyCode::KEY_BACK, true);
+        d->queueKey(KeyCode::KEY_BACK, false);
+        Trace::record("key back pressed");
+        Trace::record("key back released");
+        break;
+      case HostEvent::Background:
+        if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+        Trace::record("app background");
+        break;
+      case HostEvent::Foreground:
+        if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+        Trace::record("app foreground");
+        break;
+    }
+  }
+}
+
+// Back to how the process was before the first start: the folders and the key store are let go,
+// and the log's once-only lines may be written again, as by a new process.
+void forgetTheGamesFiles() {
+  UserDefault::getInstance()->unload();
+  FileUtils::getInstance()->setAssetRoot("");
+  FileUtils::getInstance()->setWritablePath("");
+  resetLogOnce();
 }
 
 }  // namespace
 
-jint onLoad(JavaVM* vm, void (*startUp)()) {
+jint onLoad(JavaVM* vm, GameEntries game) {
   host().vm = vm;
-  host().startUp = startUp;
+  host().game = game;
   JavaCall::setBackend(makeJniJavaCallBackend(vm));
   return JNI_VERSION_1_6;
 }
@@ -54,48 +134,54 @@ JavaVM* javaVm() { return host().vm; }
 using namespace qb;
 using qb::jni::host;
 
+// GameHost's natives. The Java side has already checked each call's thread and moment (see
+// GameHost.java): the private ones run on the game's thread, outside any call into Java.
 extern "C" {
 
-JNIEXPORT jboolean JNICALL Java_org_quillbrook_engine_GameHost_start(JNIEnv* env, jclass, jstring assets,
-                                                                     jstring writable) {
+JNIEXPORT jboolean JNICALL Java_org_quillbrook_engine_GameHost_nativeStart(JNIEnv* env, jclass, jstring assets,
+                                                                           jstring writable) {
   auto& h = host();
-  if (h.started) {
-    log("GameHost.start: the game is already started");
-    return JNI_FALSE;
-  }
   FileUtils::getInstance()->setAssetRoot(javaStringToUtf8(env, assets));
-  const std::string writableDir = javaStringToUtf8(env, writable);
-  if (!writableDir.empty()) FileUtils::getInstance()->setWritablePath(writableDir);
-  if (h.startUp) h.startUp();
+  FileUtils::getInstance()->setWritablePath(javaStringToUtf8(env, writable));
+  if (h.game.startUp) h.game.startUp();
   Application* app = Application::getInstance();
   if (!app) {
     log("GameHost.start: the library created no application delegate");
+    jni::forgetTheGamesFiles();
     return JNI_FALSE;
   }
   // The delegate is asked for its context attributes before the view exists.
   app->initContextAttributes();
   h.stage = std::make_unique<HeadlessStage>();
+  std::lock_guard<std::mutex> lock(h.eventsMutex);
   h.started = true;
+  h.droppedLogged = false;
   return JNI_TRUE;
 }
 
-JNIEXPORT jboolean JNICALL Java_org_quillbrook_engine_GameHost_trace(JNIEnv* env, jclass, jstring path) {
+JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_alreadyStarted(JNIEnv*, jclass) {
+  log("GameHost.start: a game is already started");
+}
+
+JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_notStarted(JNIEnv* env, jclass, jstring method) {
+  const std::string name = javaStringToUtf8(env, method);
+  logOnce("gamehost-not-started:" + name, "GameHost.%s() with no game started: ignored", name.c_str());
+}
+
+JNIEXPORT jboolean JNICALL Java_org_quillbrook_engine_GameHost_nativeTrace(JNIEnv* env, jclass, jstring path) {
   const std::string file = javaStringToUtf8(env, path);
   if (host().trace.open(file)) return JNI_TRUE;
   log("GameHost.trace: cannot write %s", file.c_str());
   return JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_launched(JNIEnv*, jclass) {
-  if (Application* app = jni::delegate("launched")) app->applicationDidFinishLaunching();
+JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_nativeLaunched(JNIEnv*, jclass) {
+  if (Application* app = Application::getInstance()) app->applicationDidFinishLaunching();
 }
 
-JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_background(JNIEnv*, jclass) {
-  if (Application* app = jni::delegate("background")) app->applicationDidEnterBackground();
-}
-
-JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_foreground(JNIEnv*, jclass) {
-  if (Application* app = jni::delegate("foreground")) app->applicationWillEnterForeground();
+JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_queueLifeCycle(JNIEnv*, jclass, jboolean foreground) {
+  jni::queue(jni::HostEvent(foreground ? jni::HostEvent::Foreground : jni::HostEvent::Background),
+             foreground ? "foreground" : "background");
 }
 
 JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_touch(JNIEnv*, jclass, jint id, jint phase, jfloat x,
@@ -105,29 +191,35 @@ JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_touch(JNIEnv*, jclass
     logOnce("gamehost-phase", "GameHost.touch: phase %d is none of BEGAN, MOVED, ENDED, CANCELLED; ignored", phase);
     return;
   }
-  Director::getInstance()->queueTouch(kPhases[phase], id, Vec2(x, y));
+  jni::queue(jni::HostEvent(kPhases[phase], id, Vec2(x, y)), "touch");
 }
 
 JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_back(JNIEnv*, jclass) {
-  Director* d = Director::getInstance();
-  d->queueKey(KeyCode::KEY_BACK, true);
-  d->queueKey(KeyCode::KEY_BACK, false);
+  jni::queue(jni::HostEvent(jni::HostEvent::Back), "back");
 }
 
-JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_step(JNIEnv*, jclass, jint frames) {
-  if (!jni::delegate("step")) return;
+JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_nativeStep(JNIEnv*, jclass, jint frames) {
+  jni::handleQueuedEvents();
   Director* d = Director::getInstance();
   const float dt = float(d->getAnimationInterval());
   for (jint i = 0; i < frames; ++i) d->mainLoop(dt);
 }
 
-JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_stop(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_org_quillbrook_engine_GameHost_nativeStop(JNIEnv*, jclass) {
   auto& h = host();
-  if (!h.started) return;
+  {
+    std::lock_guard<std::mutex> lock(h.eventsMutex);
+    h.started = false;
+    h.events.clear();
+  }
   h.trace.close();
+  // The scenes first, then what the game keeps for the process (its nodes and pictures go while the
+  // renderer that holds their storage is still there), then the stage and the delegate.
+  Director::reset();
+  if (h.game.releaseProcessState) h.game.releaseProcessState();
   h.stage.reset();
   delete Application::getInstance();
-  h.started = false;
+  jni::forgetTheGamesFiles();
 }
 
 }  // extern "C"

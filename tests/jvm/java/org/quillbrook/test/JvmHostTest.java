@@ -1,5 +1,8 @@
 package org.quillbrook.test;
 
+import static org.quillbrook.test.Checks.check;
+import static org.quillbrook.test.Checks.checkEqual;
+
 import com.sdk.promova.PromovaRewardedAdmob;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.StandardCharsets;
@@ -28,28 +31,13 @@ public final class JvmHostTest {
   private static final String ACTIVITY = "org/quillbrook/game/AppActivity";
   private static final String ODD = "org/quillbrook/test/OddHost";
 
-  private static int checks = 0;
-  private static final List<String> failures = new ArrayList<>();
   private static final List<String> seen = new ArrayList<>();  // every call the host saw, in order
-  private static Path tracePath;
-  private static int traceRead = 0;  // trace lines already looked at
+  private static TraceLines trace;
   private static Thread mainThread;
 
   private JvmHostTest() {}
 
   // --- checks ---------------------------------------------------------------------------------
-
-  private static void check(boolean ok, String what) {
-    ++checks;
-    if (!ok) {
-      failures.add(what);
-      System.out.println("FAIL: " + what);
-    }
-  }
-
-  private static void checkEqual(Object expected, Object actual, String what) {
-    check(expected.equals(actual), what + ": expected " + expected + ", got " + actual);
-  }
 
   /** One call the host should see: its Java form and the line the game's trace writes for it. */
   private static final class Expected {
@@ -72,20 +60,6 @@ public final class JvmHostTest {
     return new Expected(SDK, method, "()V");
   }
 
-  /** The trace lines written since the last look, without their times. */
-  private static List<String> newTraceLines() {
-    List<String> out = new ArrayList<>();
-    try {
-      List<String> lines = Files.readAllLines(tracePath, StandardCharsets.UTF_8);
-      for (String line : lines.subList(Math.min(traceRead, lines.size()), lines.size()))
-        out.add(line.substring(line.indexOf(' ') + 1));
-      traceRead = lines.size();
-    } catch (Exception e) {
-      check(false, "the trace cannot be read: " + e);
-    }
-    return out;
-  }
-
   /**
    * The host saw exactly `calls` since the last part, in order, each on the game's main thread,
    * and the game's trace shows the same calls; the trace's scene changes are `scenes`. Answers
@@ -103,7 +77,7 @@ public final class JvmHostTest {
       javaWanted.add(e.java);
       traceWanted.add(e.trace);
     }
-    List<String> lines = newTraceLines();
+    List<String> lines = trace.fresh();
     for (String line : lines) {
       if (line.startsWith("host ")) hostLines.add(line);
       if (line.startsWith("scene ")) sceneLines.add(line);
@@ -222,7 +196,8 @@ public final class JvmHostTest {
     seconds(3.0);
     part("loading screen in the background", List.of(), List.of());
     GameHost.foreground();
-    check(newTraceLines().contains("volume music 0.1"), "coming back brings the music volume back");
+    GameHost.step(0);  // handles the queued event, runs no frame
+    check(trace.fresh().contains("volume music 0.1"), "coming back brings the music volume back");
     seconds(1.0);
     part("loading screen back", List.of(), List.of("scene replace main_screen"));
   }
@@ -300,7 +275,7 @@ public final class JvmHostTest {
       }
     }
     List<String> hostLines = new ArrayList<>();
-    for (String line : newTraceLines())
+    for (String line : trace.fresh())
       if (line.startsWith("host ")) hostLines.add(line);
     checkEqual(traced, hostLines, "the trace shows the calls that found their method, and only those");
     // The game goes on: a frame later its calls still arrive.
@@ -327,7 +302,7 @@ public final class JvmHostTest {
     }
     checkEqual(threadsBefore, ManagementFactory.getThreadMXBean().getThreadCount(), "the VM's live threads");
     List<String> hosts = new ArrayList<>();
-    for (String line : newTraceLines())
+    for (String line : trace.fresh())
       if (line.startsWith("host ")) hosts.add(line);
     checkEqual(List.of(sdk("moreApps").trace, sdk("moreApps").trace), hosts, "the other thread's calls in the trace");
   }
@@ -346,7 +321,7 @@ public final class JvmHostTest {
     seen.add("[" + banners + " x PromovaBridge.showRectangleBanner(4), " + names + " x AppActivity.getCurrentVersionName(), "
              + codes + " x AppActivity.getCurrentVersionCode(), interleaved]");
     checkEqual(List.of(rounds, rounds, rounds, 0), List.of(banners, names, codes, other), "the thousand rounds' calls");
-    newTraceLines();
+    trace.fresh();
   }
 
   /** The SDK's reward callbacks from a Java thread reach the listener on the game's main thread, at its next frame. */
@@ -406,7 +381,8 @@ public final class JvmHostTest {
     removeTree(work);
     Path writable = work.resolve("writable");
     Files.createDirectories(writable);
-    tracePath = work.resolve("game.trace");
+    Path tracePath = work.resolve("game.trace");
+    trace = new TraceLines(tracePath);
 
     System.load(args[0]);  // its JNI_OnLoad sends the game's Java calls here
     System.load(args[1]);
@@ -427,7 +403,7 @@ public final class JvmHostTest {
 
     System.out.println("The host saw, in order:");
     for (String call : seen) System.out.println("  " + call);
-    System.out.printf("%d checks, %d failed, %.2f s%n", checks, failures.size(), (System.nanoTime() - began) / 1e9);
-    System.exit(failures.isEmpty() ? 0 : 1);
+    System.out.printf("%d checks, %d failed, %.2f s%n", Checks.count(), Checks.failed(), (System.nanoTime() - began) / 1e9);
+    System.exit(Checks.failed() == 0 ? 0 : 1);
   }
 }

@@ -23,6 +23,18 @@ final class Probe {
   /** A shell global's value as UTF-8, as the runner's {@code expect global} reads it; null when none. */
   static native byte[] global(String name);
 
+  /** Sets a shell global as the runner's {@code set} does; false when the name or value is refused. */
+  static native boolean setGlobal(String name, String value);
+
+  /** The running scene's class name; "" when there is none. */
+  static native String runningScene();
+
+  /** While on, every log line (from any thread) is kept for {@link #takeLog} instead of printed. */
+  static native void keepLog(boolean on);
+
+  /** The log lines kept since the last take. */
+  static native String[] takeLog();
+
   /** The running loading screen's version text as UTF-8; null when it is not running. */
   static native byte[] versionLabel();
 
