@@ -1,8 +1,10 @@
 // The desktop window: SDL2 with an OpenGL ES 2 context (through EGL, which is how SDL makes GLES
 // contexts under X11), drawn by the GLES2 renderer. The 1024 x 768 design canvas is stretched to the
-// window on each axis (exact fit). Mouse and finger touches become touches, Escape and the Android
-// back button become the back key, minimising and restoring become background and foreground, and
-// closing the window ends the loop. With a trace on, each touch and back key passed on is traced.
+// window on each axis (exact fit). Mouse and finger touches become touches (SdlTouches), Escape and
+// the Android back button become the back key, minimising and restoring become background and
+// foreground, and closing the window ends the loop. Going to the background cancels every open touch;
+// a mouse button released meanwhile is made known to SDL on the way back, so the next click is whole.
+// With a trace on, each touch and back key passed on is traced.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "qb/application.h"
+#include "sdl/sdl_touches.h"
 
 struct SDL_Window;
 
@@ -34,10 +37,11 @@ class SdlWindow {
 
  private:
   SdlWindow() = default;
+  void releaseMissedButtons();
   void* glContext_ = nullptr;
   SDL_Window* window_ = nullptr;
+  SdlTouches touches_{1, 1};
   bool minimised_ = false;
-  bool mouseDown_ = false;
   bool open_ = true;
 };
 
