@@ -8,11 +8,16 @@ outside; the program's trace is the record of what reached the game.
   resize    a click and a resize of the window that reach the program in one pump of its events
             (the program is stopped while both are made, as a long frame holds them): the click's
             release is mapped with the size it was made at, and the next click with the new size;
+  frames    the frames shown over 5 s of the still title, from the window's "window frames N" lines
+            (every 60th frame, stamped with the game's clock, which is real time): 55 to 62 a
+            second, in a small window, where a loop that does not keep to the interval runs far
+            faster.
 
 Skipped (exit 77) where Xvfb, xdotool or twm is missing or no X server starts.
-Usage: window_edges.py minimise|resize QUILLBROOK WORK_DIR
+Usage: window_edges.py minimise|resize|frames QUILLBROOK WORK_DIR
 """
 import os
+import re
 import signal
 import sys
 import time
@@ -94,8 +99,32 @@ def resize(s, size):
     return "the click before the resize at %s, the one after at %s" % (design(at, size), design(then, small))
 
 
+def frames(s, size):
+    t = s.trace
+    t.await_line("sound effect title_sound.ogg", 30)  # Play pops in; then nothing moves
+    time.sleep(1)
+    frame_line = re.compile(r"window frames (\d+)")
+
+    def counted(i):
+        return t.time(i), int(frame_line.fullmatch(t.lines[i][1]).group(1))
+
+    first = t.await_line("window frames", 5, t.mark())
+    seen_first = time.monotonic()
+    start, n0 = counted(first)
+    last = t.await_line("window frames", 10, first + 1, where=lambda i: t.time(i) >= start + 4.95)
+    seen_last = time.monotonic()
+    end, n1 = counted(last)
+    rate = (n1 - n0) / (end - start)
+    # The lines are seen within a poll of being written: the game's clock must have kept to ours.
+    if abs((end - start) - (seen_last - seen_first)) > 0.3:
+        raise Failure("the game's clock ran %.2f s while %.2f s passed" % (end - start, seen_last - seen_first))
+    if not 55 <= rate <= 62:
+        raise Failure("%d frames in %.2f s: %.1f a second, not 55 to 62" % (n1 - n0, end - start, rate))
+    return "%d frames in %.2f s of the still title at %dx%d: %.1f a second" % (n1 - n0, end - start, *size, rate)
+
+
 # Each case with the window's size.
-CASES = {"minimise": (minimise, (800, 600)), "resize": (resize, (1024, 768))}
+CASES = {"minimise": (minimise, (800, 600)), "resize": (resize, (1024, 768)), "frames": (frames, (320, 240))}
 
 
 def main():

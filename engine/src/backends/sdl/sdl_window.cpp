@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "gles2/gles2_renderer.h"
 #include "qb/director.h"
@@ -181,6 +184,11 @@ void SdlWindow::runLoop() {
   Director* d = Director::getInstance();
   uint64_t last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
+  // Frames are due one interval apart (counter ticks). A frame done early sleeps until it is due; one
+  // done within `slack` of it (a swap that waited for a display a little faster than the interval)
+  // or past it counts the next from its own end instead, so a loop the display paces is not held back.
+  const auto slack = uint64_t(0.0005 * freq);
+  uint64_t due = last;
   while (pumpEvents() && !d->isEnded()) {
     uint64_t now = SDL_GetPerformanceCounter();
     // Real time between frames, kept within reason after a stall (a dragged window, a debugger).
@@ -192,6 +200,14 @@ void SdlWindow::runLoop() {
     }
     d->mainLoop(dt);
     present();
+    if (++framesShown_ % 60 == 0 && Trace::enabled()) Trace::record("window frames " + std::to_string(framesShown_));
+    due += uint64_t(d->getAnimationInterval() * freq);
+    const uint64_t done = SDL_GetPerformanceCounter();
+    if (due > done + slack) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(double(due - done) / freq));
+    } else {
+      due = done;
+    }
   }
 }
 

@@ -4,9 +4,12 @@
 // the Android back button become the back key, minimising and restoring become background and
 // foreground, and closing the window ends the loop. Going to the background cancels every open touch;
 // a mouse button released meanwhile is made known to SDL on the way back, so the next click is whole.
-// With a trace on, each touch and back key passed on is traced.
+// With a trace on, each touch and back key passed on is traced, and every 60th frame shown
+// ("window frames N"). The loop keeps to the director's interval when the swap does not wait for the
+// display.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +35,8 @@ class SdlWindow {
   // Pumps events into the director; false once the window was closed.
   bool pumpEvents();
   void present();
-  // Runs frames until the window closes or the director ends, at the director's interval.
+  // Runs frames until the window closes or the director ends, at the director's interval: a frame
+  // that took less (a swap that came back at once) sleeps off the rest of it.
   void runLoop();
 
  private:
@@ -41,6 +45,7 @@ class SdlWindow {
   void* glContext_ = nullptr;
   SDL_Window* window_ = nullptr;
   SdlTouches touches_{1, 1};
+  uint64_t framesShown_ = 0;
   bool minimised_ = false;
   bool open_ = true;
 };
