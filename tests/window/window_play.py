@@ -156,6 +156,18 @@ class Session:
         self.wait_for(self.x.window_manager_running, 30, "the window manager did not start")
         return True
 
+    def open_title(self, game_path, size):
+        """X, the window manager and the game; its window at the screen's top left, `size` pixels,
+        once the title runs. False where no X server starts."""
+        if not self.start_x():
+            return False
+        self.start_game(game_path)
+        self.trace.await_line("scene run main_screen", 60)
+        self.find_window()
+        self.xdo("windowmove", "--sync", self.window, 0, 0)
+        self.xdo("windowsize", "--sync", self.window, *size)
+        return True
+
     def wait_for(self, condition, seconds, failure):
         deadline = time.monotonic() + seconds
         while not condition():
@@ -321,15 +333,10 @@ def check_key_file(s):
 
 
 def play(s, game_path):
-    if not s.start_x():
+    if not s.open_title(game_path, WINDOW):
         print("skipped: no X server starts here")
         return 77
-    s.start_game(game_path)
     t = s.trace
-    t.await_line("scene run main_screen", 60)
-    s.find_window()
-    s.xdo("windowmove", "--sync", s.window, 0, 0)
-    s.xdo("windowsize", "--sync", s.window, *WINDOW)
 
     # 1. Play pops in 3 s after the title opens; the picker and the map take clicks after their
     # own entrances.
@@ -367,8 +374,9 @@ def play(s, game_path):
     return 0
 
 
-def main():
-    game_path, work = sys.argv[1], sys.argv[2]
+def run(play, game_path, work):
+    """Plays `play(session, game_path)` in a fresh WORK_DIR; its status, or 1 with the trace and the
+    program's output on a failure, or 77 where a tool is missing."""
     for tool in ("Xvfb", "xdotool", "twm"):
         if not shutil.which(tool):
             print("skipped: %s is not installed" % tool)
@@ -392,4 +400,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(play, sys.argv[1], sys.argv[2]))

@@ -3,38 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "gles2/gles2_renderer.h"
 #include "qb/director.h"
 #include "qb/log.h"
 #include "qb/trace.h"
+// Last: it brings Xlib's header, whose macros (None, True, Bool, ...) must not reach the headers above.
+#include <SDL_syswm.h>
 
 namespace qb {
 namespace {
-
-// Window pixels -> design points in view coordinates (top-left origin), then GL (lower-left).
-Vec2 toDesign(SDL_Window* w, float px, float py) {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(w, &ww, &wh);
-  Size design = Director::getInstance()->getWinSize();
-  Vec2 view(px * design.width / float(std::max(1, ww)), py * design.height / float(std::max(1, wh)));
-  return Director::getInstance()->convertToGL(view);
-}
-
-constexpr int kMouseTouchId = 0;
-constexpr int kFingerIdBase = 100;
-
-// Queues a touch, and traces it as the game receives it (design points, lower-left origin, as a
-// headless script writes them), so a test driving the window from outside can check the mapping.
-void queueTouch(TouchPhase phase, int id, Vec2 p) {
-  Director::getInstance()->queueTouch(phase, id, p);
-  if (!Trace::enabled()) return;
-  static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
-  char line[96];
-  std::snprintf(line, sizeof line, "touch %s %d %g %g", kPhases[int(phase)], id, double(p.x), double(p.y));
-  Trace::record(line);
-}
 
 void queueBackKey(bool pressed) {
   Director::getInstance()->queueKey(KeyCode::KEY_BACK, pressed);
@@ -101,6 +82,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
   d->warmUpRenderer();
   d->setFrameSize(float(fw), float(fh));
   d->setView(true);
+  int ww = width, wh = height;
+  SDL_GetWindowSize(win->window_, &ww, &wh);
+  win->touches_.resized(ww, wh);
   return win;
 }
 
@@ -121,34 +105,13 @@ bool SdlWindow::pumpEvents() {
         open_ = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-          mouseDown_ = true;
-          queueTouch(TouchPhase::Began, kMouseTouchId, toDesign(window_, float(e.button.x), float(e.button.y)));
-        }
-        break;
       case SDL_MOUSEMOTION:
-        if (mouseDown_)
-          queueTouch(TouchPhase::Moved, kMouseTouchId, toDesign(window_, float(e.motion.x), float(e.motion.y)));
-        break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-          mouseDown_ = false;
-          queueTouch(TouchPhase::Ended, kMouseTouchId, toDesign(window_, float(e.button.x), float(e.button.y)));
-        }
-        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        Vec2 p = toDesign(window_, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
-        int id = kFingerIdBase + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
-        TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
-                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                    : TouchPhase::Moved;
-        queueTouch(phase, id, p);
+      case SDL_FINGERUP:
+        touches_.take(e);
         break;
-      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
@@ -159,16 +122,23 @@ bool SdlWindow::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
           minimised_ = true;
+          // A touch held on the way out would otherwise stay open: its release is not ours to see.
+          touches_.cancelAll();
           if (onBackground) onBackground();
         } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
                    minimised_) {
           minimised_ = false;
+          releaseMissedButtons();
           if (onForeground) onForeground();
-        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          int fw = 0, fh = 0;
-          SDL_GL_GetDrawableSize(window_, &fw, &fh);
-          if (auto* r = dynamic_cast<GLES2Renderer*>(d->getRenderer())) r->setScreenFramebuffer(0, fw, fh);
-          d->setFrameSize(float(fw), float(fh));
+        } else if (e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The pointer events after this one in the queue were made at this size.
+          touches_.resized(e.window.data1, e.window.data2);
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            int fw = 0, fh = 0;
+            SDL_GL_GetDrawableSize(window_, &fw, &fh);
+            if (auto* r = dynamic_cast<GLES2Renderer*>(d->getRenderer())) r->setScreenFramebuffer(0, fw, fh);
+            d->setFrameSize(float(fw), float(fh));
+          }
         }
         break;
       default:
@@ -178,12 +148,47 @@ bool SdlWindow::pumpEvents() {
   return open_;
 }
 
+// SDL keeps a mouse button it saw pressed held until it sees it released, and drops a press of a
+// button it believes held. A release made while the window was minimised went to another window (the
+// pointer's grab ends when the window is unmapped), so SDL would swallow the next press. Each button
+// SDL believes held that the pointer no longer holds gets the release SDL missed, put at the head of
+// its X event queue; it reaches pumpEvents as a release of no open touch. (Other video drivers are
+// left as they are.)
+void SdlWindow::releaseMissedButtons() {
+  int x = 0, y = 0;
+  const Uint32 missed = SDL_GetMouseState(&x, &y) & ~SDL_GetGlobalMouseState(nullptr, nullptr);
+  if (missed == 0) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // SDL's buttons 1-3 are X's, its two extra buttons are X's 8 and 9.
+  static const unsigned kXButtons[] = {0, Button1, Button2, Button3, 8, 9};
+  for (int b = SDL_BUTTON_LEFT; b <= SDL_BUTTON_X2; ++b) {
+    if (!(missed & SDL_BUTTON(b))) continue;
+    XEvent release{};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.display = info.info.x11.display;
+    release.xbutton.window = info.info.x11.window;
+    release.xbutton.time = CurrentTime;
+    release.xbutton.x = x;
+    release.xbutton.y = y;
+    release.xbutton.button = kXButtons[b];
+    release.xbutton.same_screen = True;
+    XPutBackEvent(info.info.x11.display, &release);
+  }
+}
+
 void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
 
 void SdlWindow::runLoop() {
   Director* d = Director::getInstance();
   uint64_t last = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
+  // Frames are due one interval apart (counter ticks). A frame done early sleeps until it is due; one
+  // done within `slack` of it (a swap that waited for a display a little faster than the interval)
+  // or past it counts the next from its own end instead, so a loop the display paces is not held back.
+  const auto slack = uint64_t(0.0005 * freq);
+  uint64_t due = last;
   while (pumpEvents() && !d->isEnded()) {
     uint64_t now = SDL_GetPerformanceCounter();
     // Real time between frames, kept within reason after a stall (a dragged window, a debugger).
@@ -195,6 +200,14 @@ void SdlWindow::runLoop() {
     }
     d->mainLoop(dt);
     present();
+    if (++framesShown_ % 60 == 0 && Trace::enabled()) Trace::record("window frames " + std::to_string(framesShown_));
+    due += uint64_t(d->getAnimationInterval() * freq);
+    const uint64_t done = SDL_GetPerformanceCounter();
+    if (due > done + slack) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(double(due - done) / freq));
+    } else {
+      due = done;
+    }
   }
 }
 
