@@ -20,6 +20,16 @@ void Trace::recordSceneChange(const std::string& op, Scene* scene) {
   record("scene " + op + " " + (scene ? scene->className() : std::string("?")));
 }
 
+void Trace::recordTouch(TouchPhase phase, int id, Vec2 at) {
+  if (!enabled()) return;
+  static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+  char line[96];
+  std::snprintf(line, sizeof line, "touch %s %d %g %g", kPhases[int(phase)], id, double(at.x), double(at.y));
+  record(line);
+}
+
+void Trace::recordBackKey(bool pressed) { record(pressed ? "key back pressed" : "key back released"); }
+
 void Trace::writeLine(std::FILE* file, const std::string& text) {
   std::fprintf(file, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
   std::fflush(file);

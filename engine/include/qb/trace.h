@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "qb/event.h"
+#include "qb/types.h"
+
 namespace qb {
 
 class Scene;
@@ -21,6 +24,11 @@ class Trace {
   // Records a change of the scene stack as every trace writes it ("scene OP CLASS"; the director's
   // scene-change observer calls it).
   static void recordSceneChange(const std::string& op, Scene* scene);
+  // Records input a host hands to the game, as every host traces it: "touch began ID X Y" (design
+  // points, lower-left origin, as a headless script writes them) and "key back pressed" / "key back
+  // released".
+  static void recordTouch(TouchPhase phase, int id, Vec2 at);
+  static void recordBackKey(bool pressed);
   // Writes one line to a trace file: "SECONDS TEXT" with the director's time, flushed at once.
   static void writeLine(std::FILE* file, const std::string& text);
 };

@@ -1,6 +1,5 @@
 #include "backends/jni/jni_host.h"
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,14 +66,6 @@ void queue(const HostEvent& e, const char* method) {
   }
 }
 
-void traceTouch(TouchPhase phase, int id, Vec2 p) {
-  if (!Trace::enabled()) return;
-  static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
-  char line[96];
-  std::snprintf(line, sizeof line, "touch %s %d %g %g", kPhases[int(phase)], id, double(p.x), double(p.y));
-  Trace::record(line);
-}
-
 // On the game's thread, at the start of a step: every queued event, in order, as the window hands
 // its own over (and traced as the window traces them).
 void handleQueuedEvents() {
@@ -89,13 +80,13 @@ void handleQueuedEvents() {
     switch (e.kind) {
       case HostEvent::Touch:
         d->queueTouch(e.phase, e.id, e.at);
-        traceTouch(e.phase, e.id, e.at);
+        Trace::recordTouch(e.phase, e.id, e.at);
         break;
       case HostEvent::Back:
         d->queueKey(KeyCode::KEY_BACK, true);
         d->queueKey(KeyCode::KEY_BACK, false);
-        Trace::record("key back pressed");
-        Trace::record("key back released");
+        Trace::recordBackKey(true);
+        Trace::recordBackKey(false);
         break;
       case HostEvent::Background:
         if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();

@@ -3,7 +3,6 @@
 #include <SDL_events.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "qb/director.h"
 #include "qb/trace.h"
@@ -14,15 +13,11 @@ namespace {
 constexpr int kMouseTouchId = 0;
 constexpr int kFingerIdBase = 100;
 
-// Queues a touch, and traces it as the game receives it (design points, lower-left origin, as a
-// headless script writes them), so a test driving the window from outside can check the mapping.
+// Queues a touch, and traces it as the game receives it, so a test driving the window from outside
+// can check the mapping.
 void queueTouch(TouchPhase phase, int id, Vec2 p) {
   Director::getInstance()->queueTouch(phase, id, p);
-  if (!Trace::enabled()) return;
-  static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
-  char line[96];
-  std::snprintf(line, sizeof line, "touch %s %d %g %g", kPhases[int(phase)], id, double(p.x), double(p.y));
-  Trace::record(line);
+  Trace::recordTouch(phase, id, p);
 }
 
 }  // namespace

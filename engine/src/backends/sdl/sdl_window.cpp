@@ -19,7 +19,7 @@ namespace {
 
 void queueBackKey(bool pressed) {
   Director::getInstance()->queueKey(KeyCode::KEY_BACK, pressed);
-  if (Trace::enabled()) Trace::record(pressed ? "key back pressed" : "key back released");
+  Trace::recordBackKey(pressed);
 }
 
 // SDL falls back to these video drivers when no display answers; they show nothing, so a window on
