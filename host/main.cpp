@@ -405,6 +405,11 @@ int runHeadless(const Options& o) {
         rc = runner.run(in);
       }
     }
+    // A trace that lost lines is reported as frame times that cannot be written are.
+    if (!runner.traceError().empty()) {
+      std::fprintf(stderr, "%s\n", runner.traceError().c_str());
+      if (rc == 0) rc = 2;
+    }
     if (times) {
       runner.frameTimes = nullptr;
       if (!times->write(o.frameTimes) && rc == 0) rc = 2;
@@ -447,7 +452,9 @@ int runWindow(const Options& o) {
   AudioEngine::getInstance()->setBackend(nullptr);
   window.reset();
   delete app;
-  return 0;
+  // A trace that lost lines said so when it did (TraceFile logs it); the run ends as a headless
+  // one whose trace cannot be written.
+  return trace.close() ? 0 : 2;
 }
 
 }  // namespace

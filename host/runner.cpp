@@ -109,7 +109,11 @@ Runner::~Runner() {
 void Runner::record(const std::string& text) {
   window_.push_back(text);
   if (onTrace) onTrace(text);
-  if (trace_) Trace::writeLine(trace_, text);
+  if (trace_ && traceError_.empty()) traceWritten(Trace::writeLine(trace_, text));
+}
+
+void Runner::traceWritten(bool written) {
+  if (!written && traceError_.empty()) traceError_ = Trace::cannotWrite(options_.tracePath, errno);
 }
 
 void Runner::frames(int n) {
@@ -133,7 +137,9 @@ int Runner::run(std::istream& script) {
     const LineResult result = perform(line, error);
     if (result != LineResult::Ok) {
       std::fprintf(stderr, "FAIL line %d: %s\n  %s\n", lineNo, line.c_str(), error.c_str());
-      if (trace_ && trace_ != stdout) std::fprintf(trace_, "FAIL line %d: %s (%s)\n", lineNo, line.c_str(), error.c_str());
+      if (trace_ && trace_ != stdout && traceError_.empty())
+        traceWritten(std::fprintf(trace_, "FAIL line %d: %s (%s)\n", lineNo, line.c_str(), error.c_str()) >= 0 &&
+                     std::fflush(trace_) == 0);
       // A line the runner cannot carry out is the script's fault, not the game's: status 2.
       if (result == LineResult::Broken) return 2;
       status = 1;

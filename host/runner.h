@@ -54,6 +54,9 @@ class Runner {
   // Set when the runner could not start as asked (a trace file that cannot be opened); the run
   // must not go ahead.
   const std::string& startupError() const { return startupError_; }
+  // Set once a trace line could not be written (a full disk): "cannot write trace file PATH:
+  // REASON". The trace takes no more lines; the run goes on, and its end reports it.
+  const std::string& traceError() const { return traceError_; }
   void frames(int n);
   const std::vector<std::string>& traceWindow() const { return window_; }
   void record(const std::string& text);  // writes one trace line with the current time
@@ -62,9 +65,11 @@ class Runner {
 
  private:
   bool performLine(const std::string& line, std::string& error, bool& broken);
+  void traceWritten(bool written);  // after each write to the trace file
   bool expect(const std::vector<std::string>& words, const std::string& rest, std::string& error, bool& broken);
   RunnerOptions options_;
   std::string startupError_;
+  std::string traceError_;
   FILE* trace_ = nullptr;
   bool ownTrace_ = false;
   std::vector<std::string> window_;  // trace lines since the last expect

@@ -328,6 +328,29 @@ TEST_F(Cli, GoodLinesAtTheirBoundsRunAndAFailedExpectationIsStatus1) {
   EXPECT_EQ(run({"--script", "-"}, "expect scene RunnerTestScene"), 0) << err();
 }
 
+// A trace or frame times that cannot be written (a full disk) end the run with status 2 and a
+// message, as a trace that cannot be opened does; a run whose expectation failed keeps its 1.
+TEST_F(Cli, ATraceOrFrameTimesThatCannotBeWrittenEndWithStatus2AndSayWhy) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
+  const std::string ok = script("ok.qbs", "wait 0.1\n"), failing = script("fails.qbs", "expect scene Elsewhere\n");
+  const std::string full = "/dev/full: No space left on device";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--script", ok, "--trace", "/dev/full"}, 2, "cannot write trace file " + full},
+      {{"--monkey", "20", "--trace", "/dev/full"}, 2, "cannot write trace file " + full},
+      {{"--script", failing, "--trace", "/dev/full"}, 1, "cannot write trace file " + full},
+      {{"--script", ok, "--frame-times", "/dev/full"}, 2, "cannot write the frame times to " + full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    EXPECT_EQ(run(c.args), c.status) << err();
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
+}
+
 TEST_F(Cli, ARelativeShotsFolderIsTakenFromWhereTheRunStarted) {
   EXPECT_EQ(run({"--script", script("shot.qbs", "shot first\n"), "--shots", "pictures/run"}), 0) << err();
   if (err().find("no pixels are drawn") != std::string::npos) GTEST_SKIP() << "no EGL here: nothing to save";
