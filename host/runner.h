@@ -6,7 +6,8 @@
 // METHOD, expect file NAME, expect global NAME VALUE, expect trace TEXT. Sound, host and trace
 // expectations look at the trace lines since the previous expect; each expect starts a new window.
 // Arguments are read strictly: a word that is not a number where one is due, a number out of its
-// range, or a word too many or too few makes the line broken, with a message saying what was wrong.
+// range, or a word too many or too few makes the line broken, with a message saying what was wrong;
+// so does a line of more than 4096 characters (of which no more is read).
 #pragma once
 
 #include <cstdio>

@@ -81,13 +81,22 @@ class Cli : public ::testing::Test {
   // Exit status, or 128 + the signal that ended it.
   static int status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
-  // The exit status (as status() gives it) of `pid` if it ends within `limit`; otherwise kills it
-  // and gives -1.
-  static int waitWithin(pid_t pid, std::chrono::milliseconds limit) {
+  // Bytes of memory `pid` has in use (its resident set), 0 once it is gone.
+  static uint64_t residentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * uint64_t(::sysconf(_SC_PAGESIZE));
+  }
+
+  // The exit status (as status() gives it) of `pid` if it ends within `limit` (and, given
+  // `maxResident`, holds no more memory than that meanwhile); otherwise kills it and gives -1.
+  static int waitWithin(pid_t pid, std::chrono::milliseconds limit, uint64_t maxResident = 0) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int raw = 0;
     pid_t done = 0;
-    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline &&
+           (maxResident == 0 || residentBytes(pid) <= maxResident))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (done != 0) return status(raw);
     ::kill(pid, SIGKILL);
@@ -326,6 +335,31 @@ TEST_F(Cli, GoodLinesAtTheirBoundsRunAndAFailedExpectationIsStatus1) {
   EXPECT_EQ(run({"--script", "-"}, "expect scene Elsewhere"), 1);
   EXPECT_NE(err().find("FAIL line 1: expect scene Elsewhere\n  running scene is RunnerTestScene"), std::string::npos);
   EXPECT_EQ(run({"--script", "-"}, "expect scene RunnerTestScene"), 0) << err();
+}
+
+// A script line is at most 4096 characters: a longer one, even an endless one (a script of
+// /dev/zero), is a broken line found without reading the rest of it: status 2, naming the line.
+TEST_F(Cli, AScriptLineTooLongIsBrokenWithoutBeingReadWhole) {
+  const std::string longest = "echo " + std::string(4096 - 5, 'x');
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"an endless line", "/dev/zero", 2,
+       "FAIL line 1: " + std::string(60, '?') + "...\n  a script line is at most 4096 characters"},
+      {"one character too many", script("long.qbs", "wait 0\n" + longest + "x\nwait 0\n"), 2,
+       "FAIL line 2: echo " + std::string(55, 'x') + "...\n  a script line is at most 4096 characters"},
+      {"the longest line", script("longest.qbs", "wait 0\n" + longest + "\n"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Memory the line could grow into is watched, so that a run that reads it whole ends early.
+    const int rc = waitWithin(start({"--script", c.script}), std::chrono::seconds(60), 1ull << 30);
+    EXPECT_EQ(rc, c.status) << (rc < 0 ? "killed: still running after 60 s, or past 1 GiB\n" : "") << err();
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
 }
 
 // A trace or frame times that cannot be written (a full disk) end the run with status 2 and a
