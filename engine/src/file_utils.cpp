@@ -205,15 +205,9 @@ bool writerEnded(unsigned long long pid) {
 void removeStaleTemporaries(const std::string& fullPath) {
   const fs::path path(fullPath);
   const std::string name = path.filename().string();
-  const time_t now = ::time(nullptr);
   std::error_code ec;
-  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    unsigned long long pid = 0;
-    if (!FileUtils::isTemporaryOf(entry, name, &pid) || !writerEnded(pid)) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) == 0 && now - st.st_mtime > kStaleSeconds) ::unlink(it->path().c_str());
-  }
+  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (FileUtils::isLeftoverTemporary(it->path().string(), name)) ::unlink(it->path().c_str());
 }
 
 }  // namespace
@@ -233,6 +227,13 @@ bool FileUtils::isTemporaryOf(const std::string& fileName, const std::string& na
     return false;
   if (writerPid) *writerPid = std::stoull(fileName.substr(from + 1, dot - from - 1));
   return true;
+}
+
+bool FileUtils::isLeftoverTemporary(const std::string& fullPath, const std::string& name) {
+  unsigned long long pid = 0;
+  if (!isTemporaryOf(fs::path(fullPath).filename().string(), name, &pid) || !writerEnded(pid)) return false;
+  struct stat st {};
+  return ::lstat(fullPath.c_str(), &st) == 0 && ::time(nullptr) - st.st_mtime > kStaleSeconds;
 }
 
 std::string FileUtils::nextTemporaryName(const std::string& fullPath, unsigned ahead) {

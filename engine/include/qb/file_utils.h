@@ -59,6 +59,11 @@ class FileUtils {
   // (`writerPid` gets the pid) or the older builds' "NAME.tmp" (`writerPid` gets 0).
   static bool isTemporaryOf(const std::string& fileName, const std::string& name,
                             unsigned long long* writerPid = nullptr);
+  // True when the file at `fullPath` is a temporary of a write of `name` that a crashed writer left:
+  // its writer has ended and it is over a minute old. Only those are ever removed; any other may
+  // still be written (the age keeps one safe whose writer's process id reads as ended here, a game
+  // in another process namespace, say).
+  static bool isLeftoverTemporary(const std::string& fullPath, const std::string& name);
   // The temporary the next write in this process tries first for `fullPath`, or the one `ahead`
   // names after it when the names before are taken (tests plant files there).
   static std::string nextTemporaryName(const std::string& fullPath, unsigned ahead = 0);
