@@ -129,8 +129,8 @@ void PictureDecodes::decode(PictureDecode& d) {
   }
 }
 
-std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, int fd, const Texture2D::FileStamp& stamp,
-                                                      int w, int h, int maxSide) {
+std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, int fd,
+                                                      const Texture2D::FileStamp& stamp, int w, int h, int maxSide) {
   auto d = std::make_shared<PictureDecode>();
   d->path = path;
   d->w = w;

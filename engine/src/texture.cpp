@@ -324,7 +324,8 @@ constexpr uint64_t kOtherChunkBytes = 16ull << 20;
 uint64_t pictureBytesAtMost(const uint8_t* head, size_t headSize, uint64_t fileSize) {
   uint32_t width = 0, height = 0;
   uint64_t stored = 0;
-  if (!checkPngHeader(head, headSize, fileSize, Image::kMaxSide, width, height, stored, nullptr)) return Image::kHeaderBytes;
+  if (!checkPngHeader(head, headSize, fileSize, Image::kMaxSide, width, height, stored, nullptr))
+    return Image::kHeaderBytes;
   return Image::kHeaderBytes + stored + stored / 2 + kOtherChunkBytes;
 }
 }  // namespace
@@ -720,8 +721,8 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
 namespace {
 // The picture file at `path`, opened once (never waited on: FileUtils::openPlainFile), what the file
 // system says of it and its first bytes: its descriptor, or -1 with `why`.
-int openPicture(const std::string& path, uint8_t (&head)[Image::kHeaderBytes], size_t& got,
-                Texture2D::FileStamp& stamp, std::string& why) {
+int openPicture(const std::string& path, uint8_t (&head)[Image::kHeaderBytes], size_t& got, Texture2D::FileStamp& stamp,
+                std::string& why) {
   struct stat st {};
   const int fd = FileUtils::openPlainFile(path, st, &why);
   if (fd < 0) return -1;

@@ -432,7 +432,8 @@ TEST_F(PictureCache, UnderAnAddressSpaceLimitAHugeTailOrPictureEndsNothing) {
       if (c.why) return tex->isPlaceholder() && logLines(line) == 1 && logLines(line + " (" + c.why + ")") == 1 ? 0 : 1;
       return !tex->isPlaceholder() && tex->getContentSize() == Size(16, 16) && logLines(line) == 0 ? 0 : 1;
     });
-    EXPECT_EQ(status, 0) << (status > 128 ? "ended by a signal" : status == 98 ? "an exception left the decode" : "not as expected");
+    const char* ended = status > 128 ? "ended by a signal" : "not as expected";
+    EXPECT_EQ(status, 0) << (status == 98 ? "an exception left the decode" : ended);
   }
 #endif
 }

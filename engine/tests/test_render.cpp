@@ -1649,8 +1649,8 @@ TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThread
       // Written over in place: the same file, truncated and given another picture.
       std::vector<uint8_t> png;
       ASSERT_TRUE(encodePng(50, 20, solidImage(50, 20, Color4B(10, 20, 30, 255)).pixels().data(), png));
-      std::ofstream(writable(name), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(png.data()),
-                                                                           std::streamsize(png.size()));
+      std::ofstream(writable(name), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     if (!c.drawnAtOnce) PictureDecodes::instance().holdForTesting(false);
     const Size size = c.threads == 0 ? Size(64, 64) : Size(40, 30);  // with no workers, known at once

@@ -277,20 +277,27 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
     int status;
     size_t kept;  // files the folder holds after a run that goes ahead
   } cases[] = {
-      {"only the game's files", {"UserDefault.txt", "ScreenShot2.png"},
+      {"only the game's files",
+       {"UserDefault.txt", "ScreenShot2.png"},
        [&] {
          putOld(w / "UserDefault.txt.tmp");
          putOld(w / "Torvik_1.png.tmp");
        },
-       0, 0},
+       0,
+       0},
       {"temporaries of crashed saves",
        {},
        [&] {
          for (const char* f : {"UserDefault.txt", "ScreenShot2.png", "Selvane_1000.png"})
            putOld(w / (std::string(f) + "." + ended + ".3.tmp"));
        },
-       0, 0},
-      {"a live game's temporary", {"ScreenShot2.png"}, [&] { putOld(w / ("ScreenShot2.png." + live + ".1.tmp")); }, 0, 1},
+       0,
+       0},
+      {"a live game's temporary",
+       {"ScreenShot2.png"},
+       [&] { putOld(w / ("ScreenShot2.png." + live + ".1.tmp")); },
+       0,
+       1},
       {"a temporary written within the minute", {}, [&] { put(w / ("UserDefault.txt." + ended + ".1.tmp")); }, 0, 1},
       {"an older build's temporary within the minute", {}, [&] { put(w / "Torvik_1.png.tmp"); }, 0, 1},
       {"a temporary with one number", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.12.tmp"); }, 2, 0},
