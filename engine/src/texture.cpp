@@ -268,9 +268,7 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::
 
 namespace {
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-}  // namespace
 
-namespace {
 // The checks libpng makes of the signature and IHDR (length, CRC, size, depth and colour type,
 // methods), then readHeader's: the largest side, and rows a file of this length can hold. The bytes
 // after the header are at most the file's rest, so nothing that decodes is refused. `stored` gets
@@ -328,6 +326,15 @@ uint64_t pictureBytesAtMost(const uint8_t* head, size_t headSize, uint64_t fileS
     return Image::kHeaderBytes;
   return Image::kHeaderBytes + stored + stored / 2 + kOtherChunkBytes;
 }
+
+// The first bytes of the file open at `fd` (fewer in a shorter file): how many, or -1.
+ssize_t readHead(int fd, uint8_t (&head)[Image::kHeaderBytes]) {
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd, head, sizeof head, 0);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
 }  // namespace
 
 bool Image::readPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, int& w, int& h, int maxSide,
@@ -345,10 +352,7 @@ bool readPictureFile(int fd, std::vector<uint8_t>& bytes, std::string* why) {
   bytes.clear();
   uint8_t head[Image::kHeaderBytes];
   struct stat st {};
-  ssize_t n = 0;
-  do {
-    n = ::pread(fd, head, sizeof head, 0);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = readHead(fd, head);
   if (n < 0 || ::fstat(fd, &st) != 0) {
     if (why) *why = "cannot be read";
     return false;
@@ -727,10 +731,7 @@ int openPicture(const std::string& path, uint8_t (&head)[Image::kHeaderBytes], s
   const int fd = FileUtils::openPlainFile(path, st, &why);
   if (fd < 0) return -1;
   stamp = Texture2D::FileStamp::of(st);
-  ssize_t n = 0;
-  do {
-    n = ::pread(fd, head, sizeof head, 0);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = readHead(fd, head);
   if (n < 0) {
     ::close(fd);
     why = "cannot be read";
