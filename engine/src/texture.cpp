@@ -920,7 +920,8 @@ Texture2D* TextureCache::makePlaceholder(const std::string& name) {
 }
 
 // A picture whose header was sound but whose pixels were not: the placeholder, stretched to the size
-// its header gave (which every node has used since), no longer served after a purge.
+// its header gave (which every node has used since), no longer served after a purge. Where the
+// memory for that stretch cannot be had it gets no pixels, and draws nothing.
 void Texture2D::becomePlaceholder(Renderer* r) {
   placeholder_ = true;
   opaque_ = true;
@@ -930,7 +931,12 @@ void Texture2D::becomePlaceholder(Renderer* r) {
   if (!r || !r->drawsPixels()) return;
   const Image small = placeholderPicture(name_);
   const int sw = small.width(), sh = small.height();
-  std::vector<uint8_t> px(size_t(w_) * size_t(h_) * 4);
+  std::vector<uint8_t> px;
+  try {
+    px.resize(size_t(w_) * size_t(h_) * 4);
+  } catch (const std::bad_alloc&) {
+    return;  // no memory for its pixels either (a picture too large for it): it shows nothing
+  }
   for (int y = 0; y < h_; ++y) {
     const uint8_t* row = small.pixels().data() + size_t(int64_t(y) * sh / h_) * size_t(sw) * 4;
     uint8_t* out = px.data() + size_t(y) * size_t(w_) * 4;

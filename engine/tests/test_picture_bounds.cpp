@@ -167,15 +167,17 @@ TEST(PngBounds, InterlacedAndPlainFilesOfOnePictureDecodeAlike) {
 
 // --- the texture cache -------------------------------------------------------------------------
 
-// Draws nothing, holds textures up to 32 pixels a side.
-class SmallRenderer final : public Renderer {
+// Draws nothing, holds textures up to `maxSide` pixels a side, and counts the pictures uploaded to it
+// (whose pixels it asks for only when it says it draws them).
+class StubRenderer final : public Renderer {
  public:
-  bool drawsPixels() const override { return false; }
+  StubRenderer(int maxSide, bool pixels) : maxSide_(maxSide), pixels_(pixels) {}
+  bool drawsPixels() const override { return pixels_; }
   void uploadTexture(Texture2D&, const uint8_t*) override { ++uploads; }
   void releaseTexture(Texture2D&) override {}
   void setTextureFilter(Texture2D&, bool) override {}
   void createRenderTarget(Texture2D&) override {}
-  int maxTextureSize() const override { return 32; }
+  int maxTextureSize() const override { return maxSide_; }
   void beginFrame(int, int, Color4F) override {}
   void endFrame() override {}
   void pushTarget(Texture2D&) override {}
@@ -186,6 +188,10 @@ class SmallRenderer final : public Renderer {
   void setStencil(StencilMode, int, float) override {}
   bool readPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
   int uploads = 0;
+
+ private:
+  int maxSide_;
+  bool pixels_;
 };
 
 class PictureCache : public test::EngineTest {
@@ -242,8 +248,8 @@ TEST_F(PictureCache, ABrokenPictureIsReadOnceUntilThePurge) {
 }
 
 TEST_F(PictureCache, APictureLargerThanTheRendererHoldsIsAPlaceholder) {
-  auto small = std::make_unique<SmallRenderer>();
-  SmallRenderer* r = small.get();
+  auto small = std::make_unique<StubRenderer>(32, false);
+  StubRenderer* r = small.get();
   director()->setRenderer(std::move(small));
   write("wide.png", encoded(33, 4, false));
   write("fits.png", encoded(32, 32, false));
@@ -401,7 +407,8 @@ int inLimitedChild(uint64_t headroom, const std::function<int()>& body) {
 
 // A picture with an 8 GiB tail under an address-space limit of 1 GiB to spare decodes (the tail is
 // never read, so never held); one whose pixels need more memory than is left becomes its
-// placeholder with one line, on a worker or on the asking thread alike. Neither ends the game.
+// placeholder with one line, on a worker or on the asking thread alike, and where pixels are drawn
+// (its placeholder stretched to its size needs as much) it gets none. Neither ends the game.
 TEST_F(PictureCache, UnderAnAddressSpaceLimitAHugeTailOrPictureEndsNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "RLIMIT_AS does not work under AddressSanitizer: its shadow memory alone is past any limit";
@@ -414,18 +421,21 @@ TEST_F(PictureCache, UnderAnAddressSpaceLimitAHugeTailOrPictureEndsNothing) {
     const char* what;
     const char* file;
     int threads;
+    bool pixels;  // a renderer that draws them
     uint64_t headroom;
     const char* why;  // the placeholder's reason, or none: it decodes
   } cases[] = {
-      {"an 8 GiB tail, on the asking thread", "tail.png", 0, 1ull << 30, nullptr},
-      {"an 8 GiB tail, on a worker", "tail.png", 1, 1ull << 30, nullptr},
-      {"64 MiB of pixels, 32 MiB left, on the asking thread", "huge.png", 0, 32ull << 20, "out of memory"},
-      {"64 MiB of pixels, 32 MiB left, on a worker", "huge.png", 1, 32ull << 20, "out of memory"},
+      {"an 8 GiB tail, on the asking thread", "tail.png", 0, false, 1ull << 30, nullptr},
+      {"an 8 GiB tail, on a worker", "tail.png", 1, true, 1ull << 30, nullptr},
+      {"64 MiB of pixels, 32 MiB left, on the asking thread", "huge.png", 0, false, 32ull << 20, "out of memory"},
+      {"64 MiB of pixels, 32 MiB left, on a worker", "huge.png", 1, false, 32ull << 20, "out of memory"},
+      {"64 MiB of pixels, 32 MiB left, drawn", "huge.png", 1, true, 32ull << 20, "out of memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TextureCache::setDecodeThreads(c.threads);  // no worker running across the fork
     const int status = inLimitedChild(c.headroom, [&] {
+      director()->setRenderer(std::make_unique<StubRenderer>(Image::kMaxSide, c.pixels));
       Texture2D* tex = cache()->addImage(c.file);
       cache()->finishAllDecodes();
       const std::string line = "image '" + std::string(c.file) + "' is unreadable";
