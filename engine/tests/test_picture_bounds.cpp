@@ -381,6 +381,7 @@ TEST_F(PictureCache, ATailPastWhatThePictureCanTakeIsNotRead) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Runs `body` in a child process whose address space may grow `headroom` bytes past what it uses
 // now; gives its exit status: body's, 98 when an exception left it (the game would end there), 99
 // when the limit cannot be set, 128 + the signal that ended it.
@@ -404,6 +405,7 @@ int inLimitedChild(uint64_t headroom, const std::function<int()>& body) {
   ::waitpid(pid, &raw, 0);
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
+#endif
 
 // A picture with an 8 GiB tail under an address-space limit of 1 GiB to spare decodes (the tail is
 // never read, so never held); one whose pixels need more memory than is left becomes its
