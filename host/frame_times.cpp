@@ -1,9 +1,11 @@
 #include "frame_times.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "qb/director.h"
 #include "qb/log.h"
@@ -90,7 +92,7 @@ std::vector<std::string> FrameTimes::summary() const {
 bool FrameTimes::write(const std::string& path) const {
   FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "w");
   if (!out) {
-    qb::log("cannot write the frame times to %s", path.c_str());
+    qb::log("cannot write the frame times to %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   std::fprintf(out, "# frame\tscene\tupdate_ms\tdraw_ms\ttotal_ms\tscene_change\tdraw_calls\tdecodes\tdecode_ms\tuploads\tupload_ms\tdecode_wait_ms\n");
@@ -102,8 +104,13 @@ bool FrameTimes::write(const std::string& path) const {
   }
   std::fprintf(out, "# summary (budget %.1f ms)\n", kBudgetMs);
   for (const std::string& l : summary()) std::fprintf(out, "# %s\n", l.c_str());
-  const bool ok = std::fflush(out) == 0;
-  if (out != stdout) std::fclose(out);
+  bool ok = std::fflush(out) == 0 && !std::ferror(out);
+  int error = errno;
+  if (out != stdout && std::fclose(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) qb::log("cannot write the frame times to %s: %s", path.c_str(), std::strerror(error));
   return ok;
 }
 

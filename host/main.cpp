@@ -233,18 +233,23 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
 
 // What the game writes into its writable folder: its key file and the pictures it saves, each also
 // as the temporaries of writes cut short ("NAME.<pid>.<n>.tmp", and "NAME.tmp" of older builds).
-bool isGameFile(const std::string& name) {
+// The game file `name` is, or is a temporary of ("" for none); `temporary` says which.
+std::string gameFileOf(const std::string& name, bool& temporary) {
   static const char* const kFiles[] = {"UserDefault.txt", "ScreenShot2.png",  "ScreenSort1.png",
                                        "ScreenShot187.png", "ScreenSort189.png", "ScreenShot4.png",
                                        "Selvane_1.png",     "Torvik_1.png",      "Selvane_1000.png"};
-  for (const char* file : kFiles)
-    if (name == file || qb::FileUtils::isTemporaryOf(name, file)) return true;
-  return false;
+  for (const char* file : kFiles) {
+    temporary = name != file;
+    if (!temporary || qb::FileUtils::isTemporaryOf(name, file)) return file;
+  }
+  return "";
 }
 
 // A test run starts from a writable folder without the game's files, so nothing left by an earlier
 // run counts. Only the game's own files go (a link of that name goes, not what it points at); a
-// folder that holds anything else is left whole and refused.
+// folder that holds anything else is left whole and refused. A temporary a game may still be
+// writing (FileUtils::isLeftoverTemporary: its writer alive, or written within the minute) is kept,
+// as a save keeps it: the game never reads one, and removing it would fail that game's save.
 bool cleanWritable(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -252,12 +257,14 @@ bool cleanWritable(const std::string& dir, std::string& error) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::file_status st = it->symlink_status(ec);
     const std::string name = it->path().filename().string();
-    if (ec || !(fs::is_regular_file(st) || fs::is_symlink(st)) || !isGameFile(name)) {
+    bool temporary = false;
+    const std::string file = gameFileOf(name, temporary);
+    if (ec || !(fs::is_regular_file(st) || fs::is_symlink(st)) || file.empty()) {
       error = "--clean-writable: " + dir + " holds " + name +
               ", which the game does not write; nothing was removed (give the game a folder of its own)";
       return false;
     }
-    ours.push_back(it->path());
+    if (!temporary || qb::FileUtils::isLeftoverTemporary(it->path().string(), file)) ours.push_back(it->path());
   }
   if (ec && ec != std::errc::no_such_file_or_directory) {
     error = "--clean-writable: cannot read " + dir + ": " + ec.message();
@@ -405,6 +412,11 @@ int runHeadless(const Options& o) {
         rc = runner.run(in);
       }
     }
+    // A trace that lost lines is reported as frame times that cannot be written are.
+    if (!runner.traceError().empty()) {
+      std::fprintf(stderr, "%s\n", runner.traceError().c_str());
+      if (rc == 0) rc = 2;
+    }
     if (times) {
       runner.frameTimes = nullptr;
       if (!times->write(o.frameTimes) && rc == 0) rc = 2;
@@ -447,7 +459,9 @@ int runWindow(const Options& o) {
   AudioEngine::getInstance()->setBackend(nullptr);
   window.reset();
   delete app;
-  return 0;
+  // A trace that lost lines said so when it did (TraceFile logs it); the run ends as a headless
+  // one whose trace cannot be written.
+  return trace.close() ? 0 : 2;
 }
 
 }  // namespace

@@ -65,6 +65,23 @@ std::string show(double v) {
   return o.str();
 }
 
+// A script line is at most this long (the longest in the tests is 160 characters): a longer one is
+// broken, and no more of it is read than that (a script of /dev/zero is one endless line).
+constexpr size_t kMaxLineLength = 4096;
+constexpr size_t kShownLength = 60;  // characters of a line too long shown in its message
+
+// The next line of `in` without its newline, like std::getline, but cut after kMaxLineLength + 1
+// characters (the rest of the line is not read). False at the end of the script.
+bool readLine(std::istream& in, std::string& line) {
+  line.clear();
+  for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+    if (c == '\n') return true;
+    line += char(c);
+    if (line.size() > kMaxLineLength) return true;
+  }
+  return !line.empty();
+}
+
 // The text after the first `n` words of a line.
 std::string restAfter(const std::string& line, int n) {
   size_t pos = 0;
@@ -109,7 +126,11 @@ Runner::~Runner() {
 void Runner::record(const std::string& text) {
   window_.push_back(text);
   if (onTrace) onTrace(text);
-  if (trace_) Trace::writeLine(trace_, text);
+  if (trace_ && traceError_.empty()) traceWritten(Trace::writeLine(trace_, text));
+}
+
+void Runner::traceWritten(bool written) {
+  if (!written && traceError_.empty()) traceError_ = Trace::cannotWrite(options_.tracePath, errno);
 }
 
 void Runner::frames(int n) {
@@ -126,14 +147,26 @@ int Runner::run(std::istream& script) {
   int lineNo = 0;
   int status = 0;
   int commands = 0;
-  for (std::string line; std::getline(script, line);) {
+  for (std::string line; readLine(script, line);) {
     ++lineNo;
-    if (!split(line.substr(0, line.find('#'))).empty()) ++commands;
     std::string error;
-    const LineResult result = perform(line, error);
+    LineResult result = LineResult::Broken;
+    if (line.size() > kMaxLineLength) {
+      // Its start names it, with control characters (a binary file's) shown as '?'.
+      line.resize(kShownLength);
+      for (char& ch : line)
+        if (static_cast<unsigned char>(ch) < ' ') ch = '?';
+      line += "...";
+      error = "a script line is at most " + std::to_string(kMaxLineLength) + " characters";
+    } else {
+      if (!split(line.substr(0, line.find('#'))).empty()) ++commands;
+      result = perform(line, error);
+    }
     if (result != LineResult::Ok) {
       std::fprintf(stderr, "FAIL line %d: %s\n  %s\n", lineNo, line.c_str(), error.c_str());
-      if (trace_ && trace_ != stdout) std::fprintf(trace_, "FAIL line %d: %s (%s)\n", lineNo, line.c_str(), error.c_str());
+      if (trace_ && trace_ != stdout && traceError_.empty())
+        traceWritten(std::fprintf(trace_, "FAIL line %d: %s (%s)\n", lineNo, line.c_str(), error.c_str()) >= 0 &&
+                     std::fflush(trace_) == 0);
       // A line the runner cannot carry out is the script's fault, not the game's: status 2.
       if (result == LineResult::Broken) return 2;
       status = 1;

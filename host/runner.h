@@ -6,7 +6,8 @@
 // METHOD, expect file NAME, expect global NAME VALUE, expect trace TEXT. Sound, host and trace
 // expectations look at the trace lines since the previous expect; each expect starts a new window.
 // Arguments are read strictly: a word that is not a number where one is due, a number out of its
-// range, or a word too many or too few makes the line broken, with a message saying what was wrong.
+// range, or a word too many or too few makes the line broken, with a message saying what was wrong;
+// so does a line of more than 4096 characters (of which no more is read).
 #pragma once
 
 #include <cstdio>
@@ -54,6 +55,9 @@ class Runner {
   // Set when the runner could not start as asked (a trace file that cannot be opened); the run
   // must not go ahead.
   const std::string& startupError() const { return startupError_; }
+  // Set once a trace line could not be written (a full disk): "cannot write trace file PATH:
+  // REASON". The trace takes no more lines; the run goes on, and its end reports it.
+  const std::string& traceError() const { return traceError_; }
   void frames(int n);
   const std::vector<std::string>& traceWindow() const { return window_; }
   void record(const std::string& text);  // writes one trace line with the current time
@@ -62,9 +66,11 @@ class Runner {
 
  private:
   bool performLine(const std::string& line, std::string& error, bool& broken);
+  void traceWritten(bool written);  // after each write to the trace file
   bool expect(const std::vector<std::string>& words, const std::string& rest, std::string& error, bool& broken);
   RunnerOptions options_;
   std::string startupError_;
+  std::string traceError_;
   FILE* trace_ = nullptr;
   bool ownTrace_ = false;
   std::vector<std::string> window_;  // trace lines since the last expect

@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <ctime>
-
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 
 #include "qb/log.h"
 #include "qb/picture_saves.h"
@@ -109,17 +108,58 @@ bool FileUtils::readFile(const std::string& pathOrName, std::vector<uint8_t>& ou
 
 bool FileUtils::readWholeFile(const std::string& fullPath, std::vector<uint8_t>& out) {
   out.clear();
-  // Read whole in one go (a character at a time cost milliseconds for a large picture).
-  std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  out.resize(size_t(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
-    out.clear();
-    return false;
+  struct stat st {};
+  const int fd = openPlainFile(fullPath, st);
+  if (fd < 0) return false;
+  const bool ok = readDescriptor(fd, out);
+  ::close(fd);
+  return ok;
+}
+
+int FileUtils::openPlainFile(const std::string& fullPath, struct stat& st, std::string* why) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer, for good if none comes.
+  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    if (why) *why = "cannot be read";
+    return -1;
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (why) *why = "is not a plain file";
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool FileUtils::readDescriptor(int fd, std::vector<uint8_t>& out, uint64_t maxBytes, std::string* why) {
+  out.clear();
+  auto fail = [&](const char* message) {
+    out.clear();
+    if (why) *why = message;
+    return false;
+  };
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 0) return fail("cannot be read");
+  const uint64_t want = std::min(uint64_t(st.st_size), maxBytes);
+  if (want > out.max_size()) return fail("out of memory");
+  try {
+    out.resize(size_t(want));
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  }
+  // Read whole in few calls (a character at a time cost milliseconds for a large picture).
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail("cannot be read");
+    if (n == 0) break;  // cut short since its fstat
+    got += size_t(n);
+  }
+  out.resize(got);
   return true;
 }
 
@@ -165,15 +205,9 @@ bool writerEnded(unsigned long long pid) {
 void removeStaleTemporaries(const std::string& fullPath) {
   const fs::path path(fullPath);
   const std::string name = path.filename().string();
-  const time_t now = ::time(nullptr);
   std::error_code ec;
-  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    unsigned long long pid = 0;
-    if (!FileUtils::isTemporaryOf(entry, name, &pid) || !writerEnded(pid)) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) == 0 && now - st.st_mtime > kStaleSeconds) ::unlink(it->path().c_str());
-  }
+  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (FileUtils::isLeftoverTemporary(it->path().string(), name)) ::unlink(it->path().c_str());
 }
 
 }  // namespace
@@ -193,6 +227,13 @@ bool FileUtils::isTemporaryOf(const std::string& fileName, const std::string& na
     return false;
   if (writerPid) *writerPid = std::stoull(fileName.substr(from + 1, dot - from - 1));
   return true;
+}
+
+bool FileUtils::isLeftoverTemporary(const std::string& fullPath, const std::string& name) {
+  unsigned long long pid = 0;
+  if (!isTemporaryOf(fs::path(fullPath).filename().string(), name, &pid) || !writerEnded(pid)) return false;
+  struct stat st {};
+  return ::lstat(fullPath.c_str(), &st) == 0 && ::time(nullptr) - st.st_mtime > kStaleSeconds;
 }
 
 std::string FileUtils::nextTemporaryName(const std::string& fullPath, unsigned ahead) {

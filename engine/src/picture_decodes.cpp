@@ -1,10 +1,15 @@
 #include "picture_decodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "qb/file_utils.h"
 
@@ -16,8 +21,55 @@ namespace {
 // costs more, and on a busy machine the start itself can take milliseconds. (drain() ends them at once.)
 constexpr std::chrono::milliseconds kLinger(1000);
 constexpr int kMaxThreads = 16;
+// Descriptors held by requests at once, at most: the busiest frame of the game asks for 108
+// pictures at once (a science lab scene's entry; 88 of them files with the room's stand-ins, the
+// rest missing), so a room's requests all hold theirs, with room to spare.
+constexpr int kMaxHeldFiles = 256;
+
+std::atomic<int> g_heldFiles{0};
+
+// Lets go of the descriptor a request holds, if any.
+void closeFile(PictureDecode& d) {
+  if (d.fd < 0) return;
+  ::close(d.fd);
+  d.fd = -1;
+  --g_heldFiles;
+}
+
+// Reads the bytes of the file `d` asks for (readPictureFile) from the descriptor it holds, else from
+// its name opened again if that is still the file whose header was read, and lets go of the
+// descriptor. False with `d.why` when it cannot.
+bool readFile(PictureDecode& d, std::vector<uint8_t>& bytes) {
+  if (d.fd < 0) {
+    struct stat st {};
+    d.fd = FileUtils::openPlainFile(d.path, st, &d.why);
+    if (d.fd < 0) return false;
+    ++g_heldFiles;  // for the read only
+    if (static_cast<unsigned long long>(st.st_dev) != d.device || st.st_ino != d.inode) {
+      closeFile(d);
+      d.why = "changed since it was asked for";
+      return false;
+    }
+  }
+  const bool read = readPictureFile(d.fd, bytes, &d.why);
+  closeFile(d);
+  return read;
+}
 
 }  // namespace
+
+PictureDecode::~PictureDecode() { closeFile(*this); }
+
+int PictureDecodes::maxHeldFiles() {
+  static const int most = [] {
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return kMaxHeldFiles;
+    return int(std::min<rlim_t>(kMaxHeldFiles, lim.rlim_cur / 4));
+  }();
+  return most;
+}
+
+int PictureDecodes::heldFiles() { return g_heldFiles.load(); }
 
 PictureDecodes& PictureDecodes::instance() {
   static PictureDecodes* pool = new PictureDecodes();
@@ -53,32 +105,46 @@ void PictureDecodes::decode(PictureDecode& d) {
     d.ok = d.opaque = true;
     return;
   }
-  std::vector<uint8_t> bytes;
-  if (!FileUtils::readWholeFile(d.path, bytes)) {
-    d.why = "cannot be read";
-    return;
-  }
-  Image img;
-  d.ok = img.initWithPngData(bytes.data(), bytes.size(), d.maxSide, &d.why);
-  std::vector<uint8_t>().swap(bytes);
-  if (!d.ok) return;
-  if (img.width() != d.w || img.height() != d.h) {
-    // Written anew since its header was read: the texture's size (every layout's) is the old one.
+  try {
+    std::vector<uint8_t> bytes;
+    if (!readFile(d, bytes)) return;
+    Image img;
+    d.ok = img.initWithPngData(bytes.data(), bytes.size(), d.maxSide, &d.why);
+    std::vector<uint8_t>().swap(bytes);
+    if (!d.ok) return;
+    if (img.width() != d.w || img.height() != d.h) {
+      // Written anew since its header was read: the texture's size (every layout's) is the old one.
+      d.ok = false;
+      d.why = "changed since it was asked for";
+      return;
+    }
+    img.premultiply();
+    d.opaque = Texture2D::allOpaque(img);
+    d.picture = std::move(img);
+  } catch (const std::bad_alloc&) {
+    closeFile(d);
+    d.picture = Image();
     d.ok = false;
-    d.why = "changed since it was asked for";
-    return;
+    d.why = "out of memory";
   }
-  img.premultiply();
-  d.opaque = Texture2D::allOpaque(img);
-  d.picture = std::move(img);
 }
 
-std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, int w, int h, int maxSide) {
+std::shared_ptr<PictureDecode> PictureDecodes::submit(const std::string& path, int fd,
+                                                      const Texture2D::FileStamp& stamp, int w, int h, int maxSide) {
   auto d = std::make_shared<PictureDecode>();
   d->path = path;
   d->w = w;
   d->h = h;
   d->maxSide = maxSide;
+  d->device = stamp.device;
+  d->inode = stamp.inode;
+  // Past the pool's share of descriptors the request keeps none (its decode opens the name again).
+  if (fd >= 0 && ++g_heldFiles > maxHeldFiles()) {
+    --g_heldFiles;
+    ::close(fd);
+    fd = -1;
+  }
+  d->fd = fd;
   return queue(std::move(d), true);
 }
 

@@ -1,12 +1,18 @@
-// Pictures decoded on a few worker threads. A request names a PNG file and the size its header gave;
-// whoever decodes it (a worker, or the thread that needs the pixels first) reads the whole file, and
-// fills in the premultiplied picture, whether every pixel is opaque, and why it failed (the file cut
-// short, broken, unreadable, or no longer of the header's size), exactly once. A request may also
-// be a missing picture's placeholder, painted later on the main thread (its text takes a while). Waiting for a request waits
-// for that request alone: one that no worker has started yet is decoded by the waiting thread at
-// once, and while a worker has it the waiting thread decodes the next queued requests meanwhile. Workers are started as requests come, up to the pool's size, and each ends when the queue is
-// empty, so a run whose pictures are decoded has no thread of ours left. With a size of 0 nothing is
-// queued: the submitting thread decodes at once. Everything here is safe from any thread.
+// Pictures decoded on a few worker threads. A request names a PNG file and the size its header gave,
+// and holds the file's descriptor from the header's read on; whoever decodes it (a worker, or the
+// thread that needs the pixels first) reads the rest from that descriptor (never more than a picture
+// of its header's size can take: readPictureFile) and fills in the premultiplied picture, whether
+// every pixel is opaque, and why it failed (the file cut short, broken, unreadable, out of memory,
+// or no longer of the header's size), exactly once. Requests hold maxHeldFiles() descriptors at most;
+// one past that holds none, and its decode opens the name again (never waiting on it) and takes the
+// file only if it is still the one whose header was read. A descriptor is closed once its bytes are
+// read, or when its request goes undecoded. A request may also be a missing picture's placeholder,
+// painted later on the main thread (its text takes a while). Waiting for a request waits for that
+// request alone: one that no worker has started yet is decoded by the waiting thread at once, and
+// while a worker has it the waiting thread decodes the next queued requests meanwhile. Workers are
+// started as requests come, up to the pool's size, and each ends when the queue is empty, so a run
+// whose pictures are decoded has no thread of ours left. With a size of 0 nothing is queued: the
+// submitting thread decodes at once. Everything here is safe from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -22,11 +28,19 @@
 namespace qb {
 
 struct PictureDecode {
+  PictureDecode() = default;
+  PictureDecode(const PictureDecode&) = delete;
+  PictureDecode& operator=(const PictureDecode&) = delete;
+  ~PictureDecode();  // closes a descriptor still held
   // Set before the request is queued; read by the thread that decodes it.
   std::string path;  // full path of the file (a placeholder's: its name)
   bool placeholder = false;  // the placeholder of the name in `path` is painted
   int w = 0, h = 0;  // the size its header gave
   int maxSide = Image::kMaxSide;
+  // The file whose header was read, until the decode reads it (-1: none held, or read already);
+  // the decode of a request that holds none takes `path` only if it is still this device's inode.
+  int fd = -1;
+  unsigned long long device = 0, inode = 0;
   // Written once by the thread that decodes, read once `done` (under the pool's lock) is seen.
   Image picture;  // premultiplied
   bool ok = false;
@@ -48,8 +62,14 @@ class PictureDecodes {
   static int defaultThreads();
 
   // Queues the reading and decode (or, with no workers, does them at once) of the file at `path`,
-  // whose header gave `w` x `h`.
-  std::shared_ptr<PictureDecode> submit(const std::string& path, int w, int h, int maxSide);
+  // open at `fd` (the request owns it from here), whose header gave `w` x `h`; `stamp` is what fstat
+  // said of it.
+  std::shared_ptr<PictureDecode> submit(const std::string& path, int fd, const Texture2D::FileStamp& stamp, int w,
+                                        int h, int maxSide);
+  // The most descriptors requests hold at once: a quarter of the process's limit, 256 at most.
+  static int maxHeldFiles();
+  // Descriptors requests hold now (tests).
+  static int heldFiles();
   // The painting of the placeholder of `name`: at once with no workers, else left to the main thread
   // (await, or TextureCache::collectDecoded): its text uses the font library, which a worker could
   // still be using while the program's statics go at its exit.
@@ -98,5 +118,10 @@ class PictureDecodes {
 
 // A placeholder's picture, premultiplied (see TextureCache::makePlaceholder); any thread.
 Image placeholderPicture(const std::string& name);
+
+// The bytes of the picture file open at `fd` for its decode: the file whole, but never more than a
+// PNG of its header's size can take, so a tail however long is not read (a head that is no PNG's:
+// only the head). False with `why` when it cannot be read or its memory cannot be had.
+bool readPictureFile(int fd, std::vector<uint8_t>& bytes, std::string* why);
 
 }  // namespace qb

@@ -17,6 +17,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "drawing_record.h"
 #include "picture_decodes.h"
@@ -140,7 +141,13 @@ bool readPng(const uint8_t* data, size_t size, int maxSide, DecodeOut& out, std:
   }
   ReadCursor cursor{data, size, 0};
   png_set_read_fn(png, &cursor, pngRead);
-  bool ok = decodeRows(png, info, std::clamp(maxSide, 1, Image::kMaxSide), &cursor, &out);
+  bool ok = false;
+  try {
+    ok = decodeRows(png, info, std::clamp(maxSide, 1, Image::kMaxSide), &cursor, &out);
+  } catch (const std::bad_alloc&) {  // the rows' memory (libpng's own failures come as errors)
+    std::snprintf(err.message, sizeof err.message, "out of memory");
+    out.rgba = std::vector<uint8_t>();
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok && why) *why = err.message[0] ? err.message : "unknown error";
   return ok;
@@ -261,24 +268,24 @@ bool Image::initWithPngData(const uint8_t* data, size_t size, int maxSide, std::
 
 namespace {
 uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-}  // namespace
 
 // The checks libpng makes of the signature and IHDR (length, CRC, size, depth and colour type,
 // methods), then readHeader's: the largest side, and rows a file of this length can hold. The bytes
-// after the header are at most the file's rest, so nothing that decodes is refused.
-bool Image::readPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, int& w, int& h, int maxSide,
-                          std::string* why) {
-  w = h = 0;
+// after the header are at most the file's rest, so nothing that decodes is refused. `stored` gets
+// the size of the filtered rows as stored.
+bool checkPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, int maxSide, uint32_t& width,
+                    uint32_t& height, uint64_t& stored, std::string* why) {
   auto fail = [why](const char* message) {
     if (why) *why = message;
     return false;
   };
   if (!head || headSize < 8 || png_sig_cmp(head, 0, 8) != 0) return fail("not a PNG");
-  if (headSize < kHeaderBytes || fileSize < kHeaderBytes) return fail("truncated data");
+  if (headSize < Image::kHeaderBytes || fileSize < Image::kHeaderBytes) return fail("truncated data");
   const uint8_t* ihdr = head + 8;
   if (bigEndian32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) return fail("IHDR: missing or of the wrong length");
   if ((crc32(0, ihdr + 4, 17) & 0xFFFFFFFFu) != bigEndian32(ihdr + 21)) return fail("IHDR: CRC error");
-  const uint32_t width = bigEndian32(ihdr + 8), height = bigEndian32(ihdr + 12);
+  width = bigEndian32(ihdr + 8);
+  height = bigEndian32(ihdr + 12);
   const int depth = ihdr[16], colorType = ihdr[17];
   int channels = 0;
   switch (colorType) {
@@ -294,25 +301,79 @@ bool Image::readPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSiz
                        (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE || depth >= 8);
   if (!depthOk) return fail("IHDR: invalid bit depth");
   if (ihdr[18] != 0 || ihdr[19] != 0 || ihdr[20] > 1) return fail("IHDR: unknown compression, filter or interlace method");
-  const int side = std::clamp(maxSide, 1, kMaxSide);
+  const int side = std::clamp(maxSide, 1, Image::kMaxSide);
   if (width == 0 || height == 0 || width > uint32_t(side) || height > uint32_t(side)) {
     char message[96];
     std::snprintf(message, sizeof message, "%u x %u is past the largest side, %d", unsigned(width), unsigned(height), side);
     return fail(message);
   }
-  const size_t stored = ((size_t(width) * size_t(channels) * size_t(depth) + 7) / 8 + 1) * height;
-  if (stored / kMaxInflation > fileSize - kHeaderBytes + kInflationSlack) return fail("image data missing");
+  stored = ((uint64_t(width) * uint64_t(channels) * uint64_t(depth) + 7) / 8 + 1) * height;
+  if (stored / kMaxInflation > fileSize - Image::kHeaderBytes + kInflationSlack) return fail("image data missing");
+  return true;
+}
+
+// Room in a picture file for the chunks that are not its rows (palette, text, colour profile...).
+constexpr uint64_t kOtherChunkBytes = 16ull << 20;
+
+// The most bytes of a PNG file with the header `head` that its decode can need, however long the
+// file: the header, its rows as stored and half as much again (deflate's framing, an encoder's fixed
+// codes at 9 bits a byte, IDAT chunks down to a hundred bytes), and kOtherChunkBytes. A head that is
+// no sound header needs only itself: its decode refuses it from there.
+uint64_t pictureBytesAtMost(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+  uint32_t width = 0, height = 0;
+  uint64_t stored = 0;
+  if (!checkPngHeader(head, headSize, fileSize, Image::kMaxSide, width, height, stored, nullptr))
+    return Image::kHeaderBytes;
+  return Image::kHeaderBytes + stored + stored / 2 + kOtherChunkBytes;
+}
+
+// The first bytes of the file open at `fd` (fewer in a shorter file): how many, or -1.
+ssize_t readHead(int fd, uint8_t (&head)[Image::kHeaderBytes]) {
+  ssize_t n = 0;
+  do {
+    n = ::pread(fd, head, sizeof head, 0);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+}  // namespace
+
+bool Image::readPngHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, int& w, int& h, int maxSide,
+                          std::string* why) {
+  w = h = 0;
+  uint32_t width = 0, height = 0;
+  uint64_t stored = 0;
+  if (!checkPngHeader(head, headSize, fileSize, maxSide, width, height, stored, why)) return false;
   w = int(width);
   h = int(height);
   return true;
 }
 
-bool Image::initWithFile(const std::string& pathOrName, int maxSide, std::string* why) {
-  std::vector<uint8_t> bytes;
-  if (!FileUtils::getInstance()->readFile(pathOrName, bytes)) {
-    w_ = h_ = 0;
-    rgba_.clear();
+bool readPictureFile(int fd, std::vector<uint8_t>& bytes, std::string* why) {
+  bytes.clear();
+  uint8_t head[Image::kHeaderBytes];
+  struct stat st {};
+  const ssize_t n = readHead(fd, head);
+  if (n < 0 || ::fstat(fd, &st) != 0) {
     if (why) *why = "cannot be read";
+    return false;
+  }
+  return FileUtils::readDescriptor(fd, bytes, pictureBytesAtMost(head, size_t(n), uint64_t(st.st_size)), why);
+}
+
+bool Image::initWithFile(const std::string& pathOrName, int maxSide, std::string* why) {
+  w_ = h_ = 0;
+  rgba_.clear();
+  premultiplied_ = false;
+  std::string reason = "cannot be read";
+  const std::string full = FileUtils::getInstance()->fullPathForFilename(pathOrName);
+  if (!full.empty()) PictureSaves::await(full);
+  struct stat st {};
+  const int fd = full.empty() ? -1 : FileUtils::openPlainFile(full, st, &reason);
+  std::vector<uint8_t> bytes;
+  const bool read = fd >= 0 && readPictureFile(fd, bytes, &reason);
+  if (fd >= 0) ::close(fd);
+  if (!read) {
+    if (why) *why = reason;
     return false;
   }
   return initWithPngData(bytes.data(), bytes.size(), maxSide, why);
@@ -662,31 +723,29 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
 }
 
 namespace {
-// The first bytes of the file at `path` and what the file system says of it (one open, a stat and
-// a short read): false when it cannot be opened.
-bool readHead(const std::string& path, uint8_t (&head)[Image::kHeaderBytes], size_t& got, Texture2D::FileStamp& stamp) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// The picture file at `path`, opened once (never waited on: FileUtils::openPlainFile), what the file
+// system says of it and its first bytes: its descriptor, or -1 with `why`.
+int openPicture(const std::string& path, uint8_t (&head)[Image::kHeaderBytes], size_t& got, Texture2D::FileStamp& stamp,
+                std::string& why) {
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) {
-    stamp = Texture2D::FileStamp::of(st);
-    ssize_t n = 0;
-    do {
-      n = ::pread(fd, head, sizeof head, 0);
-    } while (n < 0 && errno == EINTR);
-    ok = n >= 0;
-    got = ok ? size_t(n) : 0;
+  const int fd = FileUtils::openPlainFile(path, st, &why);
+  if (fd < 0) return -1;
+  stamp = Texture2D::FileStamp::of(st);
+  const ssize_t n = readHead(fd, head);
+  if (n < 0) {
+    ::close(fd);
+    why = "cannot be read";
+    return -1;
   }
-  ::close(fd);
-  return ok;
+  got = size_t(n);
+  return fd;
 }
 }  // namespace
 
 // The texture of a file that exists: a picture being saved (or lately saved) from memory, else its
 // header read now (the size) and the rest of the file read and decoded on the pool. Null when the
-// file cannot be opened or its header is not a picture's (or larger than the renderer can hold), and
-// with no workers when the picture does not decode; `why` says why.
+// file cannot be opened, is not a plain file or its header is not a picture's (or larger than the
+// renderer can hold), and with no workers when the picture does not decode; `why` says why.
 Texture2D* TextureCache::fromFile(const std::string& nameOrPath, const std::string& key, const std::string& full,
                                   std::string& why) {
   Renderer* r = currentRenderer();
@@ -703,13 +762,15 @@ Texture2D* TextureCache::fromFile(const std::string& nameOrPath, const std::stri
   uint8_t head[Image::kHeaderBytes];
   size_t got = 0;
   Texture2D::FileStamp stamp;
-  if (!readHead(full, head, got, stamp)) {
-    why = "cannot be read";
+  const int fd = openPicture(full, head, got, stamp, why);
+  if (fd < 0) return nullptr;
+  int w = 0, h = 0;
+  if (!Image::readPngHeader(head, got, stamp.size, w, h, maxSide, &why)) {
+    ::close(fd);
     return nullptr;
   }
-  int w = 0, h = 0;
-  if (!Image::readPngHeader(head, got, stamp.size, w, h, maxSide, &why)) return nullptr;
-  tex = fromDecode(PictureDecodes::instance().submit(full, w, h, maxSide), nameOrPath, w, h, why);
+  // The decode reads the rest from this descriptor: the name is not opened again.
+  tex = fromDecode(PictureDecodes::instance().submit(full, fd, stamp, w, h, maxSide), nameOrPath, w, h, why);
   if (tex) {
     tex->stamp_ = stamp;
     tex->key_ = key;
@@ -859,7 +920,8 @@ Texture2D* TextureCache::makePlaceholder(const std::string& name) {
 }
 
 // A picture whose header was sound but whose pixels were not: the placeholder, stretched to the size
-// its header gave (which every node has used since), no longer served after a purge.
+// its header gave (which every node has used since), no longer served after a purge. Where the
+// memory for that stretch cannot be had it gets no pixels, and draws nothing.
 void Texture2D::becomePlaceholder(Renderer* r) {
   placeholder_ = true;
   opaque_ = true;
@@ -869,7 +931,12 @@ void Texture2D::becomePlaceholder(Renderer* r) {
   if (!r || !r->drawsPixels()) return;
   const Image small = placeholderPicture(name_);
   const int sw = small.width(), sh = small.height();
-  std::vector<uint8_t> px(size_t(w_) * size_t(h_) * 4);
+  std::vector<uint8_t> px;
+  try {
+    px.resize(size_t(w_) * size_t(h_) * 4);
+  } catch (const std::bad_alloc&) {
+    return;  // no memory for its pixels either (a picture too large for it): it shows nothing
+  }
   for (int y = 0; y < h_; ++y) {
     const uint8_t* row = small.pixels().data() + size_t(int64_t(y) * sh / h_) * size_t(sw) * 4;
     uint8_t* out = px.data() + size_t(y) * size_t(w_) * 4;

@@ -1,6 +1,10 @@
 #include "qb/trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "qb/director.h"
+#include "qb/log.h"
 
 namespace qb {
 namespace {
@@ -30,9 +34,13 @@ void Trace::recordTouch(TouchPhase phase, int id, Vec2 at) {
 
 void Trace::recordBackKey(bool pressed) { record(pressed ? "key back pressed" : "key back released"); }
 
-void Trace::writeLine(std::FILE* file, const std::string& text) {
-  std::fprintf(file, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str());
-  std::fflush(file);
+bool Trace::writeLine(std::FILE* file, const std::string& text) {
+  const bool written = std::fprintf(file, "%.3f %s\n", Director::getInstance()->getTotalTime(), text.c_str()) >= 0;
+  return std::fflush(file) == 0 && written;
+}
+
+std::string Trace::cannotWrite(const std::string& path, int error) {
+  return "cannot write trace file " + path + ": " + std::strerror(error);
 }
 
 bool TraceFile::open(const std::string& path) {
@@ -40,17 +48,27 @@ bool TraceFile::open(const std::string& path) {
   if (path.empty()) return true;
   file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
   if (!file_) return false;
-  Trace::setSink([file = file_](const std::string& text) { Trace::writeLine(file, text); });
+  path_ = path;
+  error_.clear();
+  Trace::setSink([this](const std::string& text) {
+    if (!failed() && !Trace::writeLine(file_, text)) lineFailed(errno);
+  });
   Director::getInstance()->setSceneChangeObserver(&Trace::recordSceneChange);
   return true;
 }
 
-void TraceFile::close() {
-  if (!file_) return;
+void TraceFile::lineFailed(int error) {
+  error_ = Trace::cannotWrite(path_, error);
+  log("%s", error_.c_str());
+}
+
+bool TraceFile::close() {
+  if (!file_) return true;
   Trace::setSink(nullptr);
   Director::getInstance()->setSceneChangeObserver(nullptr);
-  if (file_ != stdout) std::fclose(file_);
+  if (file_ != stdout && std::fclose(file_) != 0 && !failed()) lineFailed(errno);
   file_ = nullptr;
+  return !failed();
 }
 
 }  // namespace qb

@@ -1,19 +1,27 @@
 // Pictures bounded by their input: PNG headers that promise more than their bytes hold, sides past
-// the renderer's largest texture, and the texture cache reading a broken file once until a purge.
+// the renderer's largest texture, the texture cache reading a broken file once until a purge, files
+// replaced after their header was read, tails past what a picture can take, and memory running out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "picture_decodes.h"
 #include "qb/file_utils.h"
 #include "qb/renderer.h"
 #include "qb/texture.h"
@@ -159,15 +167,17 @@ TEST(PngBounds, InterlacedAndPlainFilesOfOnePictureDecodeAlike) {
 
 // --- the texture cache -------------------------------------------------------------------------
 
-// Draws nothing, holds textures up to 32 pixels a side.
-class SmallRenderer final : public Renderer {
+// Draws nothing, holds textures up to `maxSide` pixels a side, and counts the pictures uploaded to it
+// (whose pixels it asks for only when it says it draws them).
+class StubRenderer final : public Renderer {
  public:
-  bool drawsPixels() const override { return false; }
+  StubRenderer(int maxSide, bool pixels) : maxSide_(maxSide), pixels_(pixels) {}
+  bool drawsPixels() const override { return pixels_; }
   void uploadTexture(Texture2D&, const uint8_t*) override { ++uploads; }
   void releaseTexture(Texture2D&) override {}
   void setTextureFilter(Texture2D&, bool) override {}
   void createRenderTarget(Texture2D&) override {}
-  int maxTextureSize() const override { return 32; }
+  int maxTextureSize() const override { return maxSide_; }
   void beginFrame(int, int, Color4F) override {}
   void endFrame() override {}
   void pushTarget(Texture2D&) override {}
@@ -178,6 +188,10 @@ class SmallRenderer final : public Renderer {
   void setStencil(StencilMode, int, float) override {}
   bool readPixels(int, int, int, int, std::vector<uint8_t>&) override { return false; }
   int uploads = 0;
+
+ private:
+  int maxSide_;
+  bool pixels_;
 };
 
 class PictureCache : public test::EngineTest {
@@ -189,6 +203,8 @@ class PictureCache : public test::EngineTest {
     TextureCache::getInstance()->removeAllTextures();
   }
   void TearDown() override {
+    PictureDecodes::instance().holdForTesting(false);
+    TextureCache::setDecodeThreads(-1);
     TextureCache::getInstance()->removeAllTextures();
     FileUtils::getInstance()->setAssetRoot("");
     EngineTest::TearDown();
@@ -232,8 +248,8 @@ TEST_F(PictureCache, ABrokenPictureIsReadOnceUntilThePurge) {
 }
 
 TEST_F(PictureCache, APictureLargerThanTheRendererHoldsIsAPlaceholder) {
-  auto small = std::make_unique<SmallRenderer>();
-  SmallRenderer* r = small.get();
+  auto small = std::make_unique<StubRenderer>(32, false);
+  StubRenderer* r = small.get();
   director()->setRenderer(std::move(small));
   write("wide.png", encoded(33, 4, false));
   write("fits.png", encoded(32, 32, false));
@@ -250,6 +266,188 @@ TEST_F(PictureCache, APictureLargerThanTheRendererHoldsIsAPlaceholder) {
   EXPECT_EQ(r->uploads, uploads + 1);
   cache()->removeAllTextures();
   director()->setRenderer(makeNullRenderer());
+}
+
+// A picture whose file is replaced after its header was read, by a FIFO that nobody writes to or by
+// another picture, is never waited on: the request holds the file its header came from, and its
+// decode reads that. A request past the pool's share of descriptors holds none: its decode opens the
+// name again without waiting and takes only that same file. Pictures asked for past the share
+// cost no descriptor while they wait.
+TEST_F(PictureCache, APictureReplacedAfterItsHeaderWasReadIsNeverWaitedOn) {
+  enum class By { Fifo, Picture };
+  struct Case {
+    const char* what;
+    int threads;
+    bool pastTheShare;  // every descriptor the requests may hold is taken first
+    By by;
+    const char* why;  // the placeholder's reason, or none: the picture asked for decodes
+  } cases[] = {
+      {"a FIFO, one worker", 1, false, By::Fifo, nullptr},
+      {"a FIFO, four workers", 4, false, By::Fifo, nullptr},
+      {"another picture, one worker", 1, false, By::Picture, nullptr},
+      {"a FIFO, past the share", 1, true, By::Fifo, "is not a plain file"},
+      {"another picture, past the share", 1, true, By::Picture, "changed since it was asked for"},
+  };
+  write("other.png", encoded(3, 3, false));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "asked_" + std::to_string(&c - cases) + ".png";
+    const fs::path path = dir_ / name;
+    write(name, encoded(7, 5, false));
+    TextureCache::setDecodeThreads(c.threads);
+    PictureDecodes::instance().holdForTesting(true);
+    if (c.pastTheShare) {
+      const int share = PictureDecodes::maxHeldFiles();
+      for (int i = 0; i < share + 50; ++i) {
+        const std::string other = "other_" + std::to_string(&c - cases) + "_" + std::to_string(i) + ".png";
+        fs::create_symlink(dir_ / "other.png", dir_ / other);
+        ASSERT_EQ(cache()->addImage(other)->getContentSize(), Size(3, 3));
+      }
+      EXPECT_EQ(PictureDecodes::heldFiles(), share) << "pictures past the share hold no descriptor";
+    }
+    Texture2D* tex = cache()->addImage(name);
+    ASSERT_EQ(tex->getContentSize(), Size(7, 5));
+    fs::remove(path);
+    if (c.by == By::Fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    } else {
+      write(name, encoded(9, 4, false));
+    }
+    // Should a decode wait in the FIFO's open, a writer opening it after 5 s lets it go on (to an
+    // empty file): the test fails rather than hangs.
+    std::atomic<bool> done{false}, waitedOn{false};
+    std::thread watchdog([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (c.by != By::Fifo || std::chrono::steady_clock::now() < deadline) continue;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          waitedOn = true;
+          ::close(fd);
+        }
+      }
+    });
+    PictureDecodes::instance().holdForTesting(false);
+    cache()->finishAllDecodes();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(waitedOn) << "a decode waited on the FIFO";
+    EXPECT_EQ(tex->isPlaceholder(), c.why != nullptr);
+    EXPECT_EQ(tex->getContentSize(), Size(7, 5));
+    EXPECT_EQ(logLines("image '" + name + "' is unreadable"), c.why ? 1 : 0);
+    if (c.why) {
+      EXPECT_EQ(logLines("image '" + name + "' is unreadable (" + c.why + ")"), 1);
+    }
+    EXPECT_EQ(PictureDecodes::heldFiles(), 0) << "every descriptor closed once its bytes are read";
+    cache()->removeAllTextures();
+  }
+}
+
+// --- tails and memory ----------------------------------------------------------------------------
+
+// A sound picture followed by a tail this long (a sparse file: nothing of it is on disk).
+void withTail(const fs::path& path, const std::string& picture, uint64_t fileSize) {
+  std::ofstream(path, std::ios::binary) << picture;
+  fs::resize_file(path, fileSize);
+}
+
+// Bytes this process has read so far (every thread's, ended ones too).
+uint64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// A picture's file is read no further than a picture of its header's size can take (with room for
+// its other chunks): a tail of half a gigabyte after a sound picture is not read, and the picture
+// decodes.
+TEST_F(PictureCache, ATailPastWhatThePictureCanTakeIsNotRead) {
+  if (bytesRead() == 0) GTEST_SKIP() << "no /proc/self/io here to count the bytes read";
+  withTail(dir_ / "tail.png", encoded(16, 16, false), 512ull << 20);
+  for (int threads : {0, 1}) {
+    SCOPED_TRACE(threads);
+    TextureCache::setDecodeThreads(threads);
+    const uint64_t before = bytesRead();
+    Texture2D* tex = cache()->addImage("tail.png");
+    cache()->finishAllDecodes();
+    EXPECT_LT(bytesRead() - before, 32ull << 20);
+    EXPECT_FALSE(tex->isPlaceholder());
+    EXPECT_EQ(tex->getContentSize(), Size(16, 16));
+    cache()->removeAllTextures();
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Runs `body` in a child process whose address space may grow `headroom` bytes past what it uses
+// now; gives its exit status: body's, 98 when an exception left it (the game would end there), 99
+// when the limit cannot be set, 128 + the signal that ended it.
+int inLimitedChild(uint64_t headroom, const std::function<int()>& body) {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = rlim_t(pages * uint64_t(::sysconf(_SC_PAGESIZE)) + headroom);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 99;
+    try {
+      const rlimit lim{limit, limit};
+      if (::setrlimit(RLIMIT_AS, &lim) == 0) rc = body();
+    } catch (...) {
+      rc = 98;
+    }
+    ::_exit(rc);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+#endif
+
+// A picture with an 8 GiB tail under an address-space limit of 1 GiB to spare decodes (the tail is
+// never read, so never held); one whose pixels need more memory than is left becomes its
+// placeholder with one line, on a worker or on the asking thread alike, and where pixels are drawn
+// (its placeholder stretched to its size needs as much) it gets none. Neither ends the game.
+TEST_F(PictureCache, UnderAnAddressSpaceLimitAHugeTailOrPictureEndsNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "RLIMIT_AS does not work under AddressSanitizer: its shadow memory alone is past any limit";
+#else
+  withTail(dir_ / "tail.png", encoded(16, 16, false), 8ull << 30);
+  // 4096 x 4096 of nothing but zeros: 64 MiB of pixels from 65 KB of file.
+  const std::string rows(size_t(4096) * (4096 * 4 + 1), '\0');
+  write("huge.png", pngFile(4096, 4096, 8, 6, 0, deflated(rows)));
+  struct Case {
+    const char* what;
+    const char* file;
+    int threads;
+    bool pixels;  // a renderer that draws them
+    uint64_t headroom;
+    const char* why;  // the placeholder's reason, or none: it decodes
+  } cases[] = {
+      {"an 8 GiB tail, on the asking thread", "tail.png", 0, false, 1ull << 30, nullptr},
+      {"an 8 GiB tail, on a worker", "tail.png", 1, true, 1ull << 30, nullptr},
+      {"64 MiB of pixels, 32 MiB left, on the asking thread", "huge.png", 0, false, 32ull << 20, "out of memory"},
+      {"64 MiB of pixels, 32 MiB left, on a worker", "huge.png", 1, false, 32ull << 20, "out of memory"},
+      {"64 MiB of pixels, 32 MiB left, drawn", "huge.png", 1, true, 32ull << 20, "out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextureCache::setDecodeThreads(c.threads);  // no worker running across the fork
+    const int status = inLimitedChild(c.headroom, [&] {
+      director()->setRenderer(std::make_unique<StubRenderer>(Image::kMaxSide, c.pixels));
+      Texture2D* tex = cache()->addImage(c.file);
+      cache()->finishAllDecodes();
+      const std::string line = "image '" + std::string(c.file) + "' is unreadable";
+      if (c.why) return tex->isPlaceholder() && logLines(line) == 1 && logLines(line + " (" + c.why + ")") == 1 ? 0 : 1;
+      return !tex->isPlaceholder() && tex->getContentSize() == Size(16, 16) && logLines(line) == 0 ? 0 : 1;
+    });
+    const char* ended = status > 128 ? "ended by a signal" : "not as expected";
+    EXPECT_EQ(status, 0) << (status == 98 ? "an exception left the decode" : ended);
+  }
+#endif
 }
 
 }  // namespace

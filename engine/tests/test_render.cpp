@@ -1613,8 +1613,9 @@ std::vector<uint8_t> brokenPng(int w, int h, bool cutShort) {
 // it becomes its placeholder with one log line; it is served again until a purge gives the file
 // another chance. Only the header is read when it is asked for, so with workers its size is the
 // header's (stretched placeholder); with none the whole file is read at once and the placeholder
-// keeps its own 64 x 64. A file written anew at another size before a worker read it fails too: every
-// layout has used the first size.
+// keeps its own 64 x 64. A file written over at another size before a worker read it fails too:
+// every layout has used the first size. (One replaced by another file is no longer read: the
+// request holds the file its header came from.)
 TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThreadMeetsIt) {
   enum class File { PixelsBroken, CutShort, RewrittenBeforeRead };
   struct Case {
@@ -1644,7 +1645,13 @@ TEST_F(DecodePool, ABrokenPictureGivesItsPlaceholderAndOneLogLineWhicheverThread
     PictureDecodes::instance().holdForTesting(c.threads > 0);
     Texture2D* tex = cache()->addImage(name);
     ASSERT_NE(tex, nullptr);
-    if (c.file == File::RewrittenBeforeRead) writePng(writable(name), 50, 20, Color4B(10, 20, 30, 255));
+    if (c.file == File::RewrittenBeforeRead) {
+      // Written over in place: the same file, truncated and given another picture.
+      std::vector<uint8_t> png;
+      ASSERT_TRUE(encodePng(50, 20, solidImage(50, 20, Color4B(10, 20, 30, 255)).pixels().data(), png));
+      std::ofstream(writable(name), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
     if (!c.drawnAtOnce) PictureDecodes::instance().holdForTesting(false);
     const Size size = c.threads == 0 ? Size(64, 64) : Size(40, 30);  // with no workers, known at once
     EXPECT_EQ(tex->getContentSize(), size);

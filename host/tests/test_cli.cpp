@@ -81,13 +81,22 @@ class Cli : public ::testing::Test {
   // Exit status, or 128 + the signal that ended it.
   static int status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
-  // The exit status (as status() gives it) of `pid` if it ends within `limit`; otherwise kills it
-  // and gives -1.
-  static int waitWithin(pid_t pid, std::chrono::milliseconds limit) {
+  // Bytes of memory `pid` has in use (its resident set), 0 once it is gone.
+  static uint64_t residentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * uint64_t(::sysconf(_SC_PAGESIZE));
+  }
+
+  // The exit status (as status() gives it) of `pid` if it ends within `limit` (and, given
+  // `maxResident`, holds no more memory than that meanwhile); otherwise kills it and gives -1.
+  static int waitWithin(pid_t pid, std::chrono::milliseconds limit, uint64_t maxResident = 0) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int raw = 0;
     pid_t done = 0;
-    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((done = ::waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline &&
+           (maxResident == 0 || residentBytes(pid) <= maxResident))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (done != 0) return status(raw);
     ::kill(pid, SIGKILL);
@@ -242,31 +251,64 @@ TEST_F(Cli, TheWindowWithNoDisplayEndsWithStatus2AndPointsToHeadless) {
   }
 }
 
-// --clean-writable removes only the game's own files (its key file, the pictures it saves, their
-// temporaries, each save's own and the older builds' one; a link of such a name, not what it points
-// at), and refuses a folder that holds anything else, leaving it whole.
+// --clean-writable removes only the game's own files (its key file, the pictures it saves, the
+// temporaries crashed saves left, each save's own and the older builds' one; a link of such a name,
+// not what it points at), and refuses a folder that holds anything else, leaving it whole. A
+// temporary a game may still be writing (its writer alive, or written within the minute) is kept,
+// and the folder counts as clean.
 TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
   const fs::path w = dir_ / "writable";
   const fs::path outside = dir_ / "outside.txt";
+  // A process id that has ended (a child that exited at once), and one that runs: this test's.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string ended = std::to_string(child), live = std::to_string(::getpid());
   auto put = [](const fs::path& p) { std::ofstream(p) << "x"; };
+  // A temporary as a save cut short two hours ago left it.
+  auto putOld = [&](const fs::path& p) {
+    put(p);
+    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  };
   struct Case {
     const char* what;
     std::vector<std::string> game;  // game files planted
-    std::function<void()> foreign;  // plants something else, or nothing
+    std::function<void()> plant;    // plants the rest (temporaries at their age, anything else), or nothing
     int status;
+    size_t kept;  // files the folder holds after a run that goes ahead
   } cases[] = {
-      {"only the game's files", {"UserDefault.txt", "UserDefault.txt.tmp", "ScreenShot2.png", "Torvik_1.png.tmp"}, nullptr, 0},
-      {"temporaries of saves", {"UserDefault.txt.4242.0.tmp", "ScreenShot2.png.1.17.tmp", "Selvane_1000.png.99999.3.tmp"},
-       nullptr, 0},
-      {"a temporary with one number", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.12.tmp"); }, 2},
-      {"a temporary with a word", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.x.1.tmp"); }, 2},
-      {"a temporary of a picture the game never saves", {}, [&] { put(w / "holiday.png.12.1.tmp"); }, 2},
-      {"an empty folder", {}, nullptr, 0},
-      {"a link named like the key file", {}, [&] { fs::create_symlink(outside, w / "UserDefault.txt"); }, 0},
-      {"a file of the user's", {"ScreenShot2.png"}, [&] { put(w / "notes.txt"); }, 2},
-      {"a picture the game never saves", {"ScreenShot2.png"}, [&] { put(w / "holiday.png"); }, 2},
-      {"a folder", {"UserDefault.txt"}, [&] { fs::create_directory(w / "sub"); }, 2},
-      {"a folder named like a picture", {}, [&] { fs::create_directory(w / "ScreenShot4.png"); }, 2},
+      {"only the game's files",
+       {"UserDefault.txt", "ScreenShot2.png"},
+       [&] {
+         putOld(w / "UserDefault.txt.tmp");
+         putOld(w / "Torvik_1.png.tmp");
+       },
+       0,
+       0},
+      {"temporaries of crashed saves",
+       {},
+       [&] {
+         for (const char* f : {"UserDefault.txt", "ScreenShot2.png", "Selvane_1000.png"})
+           putOld(w / (std::string(f) + "." + ended + ".3.tmp"));
+       },
+       0,
+       0},
+      {"a live game's temporary",
+       {"ScreenShot2.png"},
+       [&] { putOld(w / ("ScreenShot2.png." + live + ".1.tmp")); },
+       0,
+       1},
+      {"a temporary written within the minute", {}, [&] { put(w / ("UserDefault.txt." + ended + ".1.tmp")); }, 0, 1},
+      {"an older build's temporary within the minute", {}, [&] { put(w / "Torvik_1.png.tmp"); }, 0, 1},
+      {"a temporary with one number", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.12.tmp"); }, 2, 0},
+      {"a temporary with a word", {"ScreenShot2.png"}, [&] { put(w / "ScreenShot2.png.x.1.tmp"); }, 2, 0},
+      {"a temporary of a picture the game never saves", {}, [&] { put(w / "holiday.png.12.1.tmp"); }, 2, 0},
+      {"an empty folder", {}, nullptr, 0, 0},
+      {"a link named like the key file", {}, [&] { fs::create_symlink(outside, w / "UserDefault.txt"); }, 0, 0},
+      {"a file of the user's", {"ScreenShot2.png"}, [&] { put(w / "notes.txt"); }, 2, 0},
+      {"a picture the game never saves", {"ScreenShot2.png"}, [&] { put(w / "holiday.png"); }, 2, 0},
+      {"a folder", {"UserDefault.txt"}, [&] { fs::create_directory(w / "sub"); }, 2, 0},
+      {"a folder named like a picture", {}, [&] { fs::create_directory(w / "ScreenShot4.png"); }, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,13 +316,13 @@ TEST_F(Cli, CleanWritableRemovesOnlyTheGamesFilesOrRefusesTheFolder) {
     fs::create_directories(w);
     put(outside);
     for (const std::string& f : c.game) put(w / f);
-    if (c.foreign) c.foreign();
+    if (c.plant) c.plant();
     const size_t before = size_t(std::distance(fs::directory_iterator(w), {}));
     EXPECT_EQ(run({"--clean-writable", "--script", "-"}, "wait 0\n"), c.status) << err();
     const size_t after = size_t(std::distance(fs::directory_iterator(w), {}));
     EXPECT_TRUE(fs::is_regular_file(outside));
     if (c.status == 0) {
-      EXPECT_EQ(after, 0u);
+      EXPECT_EQ(after, c.kept);
     } else {
       EXPECT_EQ(after, before) << "a refused folder is left whole";
       EXPECT_NE(err().find("--clean-writable: " + w.string() + " holds "), std::string::npos) << err();
@@ -326,6 +368,54 @@ TEST_F(Cli, GoodLinesAtTheirBoundsRunAndAFailedExpectationIsStatus1) {
   EXPECT_EQ(run({"--script", "-"}, "expect scene Elsewhere"), 1);
   EXPECT_NE(err().find("FAIL line 1: expect scene Elsewhere\n  running scene is RunnerTestScene"), std::string::npos);
   EXPECT_EQ(run({"--script", "-"}, "expect scene RunnerTestScene"), 0) << err();
+}
+
+// A script line is at most 4096 characters: a longer one, even an endless one (a script of
+// /dev/zero), is a broken line found without reading the rest of it: status 2, naming the line.
+TEST_F(Cli, AScriptLineTooLongIsBrokenWithoutBeingReadWhole) {
+  const std::string longest = "echo " + std::string(4096 - 5, 'x');
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"an endless line", "/dev/zero", 2,
+       "FAIL line 1: " + std::string(60, '?') + "...\n  a script line is at most 4096 characters"},
+      {"one character too many", script("long.qbs", "wait 0\n" + longest + "x\nwait 0\n"), 2,
+       "FAIL line 2: echo " + std::string(55, 'x') + "...\n  a script line is at most 4096 characters"},
+      {"the longest line", script("longest.qbs", "wait 0\n" + longest + "\n"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Memory the line could grow into is watched, so that a run that reads it whole ends early.
+    const int rc = waitWithin(start({"--script", c.script}), std::chrono::seconds(60), 1ull << 30);
+    EXPECT_EQ(rc, c.status) << (rc < 0 ? "killed: still running after 60 s, or past 1 GiB\n" : "") << err();
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
+}
+
+// A trace or frame times that cannot be written (a full disk) end the run with status 2 and a
+// message, as a trace that cannot be opened does; a run whose expectation failed keeps its 1.
+TEST_F(Cli, ATraceOrFrameTimesThatCannotBeWrittenEndWithStatus2AndSayWhy) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
+  const std::string ok = script("ok.qbs", "wait 0.1\n"), failing = script("fails.qbs", "expect scene Elsewhere\n");
+  const std::string full = "/dev/full: No space left on device";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--script", ok, "--trace", "/dev/full"}, 2, "cannot write trace file " + full},
+      {{"--monkey", "20", "--trace", "/dev/full"}, 2, "cannot write trace file " + full},
+      {{"--script", failing, "--trace", "/dev/full"}, 1, "cannot write trace file " + full},
+      {{"--script", ok, "--frame-times", "/dev/full"}, 2, "cannot write the frame times to " + full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    EXPECT_EQ(run(c.args), c.status) << err();
+    EXPECT_NE(err().find(c.message), std::string::npos) << err();
+  }
 }
 
 TEST_F(Cli, ARelativeShotsFolderIsTakenFromWhereTheRunStarted) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace qb {
 
 class FileUtils {
@@ -36,8 +38,19 @@ class FileUtils {
   bool readFile(const std::string& pathOrName, std::vector<uint8_t>& out) const;
   bool readText(const std::string& pathOrName, std::string& out) const;
   // The file at a full path (already resolved and accepted) as it is on disk now, whole; safe from
-  // any thread (no pending save is waited for). False when it cannot be opened or read.
+  // any thread (no pending save is waited for). False when it cannot be opened or read, or is not a
+  // plain file (see openPlainFile).
   static bool readWholeFile(const std::string& fullPath, std::vector<uint8_t>& out);
+  // Opens a full path for reading without waiting on whatever stands there (a FIFO or a device opens
+  // at once, and is refused) and checks that it is a plain file: its descriptor (close-on-exec, reads
+  // blocking again), which the caller closes, or -1 with `why` ("cannot be read", "is not a plain
+  // file"). `st` gets what fstat said of it.
+  static int openPlainFile(const std::string& fullPath, struct stat& st, std::string* why = nullptr);
+  // Reads a plain file's descriptor from its start to its end as fstat sees it, or to `maxBytes`
+  // (what lies past them is never read); a file cut short meanwhile gives what it still holds. False
+  // on a read error, or when memory for it cannot be had ("out of memory" in `why`).
+  static bool readDescriptor(int fd, std::vector<uint8_t>& out, uint64_t maxBytes = UINT64_MAX,
+                             std::string* why = nullptr);
   // Writes `data` to the absolute `fullPath` atomically (the caller has already checked any name the
   // game gave it). `failAtStep` injects a failure for tests: 1 after the
   // temporary file is opened, 2 after half the data, 3 before fsync, 4 before rename (0 = none).
@@ -46,6 +59,11 @@ class FileUtils {
   // (`writerPid` gets the pid) or the older builds' "NAME.tmp" (`writerPid` gets 0).
   static bool isTemporaryOf(const std::string& fileName, const std::string& name,
                             unsigned long long* writerPid = nullptr);
+  // True when the file at `fullPath` is a temporary of a write of `name` that a crashed writer left:
+  // its writer has ended and it is over a minute old. Only those are ever removed; any other may
+  // still be written (the age keeps one safe whose writer's process id reads as ended here, a game
+  // in another process namespace, say).
+  static bool isLeftoverTemporary(const std::string& fullPath, const std::string& name);
   // The temporary the next write in this process tries first for `fullPath`, or the one `ahead`
   // names after it when the names before are taken (tests plant files there).
   static std::string nextTemporaryName(const std::string& fullPath, unsigned ahead = 0);
