@@ -8,13 +8,16 @@ outside; the program's trace is the record of what reached the game.
   resize    a click and a resize of the window that reach the program in one pump of its events
             (the program is stopped while both are made, as a long frame holds them): the click's
             release is mapped with the size it was made at, and the next click with the new size;
+  focus     the pointer enters the window (twm gives it the focus) and clicks at once, both
+            reaching the program in one pump (it is stopped while they are made): the click that
+            brought the focus is a whole touch, as a tap on a phone's screen always is;
   frames    the frames shown over 5 s of the still title, from the window's "window frames N" lines
             (every 60th frame, stamped with the game's clock, which is real time): 55 to 62 a
             second, in a small window, where a loop that does not keep to the interval runs far
             faster.
 
 Skipped (exit 77) where Xvfb, xdotool or twm is missing or no X server starts.
-Usage: window_edges.py minimise|resize|frames QUILLBROOK WORK_DIR
+Usage: window_edges.py minimise|resize|focus|frames QUILLBROOK WORK_DIR
 """
 import os
 import re
@@ -44,9 +47,8 @@ def expect_tap(t, since, at, what):
 
 
 def click(s, px, since):
-    """A click at window pixel px once the pointer is there (SDL drops a press that comes within 10 ms
-    of the window's taking focus, which twm gives it as the pointer enters); waits (5 s at most) for
-    its release's touch line, if any."""
+    """A click at window pixel px once the pointer is there; waits (5 s at most) for its release's
+    touch line, if any."""
     s.xdo("mousemove", "--window", s.window, *px)
     time.sleep(0.3)
     s.xdo("click", "1")
@@ -99,6 +101,24 @@ def resize(s, size):
     return "the click before the resize at %s, the one after at %s" % (design(at, size), design(then, small))
 
 
+def focus(s, size):
+    outside, at = (size[0] + 50, size[1] + 50), (400, 300)
+    t = s.trace
+    s.xdo("mousemove", *outside)  # the root window's: the pointer leaves, and twm takes the focus away
+    time.sleep(0.3)
+    since = t.mark()
+    os.kill(s.game.pid, signal.SIGSTOP)
+    try:
+        s.xdo("mousemove", "--window", s.window, *at)
+        time.sleep(0.2)  # twm sees the entry and gives the window the focus before the press
+        s.xdo("click", "1")
+    finally:
+        os.kill(s.game.pid, signal.SIGCONT)
+    t.await_line("touch ended", 5, since, required=False)
+    expect_tap(t, since, design(at, size), "the click that brought the window the focus")
+    return "the click that brought the focus was a whole tap at %s" % (design(at, size),)
+
+
 def frames(s, size):
     t = s.trace
     t.await_line("sound effect title_sound.ogg", 30)  # Play pops in; then nothing moves
@@ -124,7 +144,7 @@ def frames(s, size):
 
 
 # Each case with the window's size.
-CASES = {"minimise": (minimise, (800, 600)), "resize": (resize, (1024, 768)), "frames": (frames, (320, 240))}
+CASES = {"minimise": (minimise, (800, 600)), "resize": (resize, (1024, 768)), "focus": (focus, (800, 600)), "frames": (frames, (320, 240))}
 
 
 def main():

@@ -38,6 +38,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int width
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // SDL drops a press that comes within 10 ms of the window's taking the focus (a window manager
+  // that focuses on entry gives it as the pointer comes in): the child's first tap would do nothing.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     qb::log("no window: %s", SDL_GetError());
     return nullptr;
