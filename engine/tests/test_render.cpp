@@ -833,6 +833,44 @@ TEST_F(RenderTest, AReusedRenderTargetStartsTransparentWithAnEmptyStencil) {
   EXPECT_EQ(at(read(fresh), 3, 3), Color4B(0, 0, 0, 0));
 }
 
+// Storage asked for ahead: made at once before the first frame and one a frame after it; storage
+// of that size already kept counts; a render texture of that size takes it; storage given back
+// afterwards (the newest few kept) does not push it out; a size no target can have keeps nothing.
+TEST_F(RenderTest, StorageKeptAsideIsMadeAheadAndTakenByTheNextRenderTextureOfItsSize) {
+  Director::reset();  // no frame has run yet: a launch
+  director()->keepRenderTargetsAside(130, 77);
+  director()->keepRenderTargetsAside(40, 30, 2);
+  EXPECT_EQ(gl_->spareTargets(130, 77), 1) << "at once";
+  EXPECT_EQ(gl_->spareTargets(40, 30), 2);
+  director()->runWithScene(Scene::create());
+  tick();
+  director()->keepRenderTargetsAside(40, 30, 3);
+  director()->keepRenderTargetsAside(50, 20);
+  director()->keepRenderTargetsAside(0, 20);
+  director()->keepRenderTargetsAside(20, Image::kMaxSide + 1);
+  EXPECT_EQ(gl_->spareTargets(40, 30), 2) << "on coming frames";
+  tick();
+  EXPECT_EQ(gl_->spareTargets(40, 30), 3) << "the two there counted";
+  EXPECT_EQ(gl_->spareTargets(50, 20), 0) << "one a frame";
+  tick();
+  EXPECT_EQ(gl_->spareTargets(50, 20), 1);
+  tick();
+  EXPECT_EQ(gl_->spareTargets(20, Image::kMaxSide + 1), 0);
+  EXPECT_EQ(gl_->spareTargets(0, 20), 0);
+  // Storage given back of six other sizes: the kept storage stays.
+  for (int w = 1; w <= 6; ++w) RenderTexture::create(w, 9)->clear(1, 1, 1, 1);
+  tick();
+  EXPECT_EQ(gl_->spareTargets(130, 77), 1);
+  EXPECT_EQ(gl_->spareTargets(1, 9) + gl_->spareTargets(2, 9), 0) << "the oldest given back went";
+  EXPECT_EQ(gl_->spareTargets(6, 9), 1);
+  // Taken: a new picture, transparent.
+  RenderTexture* layer = RenderTexture::create(130, 77);
+  EXPECT_EQ(gl_->spareTargets(130, 77), 0);
+  Image img = read(layer);
+  for (int y = 0; y < 77; y += 19)
+    for (int x = 0; x < 130; x += 31) EXPECT_EQ(at(img, x, y), Color4B(0, 0, 0, 0)) << x << "," << y;
+}
+
 TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {
   std::vector<uint8_t> px = {0, 0, 0, 255, 255, 255, 255, 255};  // black | white
   Image two;
