@@ -1,6 +1,9 @@
 // The masked picture: a drawing screen turns what the child drew into picture files.
 // - capture draws a node at its own place (its local transform, its parent taken as the picture's
 //   origin) into a new render texture and saves it under a bare name in the writable folder.
+// - capture and cut draw for a coming frame what draws from a render texture drawn into in this
+//   frame (RenderTexture::drawNodeLater): a capture that is cut and copied at once costs the frame
+//   no wait for the drawing of each in turn; a saved picture is still the picture as it was.
 // - cut lays `picture` under `mask` so that the mask's centre covers the picture's own point
 //   (mask position + (dx, -dy)) counted from the picture's lower-left corner, and draws both into a
 //   new render texture of the mask's size (cut to whole pixels): the mask's pixels are copied with
@@ -31,5 +34,10 @@ qb::RenderTexture* canvas(int w = 1024, int h = 768);
 // The cut described above; an autoreleased render texture of the mask's size, or null when a
 // sprite is missing or the mask has no size.
 qb::RenderTexture* cut(qb::Sprite* picture, qb::Sprite* mask, float dx, float dy);
+
+// Asks ahead for the storage of a save's render textures (two w x h ones, the capture and the copy
+// of the cut on a canvas, and one of the mask's size, the cut), made on the frames that follow, so
+// that the frame of the first save does not allocate and clear them.
+void keep_storage_aside(qb::Size mask, int w = 1024, int h = 768);
 
 }  // namespace masked_picture

@@ -39,9 +39,17 @@ void DrawingRecord::setStencil(StencilMode mode, int level, float alphaThreshold
 }
 
 bool DrawingRecord::ready() const {
-  for (const Op& op : ops_)
+  for (const Op& op : ops_) {
     if (op.tex && (op.tex->isDecoding() || op.tex->hasPendingDrawing())) return false;
+    if (waitsForFreshTargets_ && op.kind == Op::Kind::Draw && op.tex && op.tex->drawnThisFrame()) return false;
+  }
   return true;
+}
+
+bool DrawingRecord::drawsFrom(const Texture2D* tex) const {
+  for (const Op& op : ops_)
+    if (op.kind == Op::Kind::Draw && op.tex.get() == tex) return true;
+  return false;
 }
 
 void DrawingRecord::replay(Renderer& r) const {

@@ -3,7 +3,8 @@
 // order into a renderer, which then sees exactly the calls the visit would have made. Resources a
 // visit asks for (uploads, render-target storage, filters) go to the real renderer at once. A render
 // texture drawn into while pictures are still decoding keeps its drawing so (RenderTexture::drawNode)
-// until they are all there.
+// until they are all there; drawing that waits for fresh targets (RenderTexture::drawNodeLater)
+// also until no render target it draws from was drawn into in this frame.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace qb {
 
 class DrawingRecord final : public Renderer {
  public:
-  explicit DrawingRecord(Renderer& real) : real_(real) {}
+  explicit DrawingRecord(Renderer& real, bool waitsForFreshTargets = false)
+      : real_(real), waitsForFreshTargets_(waitsForFreshTargets) {}
 
   bool drawsPixels() const override { return true; }
   void uploadTexture(Texture2D& tex, const uint8_t* rgba) override { real_.uploadTexture(tex, rgba); }
@@ -40,8 +42,13 @@ class DrawingRecord final : public Renderer {
 
   bool empty() const { return ops_.empty(); }
   // Every picture it draws is decoded and uploaded, and every render target it draws from is
-  // complete: a replay waits for nothing.
+  // complete (and, waiting for fresh targets, was not drawn into in this frame): a replay waits for
+  // nothing.
   bool ready() const;
+  void waitForFreshTargets() { waitsForFreshTargets_ = true; }
+  bool waitsForFreshTargets() const { return waitsForFreshTargets_; }
+  // One of its draws is of `tex`'s picture.
+  bool drawsFrom(const Texture2D* tex) const;
   // Makes the same calls on `r`, in order.
   void replay(Renderer& r) const;
 
@@ -61,6 +68,7 @@ class DrawingRecord final : public Renderer {
     bool clearStencil = false;
   };
   Renderer& real_;
+  bool waitsForFreshTargets_;
   std::vector<Op> ops_;
 };
 

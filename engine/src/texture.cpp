@@ -455,6 +455,7 @@ void Texture2D::finishDecoding(Renderer* r) {
     const std::shared_ptr<DrawingRecord> drawing = pendingDrawing_;
     dropPendingDrawing();
     if (r && r->drawsPixels()) {
+      noteDrawnInto();
       r->pushTarget(*this);
       r->pushPictureWait();
       drawing->replay(*r);
@@ -471,6 +472,10 @@ void Texture2D::finishDecoding(Renderer* r) {
 }
 
 bool Texture2D::readyToDraw() const { return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()); }
+
+bool Texture2D::drawnThisFrame() const { return drawnInFrame_ == Director::getInstance()->getTotalFrames() + 1; }
+
+void Texture2D::noteDrawnInto() { drawnInFrame_ = Director::getInstance()->getTotalFrames() + 1; }
 
 void Texture2D::keepDrawing(std::shared_ptr<DrawingRecord> drawing) {
   if (!pendingDrawing_) TextureCache::getInstance()->drawing_.push_back(this);
@@ -564,6 +569,16 @@ void TextureCache::collectDecoded(double uploadBudgetMs) {
   for (Texture2D* tex : waiting) {
     auto it = std::find(drawing_.begin(), drawing_.end(), tex);  // (a replay may do another's first)
     if (it != drawing_.end() && tex->readyToDraw()) tex->finishDecoding(r);
+  }
+}
+
+void TextureCache::finishDrawingFrom(const Texture2D* source) {
+  if (drawing_.empty() || !source) return;
+  Renderer* r = currentRenderer();
+  const std::vector<Texture2D*> waiting = drawing_;
+  for (Texture2D* tex : waiting) {
+    auto it = std::find(drawing_.begin(), drawing_.end(), tex);  // (a replay may do another's first)
+    if (tex != source && it != drawing_.end() && tex->pendingDrawing_->drawsFrom(source)) tex->finishDecoding(r);
   }
 }
 

@@ -770,6 +770,90 @@ TEST_F(PendingSaves, PicturesSavedTogetherAreReadBackOneAFrameOrWhenFirstNeeded)
   EXPECT_FALSE(PictureSaves::isPending(writable("B.png")));
 }
 
+// A drawing screen's saves in one frame: a capture (of a picture drawn in that frame), a cut of it (a
+// mask's shape) and a copy of the cut. Drawn with drawNodeLater, each of them, drawing from a picture
+// drawn in that frame, is drawn on the frame after the one that drew that picture, and read back on
+// the frame after its own drawing, one a frame; or all at once when a picture is read by name, or
+// when the capture is drawn into again. Every file is the one that drawing at once (drawNode)
+// writes, and a read by name gets it before it is written.
+TEST_F(PendingSaves, SavesDrawnFromAPictureOfTheirFrameAreDrawnAndReadOneAFrameAsTheyWouldBeAtOnce) {
+  enum class Then { Frames, ReadByName, CaptureDrawnAgain };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {{"frames", Then::Frames}, {"a read by name", Then::ReadByName},
+               {"the capture drawn again", Then::CaptureDrawnAgain}};
+  const char* files[] = {"capture.png", "cut.png", "copy.png"};
+  const RefPtr<Texture2D> mask(solidTexture(12, 10, Color4B(255, 255, 255, 160)));
+  // The three saves; with `later` the cut and the copy draw with drawNodeLater.
+  auto save = [&](const std::string& prefix, bool later) {
+    RenderTexture* capture = RenderTexture::create(32, 24);
+    capture->clear(0, 0.5f, 0, 1);
+    Sprite* art = Sprite::createWithTexture(gradient()->getTexture());
+    art->setPosition(14, 11);
+    later ? capture->drawNodeLater(art) : capture->drawNode(art);
+    EXPECT_TRUE(capture->saveToFile(prefix + files[0]));
+    Sprite* shape = Sprite::createWithTexture(mask.get());
+    shape->setPosition(6, 5);
+    shape->setBlendFunc({gl::ONE, gl::ZERO});
+    Sprite* picture = Sprite::createWithTexture(capture->getTexture());
+    picture->setPosition(10, 9);
+    picture->setBlendFunc({gl::DST_ALPHA, gl::ZERO});
+    RenderTexture* cut = RenderTexture::create(12, 10);
+    for (Node* n : {static_cast<Node*>(shape), static_cast<Node*>(picture)}) later ? cut->drawNodeLater(n) : cut->drawNode(n);
+    EXPECT_TRUE(cut->saveToFile(prefix + files[1]));
+    Sprite* upright = Sprite::createWithTexture(cut->getTexture());
+    upright->setPosition(16, 12);
+    RenderTexture* copy = RenderTexture::create(32, 24);
+    later ? copy->drawNodeLater(upright) : copy->drawNode(upright);
+    EXPECT_TRUE(copy->saveToFile(prefix + files[2]));
+    return std::vector<RefPtr<RenderTexture>>{RefPtr<RenderTexture>(capture), RefPtr<RenderTexture>(cut),
+                                              RefPtr<RenderTexture>(copy)};
+  };
+  save("at_once_", false);
+  PictureSaves::readBackAll();
+  const Image copyAtOnce = shown(cache()->addImage("at_once_copy.png"));
+  PictureSaves::awaitAll();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tick();
+    const std::string prefix = std::to_string(int(c.then)) + "_";
+    const auto rts = save(prefix, true);
+    EXPECT_TRUE(rts[0]->getTexture()->hasPendingDrawing()) << "the capture waits for its picture's drawing";
+    EXPECT_TRUE(rts[1]->getTexture()->hasPendingDrawing()) << "the cut for the capture's";
+    EXPECT_TRUE(rts[2]->getTexture()->hasPendingDrawing()) << "the copy for the cut's";
+    EXPECT_FALSE(rts[1]->getTexture()->readyToDraw()) << "left out of this frame's screen";
+    EXPECT_EQ(PictureSaves::readBacksToDo(), 3u);
+    switch (c.then) {
+      case Then::Frames:
+        for (size_t k = 0; k < 3; ++k) {
+          SCOPED_TRACE(files[k]);
+          tick();
+          EXPECT_FALSE(rts[k]->getTexture()->hasPendingDrawing()) << "drawn";
+          if (k < 2) {
+            EXPECT_TRUE(rts[k + 1]->getTexture()->hasPendingDrawing()) << "the next one a frame later";
+          }
+          EXPECT_EQ(PictureSaves::readBacksToDo(), 3 - k) << "read on a frame after its drawing";
+        }
+        tick();
+        EXPECT_EQ(PictureSaves::readBacksToDo(), 0u);
+        break;
+      case Then::ReadByName:
+        PictureSaves::holdForTesting(true);
+        EXPECT_EQ(shown(cache()->addImage(prefix + files[2])).pixels(), copyAtOnce.pixels());
+        EXPECT_FALSE(fs::exists(writable(prefix + files[2]))) << "served before its file is written";
+        PictureSaves::holdForTesting(false);
+        break;
+      case Then::CaptureDrawnAgain:
+        rts[0]->clear(1, 0, 0, 1);
+        EXPECT_FALSE(rts[1]->getTexture()->hasPendingDrawing()) << "the cut was drawn from the capture as it was";
+        break;
+    }
+    PictureSaves::awaitAll();
+    for (const char* f : files) EXPECT_EQ(readBytes(writable(prefix + f)), readBytes(writable(std::string("at_once_") + f))) << f;
+  }
+}
+
 TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {
   RenderTexture* rt = RenderTexture::create(8, 8);
   rt->clear(1, 0, 0, 1);
@@ -1593,6 +1677,38 @@ TEST_F(DecodePool, ARenderTextureDrawnWithAPictureStillDecodingKeepsTheDrawingUn
       EXPECT_EQ(at(drawn, 2, 2), red) << "the later draw on top";
       EXPECT_EQ(at(drawn, 10, 10), colourOf(k)) << "the picture where it was when asked for";
     }
+  }
+}
+
+// Drawing kept for a picture still decoding that also draws from another render texture is done
+// before that render texture is drawn into or cleared again: it shows that one as it was then.
+TEST_F(DecodePool, KeptDrawingFromARenderTextureIsDoneBeforeThatOneIsDrawnIntoAgain) {
+  const Color4B red(255, 0, 0, 255);
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear ? "cleared" : "drawn into");
+    TextureCache::setDecodeThreads(1);
+    RenderTexture* source = RenderTexture::create(8, 8);
+    source->clear(1, 0, 0, 1);
+    PictureDecodes::instance().holdForTesting(true);
+    Sprite* picture = Sprite::create(this->picture(clear ? 40 : 41));
+    picture->setAnchorPoint(Vec2::ZERO);
+    picture->setPosition(10, 0);
+    Sprite* from = Sprite::createWithTexture(source->getTexture());
+    from->setPosition(4, 4);
+    RenderTexture* rt = RenderTexture::create(20, 8);
+    rt->drawNode(picture);
+    rt->drawNode(from);
+    ASSERT_TRUE(rt->getTexture()->hasPendingDrawing());
+    std::thread release = releaseLater(40);
+    if (clear) {
+      source->clear(0, 0, 1, 1);
+    } else {
+      stamp(source, Vec2(4, 4), Size(8, 8), Color4B(0, 0, 255, 255), BlendFunc::REPLACE);
+    }
+    release.join();
+    cache()->finishAllDecodes();
+    EXPECT_EQ(at(read(rt), 4, 4), red);
+    EXPECT_EQ(at(read(source), 4, 4), Color4B(0, 0, 255, 255));
   }
 }
 
