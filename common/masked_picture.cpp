@@ -53,8 +53,8 @@ RenderTexture* cut(Sprite* picture, Sprite* mask, float dx, float dy) {
 
 void keep_storage_aside(Size mask, int w, int h) {
   Director* d = Director::getInstance();
-  d->keepRenderTargetsAside(w, h, 2);
-  d->keepRenderTargetsAside(int(mask.width), int(mask.height));
+  d->keepRenderTargetsAside(w, h, 3);
+  d->keepRenderTargetsAside(int(mask.width), int(mask.height), 2);
 }
 
 }  // namespace masked_picture

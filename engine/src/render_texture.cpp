@@ -95,15 +95,14 @@ void RenderTexture::drawNodeLater(Node* node) { drawInto(node, true); }
 void RenderTexture::drawInto(Node* node, bool later) {
   Renderer* r = renderer();
   if (!r || !node) return;
-  // While pictures are still to come (or drawing from fresh targets may wait), the drawing is
-  // recorded (as it is now) and kept if it needs one of them, or if drawing is kept already; it is
-  // done once they are all there. Not inside an open begin(), whose caller may draw into the
-  // picture itself in between.
+  // While pictures are still to come (or for a coming frame), the drawing is recorded (as it is
+  // now) and kept if it needs one of them, or if drawing is kept already; it is done once they are
+  // all there. Not inside an open begin(), whose caller may draw into the picture itself in between.
   if (began_ == 0 && r->drawsPixels() && (later || TextureCache::getInstance()->hasPicturesToCome())) {
     PictureSaves::readBackFrom(texture_.get());
     TextureCache::getInstance()->finishDrawingFrom(texture_.get());
     if (texture_->hasPendingDrawing()) {
-      if (later) texture_->pendingDrawing_->waitForFreshTargets();
+      if (later) texture_->pendingDrawing_->keepForAComingFrame();
       node->visit(*texture_->pendingDrawing_, Affine::identity());
       return;
     }
@@ -138,7 +137,7 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
   PictureSaves::await(path);  // an earlier write of the same file goes first
   // The picture as it is asked for, all its drawing: drawing kept for pictures still decoding is
   // done now; drawing kept for a coming frame (drawNodeLater) is done before the read-back.
-  const bool later = texture_->hasPendingDrawing() && texture_->pendingDrawing_->waitsForFreshTargets();
+  const bool later = texture_->hasPendingDrawing() && texture_->pendingDrawing_->forAComingFrame();
   if (Renderer* r = renderer(); r && !later) texture_->finishDecoding(r);
   PictureSaves::Job job;
   job.path = path;
@@ -166,7 +165,7 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
       // Read back later (the picture's drawing may still be under way): when the picture is first
       // needed, before this texture is drawn into again, or on a coming frame once it is drawn.
       job.source = texture_.get();
-      job.readyToRead = [picture] { return !picture->hasPendingDrawing() && !picture->drawnThisFrame(); };
+      job.readyToRead = [picture] { return !picture->hasPendingDrawing(); };
     } else {
       // Drawing may go on before end(): the picture is taken as it is now.
       std::vector<uint8_t> px;

@@ -456,6 +456,7 @@ void Texture2D::finishDecoding(Renderer* r) {
     dropPendingDrawing();
     if (r && r->drawsPixels()) {
       noteDrawnInto();
+      if (drawing->forAComingFrame()) laterDrawnInFrame_ = drawnInFrame_;
       r->pushTarget(*this);
       r->pushPictureWait();
       drawing->replay(*r);
@@ -471,11 +472,17 @@ void Texture2D::finishDecoding(Renderer* r) {
   takeDecoded(r);
 }
 
-bool Texture2D::readyToDraw() const { return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()); }
+namespace {
+uint64_t thisFrame() { return Director::getInstance()->getTotalFrames() + 1; }  // counted from one: 0 is never
+}  // namespace
 
-bool Texture2D::drawnThisFrame() const { return drawnInFrame_ == Director::getInstance()->getTotalFrames() + 1; }
+bool Texture2D::readyToDraw() const {
+  return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()) && laterDrawnInFrame_ != thisFrame();
+}
 
-void Texture2D::noteDrawnInto() { drawnInFrame_ = Director::getInstance()->getTotalFrames() + 1; }
+bool Texture2D::drawnThisFrame() const { return drawnInFrame_ == thisFrame(); }
+
+void Texture2D::noteDrawnInto() { drawnInFrame_ = thisFrame(); }
 
 void Texture2D::keepDrawing(std::shared_ptr<DrawingRecord> drawing) {
   if (!pendingDrawing_) TextureCache::getInstance()->drawing_.push_back(this);

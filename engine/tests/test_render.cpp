@@ -770,12 +770,12 @@ TEST_F(PendingSaves, PicturesSavedTogetherAreReadBackOneAFrameOrWhenFirstNeeded)
   EXPECT_FALSE(PictureSaves::isPending(writable("B.png")));
 }
 
-// A drawing screen's saves in one frame: a capture (of a picture drawn in that frame), a cut of it (a
-// mask's shape) and a copy of the cut. Drawn with drawNodeLater, each of them, drawing from a picture
-// drawn in that frame, is drawn on the frame after the one that drew that picture, and read back on
-// the frame after its own drawing, one a frame; or all at once when a picture is read by name, or
-// when the capture is drawn into again. Every file is the one that drawing at once (drawNode)
-// writes, and a read by name gets it before it is written.
+// A drawing screen's saves in one frame: a capture, a cut of it (a mask's shape) and a copy of the
+// cut. Drawn with drawNodeLater, the capture is drawn on the next frame, and each of the others on
+// the frame after the one that drew the picture it draws from; each is read back on the frame after
+// its own drawing, one a frame, and shown on the screen from then; or all at once when a picture is
+// read by name, or when the capture is drawn into again. Every file is the one that drawing at once
+// (drawNode) writes, and a read by name gets it before it is written.
 TEST_F(PendingSaves, SavesDrawnFromAPictureOfTheirFrameAreDrawnAndReadOneAFrameAsTheyWouldBeAtOnce) {
   enum class Then { Frames, ReadByName, CaptureDrawnAgain };
   const struct {
@@ -785,11 +785,12 @@ TEST_F(PendingSaves, SavesDrawnFromAPictureOfTheirFrameAreDrawnAndReadOneAFrameA
                {"the capture drawn again", Then::CaptureDrawnAgain}};
   const char* files[] = {"capture.png", "cut.png", "copy.png"};
   const RefPtr<Texture2D> mask(solidTexture(12, 10, Color4B(255, 255, 255, 160)));
+  const RefPtr<Texture2D> paint(solidTexture(20, 16, Color4B(200, 120, 40, 170)));
   // The three saves; with `later` the cut and the copy draw with drawNodeLater.
   auto save = [&](const std::string& prefix, bool later) {
     RenderTexture* capture = RenderTexture::create(32, 24);
     capture->clear(0, 0.5f, 0, 1);
-    Sprite* art = Sprite::createWithTexture(gradient()->getTexture());
+    Sprite* art = Sprite::createWithTexture(paint.get());
     art->setPosition(14, 11);
     later ? capture->drawNodeLater(art) : capture->drawNode(art);
     EXPECT_TRUE(capture->saveToFile(prefix + files[0]));
@@ -819,7 +820,7 @@ TEST_F(PendingSaves, SavesDrawnFromAPictureOfTheirFrameAreDrawnAndReadOneAFrameA
     tick();
     const std::string prefix = std::to_string(int(c.then)) + "_";
     const auto rts = save(prefix, true);
-    EXPECT_TRUE(rts[0]->getTexture()->hasPendingDrawing()) << "the capture waits for its picture's drawing";
+    EXPECT_TRUE(rts[0]->getTexture()->hasPendingDrawing()) << "the capture waits for the next frame";
     EXPECT_TRUE(rts[1]->getTexture()->hasPendingDrawing()) << "the cut for the capture's";
     EXPECT_TRUE(rts[2]->getTexture()->hasPendingDrawing()) << "the copy for the cut's";
     EXPECT_FALSE(rts[1]->getTexture()->readyToDraw()) << "left out of this frame's screen";
@@ -830,6 +831,10 @@ TEST_F(PendingSaves, SavesDrawnFromAPictureOfTheirFrameAreDrawnAndReadOneAFrameA
           SCOPED_TRACE(files[k]);
           tick();
           EXPECT_FALSE(rts[k]->getTexture()->hasPendingDrawing()) << "drawn";
+          EXPECT_FALSE(rts[k]->getTexture()->readyToDraw()) << "left out of the screen in the frame that draws it";
+          if (k > 0) {
+            EXPECT_TRUE(rts[k - 1]->getTexture()->readyToDraw()) << "shown from the frame after";
+          }
           if (k < 2) {
             EXPECT_TRUE(rts[k + 1]->getTexture()->hasPendingDrawing()) << "the next one a frame later";
           }

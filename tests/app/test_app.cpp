@@ -158,9 +158,8 @@ class AppPixelsTest : public AppTest {
 // The launch keeps the storage of the ground's erase layer (wider than the window) aside, as the
 // warm-up keeps the window-sized one, and the ground's entry takes it rather than allocating it.
 TEST_F(AppPixelsTest, TheLaunchKeepsTheGroundsLayerStorageAsideForTheGroundsEntry) {
-  if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
-  auto* gl = dynamic_cast<GLES2Renderer*>(director()->getRenderer());
-  ASSERT_NE(gl, nullptr);
+  GLES2Renderer* gl = glRenderer();
+  if (!gl) GTEST_SKIP() << "no headless EGL here";
   const int w = ground_cleaning::kLayerWidth, h = ground_cleaning::kLayerHeight;
   ASSERT_NE(w, 1024) << "not the window's size";
   EXPECT_EQ(gl->spareTargets(w, h), 0);

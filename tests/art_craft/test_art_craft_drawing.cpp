@@ -335,26 +335,26 @@ class DrawingPixelsTest : public DrawingTest {
   bool wantsEgl() const override { return true; }
 };
 
-// The board asks ahead for the storage of its saves (two window-sized pictures and one of the
-// mask's size), made on the frames after it opens, and a save takes it. In the save's frame the cut
-// and its copy, which draw from that frame's capture, wait: they are drawn on the frames after it,
-// one a frame, and each picture is read back a frame after it is drawn.
+// The board asks ahead for the storage of two saves (each two window-sized pictures and one of the
+// mask's size), made on the frames after it opens, and the saves take it (the second one also the
+// first one's copy, given back once read). In a save's frame the cut and its copy, which draw from
+// that frame's capture, wait: they are drawn on the frames after it, one a frame, and each picture
+// is read back on a frame after the one that drew it.
 TEST_F(DrawingPixelsTest, TheBoardKeepsItsSavesStorageAheadAndDrawsTheCutAfterTheCapturesFrame) {
-  if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";
-  auto* gl = dynamic_cast<GLES2Renderer*>(director()->getRenderer());
-  ASSERT_NE(gl, nullptr);
+  GLES2Renderer* gl = glRenderer();
+  if (!gl) GTEST_SKIP() << "no headless EGL here";
   writeAsset("art_craft_picture_white_1.png", maskPng(200, 120, 60));
   Board* board = openBoard(1);
   ASSERT_NE(board, nullptr);
-  EXPECT_EQ(gl->spareTargets(1024, 768), 2);
-  EXPECT_EQ(gl->spareTargets(200, 120), 1);
+  EXPECT_EQ(gl->spareTargets(1024, 768), 3);
+  EXPECT_EQ(gl->spareTargets(200, 120), 2);
   chooseMode(board, Board::kFillMode);
   chooseChip(board, 21);
   tapAt(Vec2(252, 402));
   ASSERT_TRUE(board->filled);
   down(centre(board->pencil_button));  // the save's frame
-  EXPECT_EQ(gl->spareTargets(1024, 768), 0) << "the capture and the copy took it";
-  EXPECT_EQ(gl->spareTargets(200, 120), 0) << "the cut took it";
+  EXPECT_EQ(gl->spareTargets(1024, 768), 1) << "the capture and the copy took theirs";
+  EXPECT_EQ(gl->spareTargets(200, 120), 1) << "the cut took its";
   ASSERT_NE(board->cut_sprite, nullptr);
   Texture2D* cut = board->cut_sprite->getTexture();
   EXPECT_TRUE(cut->hasPendingDrawing());
@@ -377,6 +377,13 @@ TEST_F(DrawingPixelsTest, TheBoardKeepsItsSavesStorageAheadAndDrawsTheCutAfterTh
     left = now;
   }
   EXPECT_EQ(left, 0u);
+  tick();
+  EXPECT_EQ(gl->spareTargets(1024, 768), 2) << "the copy's given back";
+  advance(2.1);  // the mode's input freeze
+  tapAt(centre(board->fill_button));  // the second save
+  EXPECT_EQ(gl->spareTargets(1024, 768), 1) << "the first capture's given back as the second replaces it";
+  EXPECT_EQ(gl->spareTargets(200, 120), 1) << "and the first cut's";
+  EXPECT_NE(board->cut_sprite->getTexture(), cut);
 }
 
 TEST_F(DrawingPixelsTest, TheSavedPictureIsUprightAndCutToTheShapeAndTheMaskedOneMirrored) {

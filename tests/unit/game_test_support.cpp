@@ -11,6 +11,7 @@
 #include "common/globals.h"
 #include "common/praise.h"
 #include "egl/egl_context.h"
+#include "gles2/gles2_renderer.h"
 #include "qb/application.h"
 #include "qb/file_utils.h"
 #include "qb/java_call.h"
@@ -107,6 +108,10 @@ void resetShellGlobalsForTests() {
 
 GameTest::GameTest() = default;
 GameTest::~GameTest() = default;
+
+qb::GLES2Renderer* GameTest::glRenderer() {
+  return hasEgl() ? dynamic_cast<qb::GLES2Renderer*>(director()->getRenderer()) : nullptr;
+}
 
 void GameTest::SetUp() {
   using namespace qb;

@@ -555,11 +555,12 @@ class Impl final : public GLES2Renderer {
     if (!verts || !indices || vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
     GLuint id = white_;
     if (tex) {
-      // A picture whose pixels are still decoding (or a render target whose drawing waits for such
-      // pictures) is left out of the screen's frame, or else waited for (that one alone) and
-      // uploaded (drawn) now.
-      if (tex->isDecoding() || tex->hasPendingDrawing()) {
-        if (leavesOutDecoding() && !tex->readyToDraw()) {
+      // A picture whose pixels are still decoding, or a render target whose kept drawing waits for
+      // its pictures or was done in this frame (RenderTexture::drawNodeLater), is left out of the
+      // screen's frame; or else waited for (that one alone) and uploaded (drawn) now.
+      const bool ready = tex->readyToDraw();
+      if (!ready || tex->isDecoding() || tex->hasPendingDrawing()) {
+        if (leavesOutDecoding() && !ready) {
           noteLeftOut();
           return;
         }
