@@ -11,6 +11,7 @@
 #include "qb/log.h"
 #include "qb/skeleton.h"
 #include "qb/user_default.h"
+#include "rooms/ground/ground_cleaning.h"
 #include "shell/main_screen.h"
 
 using namespace qb;
@@ -77,6 +78,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // Exact fit: the design canvas is stretched to the frame on each axis, so every scene reads a
   // 1024 x 768 window whatever the frame.
   director->setDesignResolutionSize(1024, 768);
+  // The render textures of another size than the window's that a room makes as it opens: their
+  // storage is kept aside from the launch, as the window-sized one is, so that the room's entry
+  // frame does not allocate and clear it.
+  director->keepRenderTargetsAside(ground_cleaning::kLayerWidth, ground_cleaning::kLayerHeight);
 
   // The wide-screen squeeze is on for every device, 4:3 tablets included.
   isIphon5 = true;

@@ -1,5 +1,6 @@
 #include "common/masked_picture.h"
 
+#include "qb/director.h"
 #include "qb/node.h"
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
@@ -16,7 +17,7 @@ RenderTexture* canvas(int w, int h) {
 
 RenderTexture* capture_into(RenderTexture* canvas, Node* node, const std::string& file) {
   if (!canvas || !node) return nullptr;
-  canvas->drawNode(node);
+  canvas->drawNodeLater(node);
   if (!file.empty()) canvas->saveToFile(file);
   return canvas;
 }
@@ -42,14 +43,18 @@ RenderTexture* cut(Sprite* picture, Sprite* mask, float dx, float dy) {
   if (Texture2D* t = mask->getTexture()) t->setAliasTexParameters();
   picture->setBlendFunc({gl::DST_ALPHA, gl::ZERO});
 
-  rt->begin();
-  rt->drawNode(mask);
-  rt->drawNode(picture);
-  rt->end();
+  rt->drawNodeLater(mask);
+  rt->drawNodeLater(picture);
 
   picture->setPosition(pictureHome);
   mask->setPosition(maskHome);
   return rt;
+}
+
+void keep_storage_aside(Size mask, int w, int h) {
+  Director* d = Director::getInstance();
+  d->keepRenderTargetsAside(w, h, 3);
+  d->keepRenderTargetsAside(int(mask.width), int(mask.height), 2);
 }
 
 }  // namespace masked_picture

@@ -1,6 +1,10 @@
 // The masked picture: a drawing screen turns what the child drew into picture files.
 // - capture draws a node at its own place (its local transform, its parent taken as the picture's
 //   origin) into a new render texture and saves it under a bare name in the writable folder.
+// - capture and cut draw on the frames to come (RenderTexture::drawNodeLater): a capture that is cut
+//   and copied at once is drawn on the next frame, the cut on the one after and the copy on the one
+//   after that, so no frame waits for the drawing of one to draw the next; a saved picture is still
+//   the picture as it was asked for, and the screen shows each from the frame after its drawing.
 // - cut lays `picture` under `mask` so that the mask's centre covers the picture's own point
 //   (mask position + (dx, -dy)) counted from the picture's lower-left corner, and draws both into a
 //   new render texture of the mask's size (cut to whole pixels): the mask's pixels are copied with
@@ -31,5 +35,12 @@ qb::RenderTexture* canvas(int w = 1024, int h = 768);
 // The cut described above; an autoreleased render texture of the mask's size, or null when a
 // sprite is missing or the mask has no size.
 qb::RenderTexture* cut(qb::Sprite* picture, qb::Sprite* mask, float dx, float dy);
+
+// Asks ahead for the storage of two saves' render textures (of each save two w x h ones, the capture
+// and the copy of the cut on a canvas, and one of the mask's size, the cut), made on the frames that
+// follow, so that the frame of a save does not allocate and clear them. The second save is made
+// while the first one's capture and cut are still shown, and has its copy's storage back; from the
+// third on, what the saves before gave back serves.
+void keep_storage_aside(qb::Size mask, int w = 1024, int h = 768);
 
 }  // namespace masked_picture

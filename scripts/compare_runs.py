@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays every script under tests/ (tests/**/*.qbs, with the options CTest gives it, and each room's
 play-through a second time with its stand-in pictures) on two builds, and compares what they leave
-byte for byte: the exit status, the trace and every screenshot. A change that must not alter what
+byte for byte: the exit status, the trace, every screenshot and every file the game wrote (its saved
+pictures and key file, in the writable folder). A change that must not alter what
 the game does (a refactor, an engine speed-up) should leave no difference.
 
     scripts/compare_runs.py --base ../base/build --build build [-j 8] [--only REGEX] [--frame-times]
@@ -60,20 +61,24 @@ def play(build, run, work, frame_times):
     return res.returncode, out
 
 
+def files_in(folder):
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
 def same(a, b):
-    """The differences between two runs' outputs (trace and shots)."""
+    """The differences between two runs' outputs (trace, shots and written files)."""
     diffs = []
     ta, tb = os.path.join(a, "trace"), os.path.join(b, "trace")
     if os.path.exists(ta) != os.path.exists(tb) or (os.path.exists(ta) and not filecmp.cmp(ta, tb, shallow=False)):
         diffs.append("trace differs")
-    sa, sb = os.path.join(a, "shots"), os.path.join(b, "shots")
-    shots_a = sorted(os.listdir(sa)) if os.path.isdir(sa) else []
-    shots_b = sorted(os.listdir(sb)) if os.path.isdir(sb) else []
-    if shots_a != shots_b:
-        diffs.append(f"shots differ in name: {sorted(set(shots_a) ^ set(shots_b))}")
-    for s in set(shots_a) & set(shots_b):
-        if not filecmp.cmp(os.path.join(sa, s), os.path.join(sb, s), shallow=False):
-            diffs.append(f"shot {s} differs")
+    for kind, folder in (("shot", "shots"), ("written file", "writable")):
+        fa, fb = os.path.join(a, folder), os.path.join(b, folder)
+        names_a, names_b = files_in(fa), files_in(fb)
+        if names_a != names_b:
+            diffs.append(f"{kind}s differ in name: {sorted(set(names_a) ^ set(names_b))}")
+        for n in sorted(set(names_a) & set(names_b)):
+            if not filecmp.cmp(os.path.join(fa, n), os.path.join(fb, n), shallow=False):
+                diffs.append(f"{kind} {n} differs")
     return diffs
 
 
@@ -88,7 +93,7 @@ def main():
     args = ap.parse_args()
     todo = [r for r in runs(args.tests) if re.search(args.only, r[0])]
     modes = [False, True] if args.frame_times else [False]
-    failures, shots = [], 0
+    failures, shots, written = [], 0, 0
     with tempfile.TemporaryDirectory() as work, concurrent.futures.ThreadPoolExecutor(args.j) as pool:
         jobs = []
         for mode in modes:
@@ -103,11 +108,12 @@ def main():
             if ra != rb:
                 diffs.insert(0, f"exit status {ra} against {rb}")
             sdir = os.path.join(oa, "shots")
-            shots += len(os.listdir(sdir)) if os.path.isdir(sdir) else 0
+            shots += len(files_in(sdir))
+            written += len(files_in(os.path.join(oa, "writable")))
             if diffs:
                 failures.append(label)
                 print(f"DIFFERS {label}: " + "; ".join(diffs), flush=True)
-    print(f"{len(jobs)} runs of {len(todo)} scripts, {shots} shots compared: "
+    print(f"{len(jobs)} runs of {len(todo)} scripts, {shots} shots and {written} written files compared: "
           f"{'all byte-identical' if not failures else str(len(failures)) + ' differ'}")
     sys.exit(1 if failures else 0)
 

@@ -85,6 +85,7 @@ void Director::reset() {
   TextureCache::getInstance()->finishAllDecodes();
   ParticleSystem::forgetParsedFiles();
   d->services_.clear();
+  d->targetsAside_.clear();
   d->sceneObserver_ = nullptr;
   d->interval_ = 1.0 / 60.0;
   d->totalTime_ = 0;
@@ -270,6 +271,7 @@ void Director::mainLoop(float dt) {
   }
   for (auto& fn : queued) fn();
   PictureSaves::readBackOne();  // one picture saved in an earlier frame
+  keepOneTargetAside();         // one render target's storage asked for ahead
   TextureCache::getInstance()->collectDecoded();  // pictures decoded since the last frame
   processInput();
   if (!paused_) {
@@ -286,6 +288,24 @@ void Director::mainLoop(float dt) {
   applyStackOps();
   if (drawing_ && renderer_ && renderer_->drawsPixels()) drawFrame();
   AutoreleasePool::instance().drain();
+}
+
+void Director::keepRenderTargetsAside(int w, int h, int count) {
+  if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide || count <= 0) return;  // as createRenderTarget
+  targetsAside_.push_back({w, h, count});
+  if (frames_ == 0)
+    while (keepOneTargetAside()) {
+    }
+}
+
+// Makes the storage of one render target that the oldest ask still lacks; false when none lacks one.
+bool Director::keepOneTargetAside() {
+  while (!targetsAside_.empty()) {
+    const TargetsAside& a = targetsAside_.front();
+    if (renderer_ && renderer_->drawsPixels() && renderer_->keepTargetStorage(a.w, a.h, a.count)) return true;
+    targetsAside_.pop_front();
+  }
+  return false;
 }
 
 void Director::drawFrame() {

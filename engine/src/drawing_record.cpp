@@ -1,5 +1,7 @@
 #include "drawing_record.h"
 
+#include "qb/director.h"
+
 namespace qb {
 
 void DrawingRecord::pushTarget(Texture2D& tex) {
@@ -38,10 +40,22 @@ void DrawingRecord::setStencil(StencilMode mode, int level, float alphaThreshold
   ops_.push_back(std::move(op));
 }
 
+void DrawingRecord::keepForAComingFrame() { keptInFrame_ = Director::getInstance()->getTotalFrames() + 1; }
+
 bool DrawingRecord::ready() const {
-  for (const Op& op : ops_)
+  const bool later = forAComingFrame();
+  if (later && keptInFrame_ == Director::getInstance()->getTotalFrames() + 1) return false;
+  for (const Op& op : ops_) {
     if (op.tex && (op.tex->isDecoding() || op.tex->hasPendingDrawing())) return false;
+    if (later && op.kind == Op::Kind::Draw && op.tex && op.tex->drawnThisFrame()) return false;
+  }
   return true;
+}
+
+bool DrawingRecord::drawsFrom(const Texture2D* tex) const {
+  for (const Op& op : ops_)
+    if (op.kind == Op::Kind::Draw && op.tex.get() == tex) return true;
+  return false;
 }
 
 void DrawingRecord::replay(Renderer& r) const {

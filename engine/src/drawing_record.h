@@ -3,7 +3,9 @@
 // order into a renderer, which then sees exactly the calls the visit would have made. Resources a
 // visit asks for (uploads, render-target storage, filters) go to the real renderer at once. A render
 // texture drawn into while pictures are still decoding keeps its drawing so (RenderTexture::drawNode)
-// until they are all there.
+// until they are all there; drawing kept for a coming frame (RenderTexture::drawNodeLater) also
+// until a frame after the one it was kept (or added to) in, in which no render target it draws from
+// was drawn into.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,9 @@ namespace qb {
 
 class DrawingRecord final : public Renderer {
  public:
-  explicit DrawingRecord(Renderer& real) : real_(real) {}
+  explicit DrawingRecord(Renderer& real, bool forAComingFrame = false) : real_(real) {
+    if (forAComingFrame) keepForAComingFrame();
+  }
 
   bool drawsPixels() const override { return true; }
   void uploadTexture(Texture2D& tex, const uint8_t* rgba) override { real_.uploadTexture(tex, rgba); }
@@ -40,8 +44,14 @@ class DrawingRecord final : public Renderer {
 
   bool empty() const { return ops_.empty(); }
   // Every picture it draws is decoded and uploaded, and every render target it draws from is
-  // complete: a replay waits for nothing.
+  // complete (and, kept for a coming frame, this is such a frame: see above): a replay waits for
+  // nothing.
   bool ready() const;
+  // Kept (or added to) in this frame for a coming one.
+  void keepForAComingFrame();
+  bool forAComingFrame() const { return keptInFrame_ != 0; }
+  // One of its draws is of `tex`'s picture.
+  bool drawsFrom(const Texture2D* tex) const;
   // Makes the same calls on `r`, in order.
   void replay(Renderer& r) const;
 
@@ -61,6 +71,7 @@ class DrawingRecord final : public Renderer {
     bool clearStencil = false;
   };
   Renderer& real_;
+  uint64_t keptInFrame_ = 0;  // for a coming frame: the frame it was last kept in, plus one
   std::vector<Op> ops_;
 };
 

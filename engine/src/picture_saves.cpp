@@ -71,12 +71,14 @@ class Worker {
   // the writer; nothing when there is none.
   void readBack(const std::string& path) {
     std::function<bool(std::vector<uint8_t>&)> read;
+    std::function<bool()> ready;
     size_t bytes = 0;
     {
       std::lock_guard<std::mutex> lock(m_);
       auto it = pending_.find(path);
       if (it == pending_.end() || !it->second.readBack) return;
       read.swap(it->second.readBack);
+      ready.swap(it->second.readyToRead);
       it->second.source = nullptr;
       bytes = size_t(it->second.w) * size_t(it->second.h) * 4;
       toRead_.erase(std::remove(toRead_.begin(), toRead_.end(), path), toRead_.end());
@@ -84,6 +86,7 @@ class Worker {
     std::vector<uint8_t> px;
     const bool ok = read(px) && px.size() == bytes;
     read = nullptr;  // what it read is let go here, on the main thread
+    ready = nullptr;
     {
       std::lock_guard<std::mutex> lock(m_);
       if (ok) {
@@ -97,6 +100,16 @@ class Worker {
     }
     done_.notify_all();
     forgetFailed();
+  }
+
+  // The oldest read-back to do whose picture is ready; empty when there is none.
+  std::string oldestReady() {
+    std::lock_guard<std::mutex> lock(m_);
+    for (const std::string& p : toRead_) {
+      auto it = pending_.find(p);
+      if (it != pending_.end() && (!it->second.readyToRead || it->second.readyToRead())) return p;
+    }
+    return "";
   }
 
   std::vector<std::string> toRead(const void* source) {
@@ -304,8 +317,8 @@ void PictureSaves::save(Job job) {
 }
 
 void PictureSaves::readBackOne() {
-  const std::vector<std::string> paths = Worker::instance().toRead(nullptr);
-  if (!paths.empty()) Worker::instance().readBack(paths.front());
+  const std::string path = Worker::instance().oldestReady();
+  if (!path.empty()) Worker::instance().readBack(path);
 }
 
 void PictureSaves::readBackFrom(const void* source) {

@@ -53,7 +53,9 @@ void RenderTexture::begin() {
   Renderer* r = renderer();
   if (!r) return;
   PictureSaves::readBackFrom(texture_.get());  // a save of the picture as it was goes first
+  TextureCache::getInstance()->finishDrawingFrom(texture_.get());  // and drawing kept from it
   texture_->finishDecoding(r);  // drawing kept for pictures still decoding goes before what comes now
+  texture_->noteDrawnInto();
   r->pushTarget(*texture_);
   r->pushPictureWait();  // what is drawn into it stays: pictures still decoding are waited for
   ++began_;
@@ -77,26 +79,34 @@ void RenderTexture::clear(float r, float g, float b, float a) {
   Renderer* rd = renderer();
   if (!rd) return;
   PictureSaves::readBackFrom(texture_.get());
+  TextureCache::getInstance()->finishDrawingFrom(texture_.get());
   texture_->dropPendingDrawing();  // cleared over: what was kept would not show
+  texture_->noteDrawnInto();
   const bool inside = began_ > 0;
   if (!inside) rd->pushTarget(*texture_);
   rd->clearTarget(Color4F(r, g, b, a), true);
   if (!inside) rd->popTarget();
 }
 
-void RenderTexture::drawNode(Node* node) {
+void RenderTexture::drawNode(Node* node) { drawInto(node, false); }
+
+void RenderTexture::drawNodeLater(Node* node) { drawInto(node, true); }
+
+void RenderTexture::drawInto(Node* node, bool later) {
   Renderer* r = renderer();
   if (!r || !node) return;
-  // While pictures are still to come, the drawing is recorded (as it is now) and kept if it needs
-  // one of them, or if drawing is kept already; it is done once they are all there. Not inside an
-  // open begin(), whose caller may draw into the picture itself in between.
-  if (began_ == 0 && r->drawsPixels() && TextureCache::getInstance()->hasPicturesToCome()) {
+  // While pictures are still to come (or for a coming frame), the drawing is recorded (as it is
+  // now) and kept if it needs one of them, or if drawing is kept already; it is done once they are
+  // all there. Not inside an open begin(), whose caller may draw into the picture itself in between.
+  if (began_ == 0 && r->drawsPixels() && (later || TextureCache::getInstance()->hasPicturesToCome())) {
     PictureSaves::readBackFrom(texture_.get());
+    TextureCache::getInstance()->finishDrawingFrom(texture_.get());
     if (texture_->hasPendingDrawing()) {
+      if (later) texture_->pendingDrawing_->keepForAComingFrame();
       node->visit(*texture_->pendingDrawing_, Affine::identity());
       return;
     }
-    auto now = std::make_shared<DrawingRecord>(*r);
+    auto now = std::make_shared<DrawingRecord>(*r, later);
     node->visit(*now, Affine::identity());
     if (now->ready()) {
       begin();
@@ -125,7 +135,10 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
   }
   const std::string path = fu->getWritablePath() + name;
   PictureSaves::await(path);  // an earlier write of the same file goes first
-  if (Renderer* r = renderer()) texture_->finishDecoding(r);  // the picture as it is asked for: all its drawing
+  // The picture as it is asked for, all its drawing: drawing kept for pictures still decoding is
+  // done now; drawing kept for a coming frame (drawNodeLater) is done before the read-back.
+  const bool later = texture_->hasPendingDrawing() && texture_->pendingDrawing_->forAComingFrame();
+  if (Renderer* r = renderer(); r && !later) texture_->finishDecoding(r);
   PictureSaves::Job job;
   job.path = path;
   job.w = w_;
@@ -140,6 +153,7 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
       Renderer* now = renderer();
       bool ok = now && now->drawsPixels();
       if (ok) {
+        picture->finishDecoding(now);  // the picture as it was asked for: all the drawing kept for it
         now->pushTarget(*picture);
         ok = now->readPixels(0, 0, w, h, px);
         now->popTarget();
@@ -149,8 +163,9 @@ bool RenderTexture::saveToFile(const std::string& name, ImageFormat, bool isRGBA
     };
     if (began_ == 0) {
       // Read back later (the picture's drawing may still be under way): when the picture is first
-      // needed, before this texture is drawn into again, or on a coming frame.
+      // needed, before this texture is drawn into again, or on a coming frame once it is drawn.
       job.source = texture_.get();
+      job.readyToRead = [picture] { return !picture->hasPendingDrawing(); };
     } else {
       // Drawing may go on before end(): the picture is taken as it is now.
       std::vector<uint8_t> px;

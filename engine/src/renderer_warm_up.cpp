@@ -121,10 +121,9 @@ void Director::warmUpRenderer() {
     if (where == kTarget) r.popTarget();
     r.endFrame();
   }
-  // A render target of the screen's size, made (its storage allocated and cleared) and given back
-  // when the autorelease pool drains: the renderer keeps its storage as a spare, so a room's first
-  // layer of that size (most of them) is not allocated and cleared anew in its entry frame.
-  Texture2D::createRenderTarget(int(designSize_.width), int(designSize_.height));
+  // The storage of a render target of the screen's size (allocated and cleared), kept aside: a
+  // room's first layer of that size (most of them) is not allocated and cleared in its entry frame.
+  r.keepTargetStorage(int(designSize_.width), int(designSize_.height), 1);
   // The screen starts black, as a first frame would leave it before drawing.
   r.beginFrame(int(designSize_.width), int(designSize_.height), Color4F(0, 0, 0, 1));
   r.endFrame();

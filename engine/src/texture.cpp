@@ -516,6 +516,8 @@ void Texture2D::finishDecoding(Renderer* r) {
     const std::shared_ptr<DrawingRecord> drawing = pendingDrawing_;
     dropPendingDrawing();
     if (r && r->drawsPixels()) {
+      noteDrawnInto();
+      if (drawing->forAComingFrame()) laterDrawnInFrame_ = drawnInFrame_;
       r->pushTarget(*this);
       r->pushPictureWait();
       drawing->replay(*r);
@@ -531,7 +533,17 @@ void Texture2D::finishDecoding(Renderer* r) {
   takeDecoded(r);
 }
 
-bool Texture2D::readyToDraw() const { return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()); }
+namespace {
+uint64_t thisFrame() { return Director::getInstance()->getTotalFrames() + 1; }  // counted from one: 0 is never
+}  // namespace
+
+bool Texture2D::readyToDraw() const {
+  return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()) && laterDrawnInFrame_ != thisFrame();
+}
+
+bool Texture2D::drawnThisFrame() const { return drawnInFrame_ == thisFrame(); }
+
+void Texture2D::noteDrawnInto() { drawnInFrame_ = thisFrame(); }
 
 void Texture2D::keepDrawing(std::shared_ptr<DrawingRecord> drawing) {
   if (!pendingDrawing_) TextureCache::getInstance()->drawing_.push_back(this);
@@ -625,6 +637,16 @@ void TextureCache::collectDecoded(double uploadBudgetMs) {
   for (Texture2D* tex : waiting) {
     auto it = std::find(drawing_.begin(), drawing_.end(), tex);  // (a replay may do another's first)
     if (it != drawing_.end() && tex->readyToDraw()) tex->finishDecoding(r);
+  }
+}
+
+void TextureCache::finishDrawingFrom(const Texture2D* source) {
+  if (drawing_.empty() || !source) return;
+  Renderer* r = currentRenderer();
+  const std::vector<Texture2D*> waiting = drawing_;
+  for (Texture2D* tex : waiting) {
+    auto it = std::find(drawing_.begin(), drawing_.end(), tex);  // (a replay may do another's first)
+    if (tex != source && it != drawing_.end() && tex->pendingDrawing_->drawsFrom(source)) tex->finishDecoding(r);
   }
 }
 

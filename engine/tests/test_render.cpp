@@ -770,6 +770,95 @@ TEST_F(PendingSaves, PicturesSavedTogetherAreReadBackOneAFrameOrWhenFirstNeeded)
   EXPECT_FALSE(PictureSaves::isPending(writable("B.png")));
 }
 
+// A drawing screen's saves in one frame: a capture, a cut of it (a mask's shape) and a copy of the
+// cut. Drawn with drawNodeLater, the capture is drawn on the next frame, and each of the others on
+// the frame after the one that drew the picture it draws from; each is read back on the frame after
+// its own drawing, one a frame, and shown on the screen from then; or all at once when a picture is
+// read by name, or when the capture is drawn into again. Every file is the one that drawing at once
+// (drawNode) writes, and a read by name gets it before it is written.
+TEST_F(PendingSaves, SavesDrawnFromAPictureOfTheirFrameAreDrawnAndReadOneAFrameAsTheyWouldBeAtOnce) {
+  enum class Then { Frames, ReadByName, CaptureDrawnAgain };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {{"frames", Then::Frames}, {"a read by name", Then::ReadByName},
+               {"the capture drawn again", Then::CaptureDrawnAgain}};
+  const char* files[] = {"capture.png", "cut.png", "copy.png"};
+  const RefPtr<Texture2D> mask(solidTexture(12, 10, Color4B(255, 255, 255, 160)));
+  const RefPtr<Texture2D> paint(solidTexture(20, 16, Color4B(200, 120, 40, 170)));
+  // The three saves; with `later` the cut and the copy draw with drawNodeLater.
+  auto save = [&](const std::string& prefix, bool later) {
+    RenderTexture* capture = RenderTexture::create(32, 24);
+    capture->clear(0, 0.5f, 0, 1);
+    Sprite* art = Sprite::createWithTexture(paint.get());
+    art->setPosition(14, 11);
+    later ? capture->drawNodeLater(art) : capture->drawNode(art);
+    EXPECT_TRUE(capture->saveToFile(prefix + files[0]));
+    Sprite* shape = Sprite::createWithTexture(mask.get());
+    shape->setPosition(6, 5);
+    shape->setBlendFunc({gl::ONE, gl::ZERO});
+    Sprite* picture = Sprite::createWithTexture(capture->getTexture());
+    picture->setPosition(10, 9);
+    picture->setBlendFunc({gl::DST_ALPHA, gl::ZERO});
+    RenderTexture* cut = RenderTexture::create(12, 10);
+    for (Node* n : {static_cast<Node*>(shape), static_cast<Node*>(picture)}) later ? cut->drawNodeLater(n) : cut->drawNode(n);
+    EXPECT_TRUE(cut->saveToFile(prefix + files[1]));
+    Sprite* upright = Sprite::createWithTexture(cut->getTexture());
+    upright->setPosition(16, 12);
+    RenderTexture* copy = RenderTexture::create(32, 24);
+    later ? copy->drawNodeLater(upright) : copy->drawNode(upright);
+    EXPECT_TRUE(copy->saveToFile(prefix + files[2]));
+    return std::vector<RefPtr<RenderTexture>>{RefPtr<RenderTexture>(capture), RefPtr<RenderTexture>(cut),
+                                              RefPtr<RenderTexture>(copy)};
+  };
+  save("at_once_", false);
+  PictureSaves::readBackAll();
+  const Image copyAtOnce = shown(cache()->addImage("at_once_copy.png"));
+  PictureSaves::awaitAll();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tick();
+    const std::string prefix = std::to_string(int(c.then)) + "_";
+    const auto rts = save(prefix, true);
+    EXPECT_TRUE(rts[0]->getTexture()->hasPendingDrawing()) << "the capture waits for the next frame";
+    EXPECT_TRUE(rts[1]->getTexture()->hasPendingDrawing()) << "the cut for the capture's";
+    EXPECT_TRUE(rts[2]->getTexture()->hasPendingDrawing()) << "the copy for the cut's";
+    EXPECT_FALSE(rts[1]->getTexture()->readyToDraw()) << "left out of this frame's screen";
+    EXPECT_EQ(PictureSaves::readBacksToDo(), 3u);
+    switch (c.then) {
+      case Then::Frames:
+        for (size_t k = 0; k < 3; ++k) {
+          SCOPED_TRACE(files[k]);
+          tick();
+          EXPECT_FALSE(rts[k]->getTexture()->hasPendingDrawing()) << "drawn";
+          EXPECT_FALSE(rts[k]->getTexture()->readyToDraw()) << "left out of the screen in the frame that draws it";
+          if (k > 0) {
+            EXPECT_TRUE(rts[k - 1]->getTexture()->readyToDraw()) << "shown from the frame after";
+          }
+          if (k < 2) {
+            EXPECT_TRUE(rts[k + 1]->getTexture()->hasPendingDrawing()) << "the next one a frame later";
+          }
+          EXPECT_EQ(PictureSaves::readBacksToDo(), 3 - k) << "read on a frame after its drawing";
+        }
+        tick();
+        EXPECT_EQ(PictureSaves::readBacksToDo(), 0u);
+        break;
+      case Then::ReadByName:
+        PictureSaves::holdForTesting(true);
+        EXPECT_EQ(shown(cache()->addImage(prefix + files[2])).pixels(), copyAtOnce.pixels());
+        EXPECT_FALSE(fs::exists(writable(prefix + files[2]))) << "served before its file is written";
+        PictureSaves::holdForTesting(false);
+        break;
+      case Then::CaptureDrawnAgain:
+        rts[0]->clear(1, 0, 0, 1);
+        EXPECT_FALSE(rts[1]->getTexture()->hasPendingDrawing()) << "the cut was drawn from the capture as it was";
+        break;
+    }
+    PictureSaves::awaitAll();
+    for (const char* f : files) EXPECT_EQ(readBytes(writable(prefix + f)), readBytes(writable(std::string("at_once_") + f))) << f;
+  }
+}
+
 TEST_F(PendingSaves, ReadingOrSavingAgainWaitsForThePendingWrite) {
   RenderTexture* rt = RenderTexture::create(8, 8);
   rt->clear(1, 0, 0, 1);
@@ -831,6 +920,44 @@ TEST_F(RenderTest, AReusedRenderTargetStartsTransparentWithAnEmptyStencil) {
   RenderTexture* other = RenderTexture::create(8, 16);
   other->clear(0, 1, 0, 1);
   EXPECT_EQ(at(read(fresh), 3, 3), Color4B(0, 0, 0, 0));
+}
+
+// Storage asked for ahead: made at once before the first frame and one a frame after it; storage
+// of that size already kept counts; a render texture of that size takes it; storage given back
+// afterwards (the newest few kept) does not push it out; a size no target can have keeps nothing.
+TEST_F(RenderTest, StorageKeptAsideIsMadeAheadAndTakenByTheNextRenderTextureOfItsSize) {
+  Director::reset();  // no frame has run yet: a launch
+  director()->keepRenderTargetsAside(130, 77);
+  director()->keepRenderTargetsAside(40, 30, 2);
+  EXPECT_EQ(gl_->spareTargets(130, 77), 1) << "at once";
+  EXPECT_EQ(gl_->spareTargets(40, 30), 2);
+  director()->runWithScene(Scene::create());
+  tick();
+  director()->keepRenderTargetsAside(40, 30, 3);
+  director()->keepRenderTargetsAside(50, 20);
+  director()->keepRenderTargetsAside(0, 20);
+  director()->keepRenderTargetsAside(20, Image::kMaxSide + 1);
+  EXPECT_EQ(gl_->spareTargets(40, 30), 2) << "on coming frames";
+  tick();
+  EXPECT_EQ(gl_->spareTargets(40, 30), 3) << "the two there counted";
+  EXPECT_EQ(gl_->spareTargets(50, 20), 0) << "one a frame";
+  tick();
+  EXPECT_EQ(gl_->spareTargets(50, 20), 1);
+  tick();
+  EXPECT_EQ(gl_->spareTargets(20, Image::kMaxSide + 1), 0);
+  EXPECT_EQ(gl_->spareTargets(0, 20), 0);
+  // Storage given back of six other sizes: the kept storage stays.
+  for (int w = 1; w <= 6; ++w) RenderTexture::create(w, 9)->clear(1, 1, 1, 1);
+  tick();
+  EXPECT_EQ(gl_->spareTargets(130, 77), 1);
+  EXPECT_EQ(gl_->spareTargets(1, 9) + gl_->spareTargets(2, 9), 0) << "the oldest given back went";
+  EXPECT_EQ(gl_->spareTargets(6, 9), 1);
+  // Taken: a new picture, transparent.
+  RenderTexture* layer = RenderTexture::create(130, 77);
+  EXPECT_EQ(gl_->spareTargets(130, 77), 0);
+  Image img = read(layer);
+  for (int y = 0; y < 77; y += 19)
+    for (int x = 0; x < 130; x += 31) EXPECT_EQ(at(img, x, y), Color4B(0, 0, 0, 0)) << x << "," << y;
 }
 
 TEST_F(RenderTest, NearestFilteringKeepsTexelEdgesSharp) {
@@ -1555,6 +1682,38 @@ TEST_F(DecodePool, ARenderTextureDrawnWithAPictureStillDecodingKeepsTheDrawingUn
       EXPECT_EQ(at(drawn, 2, 2), red) << "the later draw on top";
       EXPECT_EQ(at(drawn, 10, 10), colourOf(k)) << "the picture where it was when asked for";
     }
+  }
+}
+
+// Drawing kept for a picture still decoding that also draws from another render texture is done
+// before that render texture is drawn into or cleared again: it shows that one as it was then.
+TEST_F(DecodePool, KeptDrawingFromARenderTextureIsDoneBeforeThatOneIsDrawnIntoAgain) {
+  const Color4B red(255, 0, 0, 255);
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear ? "cleared" : "drawn into");
+    TextureCache::setDecodeThreads(1);
+    RenderTexture* source = RenderTexture::create(8, 8);
+    source->clear(1, 0, 0, 1);
+    PictureDecodes::instance().holdForTesting(true);
+    Sprite* picture = Sprite::create(this->picture(clear ? 40 : 41));
+    picture->setAnchorPoint(Vec2::ZERO);
+    picture->setPosition(10, 0);
+    Sprite* from = Sprite::createWithTexture(source->getTexture());
+    from->setPosition(4, 4);
+    RenderTexture* rt = RenderTexture::create(20, 8);
+    rt->drawNode(picture);
+    rt->drawNode(from);
+    ASSERT_TRUE(rt->getTexture()->hasPendingDrawing());
+    std::thread release = releaseLater(40);
+    if (clear) {
+      source->clear(0, 0, 1, 1);
+    } else {
+      stamp(source, Vec2(4, 4), Size(8, 8), Color4B(0, 0, 255, 255), BlendFunc::REPLACE);
+    }
+    release.join();
+    cache()->finishAllDecodes();
+    EXPECT_EQ(at(read(rt), 4, 4), red);
+    EXPECT_EQ(at(read(source), 4, 4), Color4B(0, 0, 255, 255));
   }
 }
 

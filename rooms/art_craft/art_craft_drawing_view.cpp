@@ -105,6 +105,8 @@ bool art_craft_drawing_view::init() {
   white_picture->setPosition(d.centre());
   white_picture->setScale(d.fx, d.fy);
   addChild(white_picture, 3);
+  // The saves' render textures: the white picture is the cut's mask.
+  masked_picture::keep_storage_aside(white_picture->getContentSize());
   const drawing_view_popup::Canvas c = drawing_view_popup::makeCanvas(this, white_picture, 4, 0.2f, Vec2(512, 384));
   clip = c.clip;
   canvas = c.texture;

@@ -211,7 +211,7 @@ bool ground_cleaning::init() {
   court_green_back = add_sprite(this, "ground_bg_green.png", Vec2(518, 232), Placement().atZ(-1));
   court_lines = add_sprite(this, "ground_bg_line.png", Vec2(518, 232));
   court_lines->setVisible(false);
-  erase_texture = RenderTexture::create(1300, 768);
+  erase_texture = RenderTexture::create(kLayerWidth, kLayerHeight);
   addChild(erase_texture, 0);
   erase_texture->setPosition(650, 384);
   erase_texture->drawNode(court_dirt);

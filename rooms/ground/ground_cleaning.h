@@ -36,6 +36,8 @@ class ground_cleaning : public qb::Layer {
   static constexpr int kBalls = 4, kTrash = 20, kPiles = 10, kBoardItems = 4, kRow = 12, kClouds = 3, kBirds = 3;
   static constexpr int kTools = 4, kProbes = 111, kLineProbes = 85;
   static constexpr int kBroom = 1, kWiper = 2, kBrush = 3, kSponge = 4;
+  // The erase layer's pixels: wider than the window, as the court is.
+  static constexpr int kLayerWidth = 1300, kLayerHeight = 768;
   static constexpr int kWiperDone = 111, kBrushDone = 75, kSpongeDone = 100;
   // Tags.
   static constexpr int kIn = 10, kPumpArmed = 20, kPushed = 50, kNetArmed = 50, kNetPushed = 100;

@@ -15,10 +15,12 @@
 #include "app/java_classes.h"
 #include "common/globals.h"
 #include "game_test_support.h"
+#include "gles2/gles2_renderer.h"
 #include "qb/audio.h"
 #include "qb/java_call.h"
 #include "qb/skeleton.h"
 #include "qb/user_default.h"
+#include "rooms/ground/ground_cleaning.h"
 #include "stand_ins.h"
 
 using namespace qb;
@@ -146,6 +148,27 @@ TEST_F(AppTest, LaunchStepsInOrder) {
     if (at < wanted.size() && line == wanted[at]) ++at;
   EXPECT_EQ(at, wanted.size()) << "missing or out of order: " << (at < wanted.size() ? wanted[at] : "")
                                << "\n" << traceText();
+}
+
+class AppPixelsTest : public AppTest {
+ protected:
+  bool wantsEgl() const override { return true; }
+};
+
+// The launch keeps the storage of the ground's erase layer (wider than the window) aside, as the
+// warm-up keeps the window-sized one, and the ground's entry takes it rather than allocating it.
+TEST_F(AppPixelsTest, TheLaunchKeepsTheGroundsLayerStorageAsideForTheGroundsEntry) {
+  GLES2Renderer* gl = glRenderer();
+  if (!gl) GTEST_SKIP() << "no headless EGL here";
+  const int w = ground_cleaning::kLayerWidth, h = ground_cleaning::kLayerHeight;
+  ASSERT_NE(w, 1024) << "not the window's size";
+  EXPECT_EQ(gl->spareTargets(w, h), 0);
+  launch();
+  EXPECT_EQ(gl->spareTargets(w, h), 1);
+  director()->replaceScene(ground_cleaning::createScene());
+  tick();
+  EXPECT_EQ(runningClass(), "ground_cleaning");
+  EXPECT_EQ(gl->spareTargets(w, h), 0) << "taken by the erase layer";
 }
 
 TEST_F(AppTest, ExistingViewIsKept) {

@@ -14,9 +14,11 @@
 #include "common/globals.h"
 #include "common/setting_panel.h"
 #include "game_test_support.h"
+#include "gles2/gles2_renderer.h"
 #include "qb/clipping_node.h"
 #include "qb/director.h"
 #include "qb/file_utils.h"
+#include "qb/picture_saves.h"
 #include "qb/render_texture.h"
 #include "qb/sprite.h"
 #include "qb/texture.h"
@@ -332,6 +334,57 @@ class DrawingPixelsTest : public DrawingTest {
  protected:
   bool wantsEgl() const override { return true; }
 };
+
+// The board asks ahead for the storage of two saves (each two window-sized pictures and one of the
+// mask's size), made on the frames after it opens, and the saves take it (the second one also the
+// first one's copy, given back once read). In a save's frame the cut and its copy, which draw from
+// that frame's capture, wait: they are drawn on the frames after it, one a frame, and each picture
+// is read back on a frame after the one that drew it.
+TEST_F(DrawingPixelsTest, TheBoardKeepsItsSavesStorageAheadAndDrawsTheCutAfterTheCapturesFrame) {
+  GLES2Renderer* gl = glRenderer();
+  if (!gl) GTEST_SKIP() << "no headless EGL here";
+  writeAsset("art_craft_picture_white_1.png", maskPng(200, 120, 60));
+  Board* board = openBoard(1);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(gl->spareTargets(1024, 768), 3);
+  EXPECT_EQ(gl->spareTargets(200, 120), 2);
+  chooseMode(board, Board::kFillMode);
+  chooseChip(board, 21);
+  tapAt(Vec2(252, 402));
+  ASSERT_TRUE(board->filled);
+  down(centre(board->pencil_button));  // the save's frame
+  EXPECT_EQ(gl->spareTargets(1024, 768), 1) << "the capture and the copy took theirs";
+  EXPECT_EQ(gl->spareTargets(200, 120), 1) << "the cut took its";
+  ASSERT_NE(board->cut_sprite, nullptr);
+  Texture2D* cut = board->cut_sprite->getTexture();
+  EXPECT_TRUE(cut->hasPendingDrawing());
+  EXPECT_EQ(PictureSaves::readBacksToDo(), 3u);
+  // The frames after (the capture itself waits for a button's new picture): one read-back a frame
+  // at most, the cut's once it is drawn.
+  size_t left = 3;
+  for (int frame = 0; frame < 8 && left > 0; ++frame) {
+    const bool cutDrawn = !cut->hasPendingDrawing();
+    if (frame == 0) {
+      up(centre(board->pencil_button));
+    } else {
+      tick();
+    }
+    const size_t now = PictureSaves::readBacksToDo();
+    EXPECT_LE(left - now, 1u) << "frame " << frame;
+    if (left == 2 && now == 1) {
+      EXPECT_TRUE(cutDrawn) << "the cut read on a frame after the one that drew it";
+    }
+    left = now;
+  }
+  EXPECT_EQ(left, 0u);
+  tick();
+  EXPECT_EQ(gl->spareTargets(1024, 768), 2) << "the copy's given back";
+  advance(2.1);  // the mode's input freeze
+  tapAt(centre(board->fill_button));  // the second save
+  EXPECT_EQ(gl->spareTargets(1024, 768), 1) << "the first capture's given back as the second replaces it";
+  EXPECT_EQ(gl->spareTargets(200, 120), 1) << "and the first cut's";
+  EXPECT_NE(board->cut_sprite->getTexture(), cut);
+}
 
 TEST_F(DrawingPixelsTest, TheSavedPictureIsUprightAndCutToTheShapeAndTheMaskedOneMirrored) {
   if (!hasEgl()) GTEST_SKIP() << "no headless EGL here";

@@ -11,6 +11,7 @@
 #include "common/globals.h"
 #include "common/praise.h"
 #include "egl/egl_context.h"
+#include "gles2/gles2_renderer.h"
 #include "qb/application.h"
 #include "qb/file_utils.h"
 #include "qb/java_call.h"
@@ -73,6 +74,10 @@ int RecordingAudio::count(const std::string& what, const std::string& file) cons
 
 GameTest::GameTest() = default;
 GameTest::~GameTest() = default;
+
+qb::GLES2Renderer* GameTest::glRenderer() {
+  return hasEgl() ? dynamic_cast<qb::GLES2Renderer*>(director()->getRenderer()) : nullptr;
+}
 
 void GameTest::SetUp() {
   using namespace qb;

@@ -24,6 +24,7 @@
 
 namespace qb {
 class EglContext;
+class GLES2Renderer;
 class RenderTexture;
 }
 
@@ -66,6 +67,8 @@ class GameTest : public ::testing::Test {
   // renderer, with `hasEgl()` false, where EGL is missing).
   virtual bool wantsEgl() const { return false; }
   bool hasEgl() const { return egl_ != nullptr; }
+  // The director's renderer as the GLES 2 renderer (its counters), null without EGL.
+  qb::GLES2Renderer* glRenderer();
 
   qb::Director* director() { return qb::Director::getInstance(); }
 

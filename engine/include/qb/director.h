@@ -109,10 +109,17 @@ class Director {
   void drawFrame();
   // Draws once, out of sight, in each drawing state the engine's nodes use, so that a driver that
   // builds code for a state at its first use (llvmpipe: 1 to 40 ms each) does so before the first
-  // frame rather than in it; then keeps a render target of the design size aside (the renderer's
-  // spare), so that a scene's first layer of that size is not allocated and cleared in its first
-  // frame. For hosts whose frames are seen or timed (the window, the timing mode).
+  // frame rather than in it; then keeps the storage of a render target of the design size aside
+  // (the renderer's spare), so that a scene's first layer of that size is not allocated and cleared
+  // in its first frame. For hosts whose frames are seen or timed (the window, the timing mode).
   void warmUpRenderer();
+  // Keeps the storage of `count` render targets of w x h aside (the renderer's spares) for as many
+  // render textures of that size made later, so that the frame that makes one does not allocate
+  // and clear it (milliseconds for a window-sized one): made at once when no frame has run yet (a
+  // game's launch), else one a frame at the start of coming frames. Storage of that size kept
+  // already counts; storage kept so stays until a render texture takes it. Nothing is kept without
+  // a renderer that draws pixels, nor for a size no render texture can have.
+  void keepRenderTargetsAside(int w, int h, int count = 1);
   // Per-frame services the engine ticks with the scheduler (audio clip ends, for example).
   void addFrameService(std::function<void(float)> fn) { services_.push_back(std::move(fn)); }
   // Listener for scene-stack changes ("run", "replace", "push", "pop" and the class name).
@@ -128,6 +135,7 @@ class Director {
     Scene* scene;  // retained while queued
   };
   void applyStackOps();
+  bool keepOneTargetAside();
   void enterTop(Scene* oldTop);
   void finishFade();
   void processInput();
@@ -158,6 +166,10 @@ class Director {
   std::vector<Touch*> touches_;  // live touches by id, retained
   std::function<void(const std::string&, Scene*)> sceneObserver_;
   std::vector<std::function<void(float)>> services_;
+  struct TargetsAside {
+    int w, h, count;
+  };
+  std::deque<TargetsAside> targetsAside_;  // asked for, not all made yet
   double interval_ = 1.0 / 60.0;
   double totalTime_ = 0;
   uint64_t frames_ = 0;

@@ -1,8 +1,9 @@
 // Picture files written off the frame. A save hands over pixels already read back, or a read-back
 // to do later on the main thread: when something first needs the picture (its pixels or bytes, the
 // same file saved again, its source drawn into again), or else on a coming frame, one a frame (the
-// Director asks at the start of each), so that a frame that saves several pictures does not wait
-// for each one's drawing in turn. A read-back that fails logs in the saver's words, keeps the old
+// Director asks at the start of each; the oldest whose picture is drawn: one whose drawing is kept
+// for a coming frame waits for a frame after that drawing), so that a frame that saves several
+// pictures does not wait for each one's drawing in turn. A read-back that fails logs in the saver's words, keeps the old
 // file and counts as a failed write. One worker thread turns the pixels into the file's straight
 // alpha, encodes the PNG and writes it atomically (FileUtils::writeFileAtomically: temporary file,
 // flush, rename), in the order the pictures were read. Until its file is written a pending picture
@@ -38,11 +39,14 @@ class PictureSaves {
     // returns false. `source` names what it reads, for readBackFrom.
     std::function<bool(std::vector<uint8_t>&)> readBack;
     const void* source = nullptr;
+    // Main thread: false while a read-back now would have the picture's kept drawing done first
+    // (RenderTexture::drawNodeLater); the frame's read-back passes over it. Null: never waits.
+    std::function<bool()> readyToRead;
   };
 
   // Queues the write (main thread). A pending write of the same file is waited for first.
   static void save(Job job);
-  // Main thread: the oldest read-back still to do (once a frame); every read-back of `source`
+  // Main thread: the oldest read-back still to do that is ready (once a frame); every read-back of `source`
   // (before it is drawn into again); every read-back (before the renderer goes).
   static void readBackOne();
   static void readBackFrom(const void* source);

@@ -6,7 +6,9 @@
 // drawing (as it is at that moment) is kept and done once the pictures are there, and drawing that
 // comes after it is kept behind it; meanwhile the picture lacks it, and the screen's frame leaves this
 // node out. Whatever needs the pixels has the kept drawing done first, waiting: begin(), a save, a
-// read-back or a draw outside the screen's frame (a screenshot); clear() drops it.
+// read-back or a draw outside the screen's frame (a screenshot); clear() drops it. drawNodeLater()
+// keeps its drawing for a coming frame (a save does that drawing at its read-back). Before a picture
+// is drawn into or cleared, drawing kept elsewhere that draws from it is done.
 // A node is drawn "at its own place", with its own local transform and its parent taken as the
 // texture's origin:
 //     rt->begin(); stamp->visit(*Director::getInstance()->getRenderer(), Affine::identity()); rt->end();
@@ -43,6 +45,14 @@ class RenderTexture : public Node {
   // Draws `node` into the picture at its own place (its local transform), at once or, outside
   // begin()/end() while pictures are still decoding, once they are there (see above).
   void drawNode(Node* node);
+  // The same for a picture not needed in this frame (one to be saved), so that a frame that draws
+  // several such pictures, each from the one before, does not wait for each one's drawing in turn:
+  // outside begin()/end() the drawing (as it is now) is kept, and done at the start of a coming
+  // frame in which its pictures are all there and no render texture it draws from has been drawn
+  // into yet (the GPU may still be at that one, and a draw from it would wait for it); or sooner,
+  // once the picture is needed. The screen's frame leaves this picture out until the frame after
+  // the one that draws it. Drawing kept behind it waits with it.
+  void drawNodeLater(Node* node);
 
   Texture2D* getTexture() const { return texture_.get(); }
   // A sprite of the picture, not flipped: it shows the picture upside down (see above). It is the
@@ -76,6 +86,7 @@ class RenderTexture : public Node {
   ~RenderTexture() override;
 
  private:
+  void drawInto(Node* node, bool later);
   RefPtr<Texture2D> texture_;
   RefPtr<Sprite> sprite_;
   int w_ = 0, h_ = 0;

@@ -37,6 +37,11 @@ class Renderer {
   virtual void setTextureFilter(Texture2D& tex, bool linear) = 0;
   // An empty RGBA8 texture that can be drawn into (a render texture's picture), with a stencil.
   virtual void createRenderTarget(Texture2D& tex) = 0;
+  // Sees that the storage of `count` render targets of w x h is kept aside for new targets of that
+  // size: storage of that size kept already counts, and at most one more is made (allocated and
+  // cleared) per call, so that a caller can spread the making over frames. True when it made one;
+  // false when there are enough, or the size is not one a target can have, or it keeps no storage.
+  virtual bool keepTargetStorage(int w, int h, int count) { return false; }
   // The largest texture side it can hold (the engine's own bound when it holds no pictures).
   virtual int maxTextureSize() const { return Image::kMaxSide; }
 

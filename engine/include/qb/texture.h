@@ -102,8 +102,13 @@ class Texture2D : public Ref {
   // A render target drawn into while pictures were still decoding keeps that drawing, to be done
   // once they are there (RenderTexture::drawNode): until then its picture lacks it.
   bool hasPendingDrawing() const { return pendingDrawing_ != nullptr; }
-  // A draw of it now would wait for nothing (not decoding; any pending drawing's pictures are there).
+  // A draw of it now would wait for nothing: not decoding, any pending drawing's pictures are there,
+  // and not drawn in this frame by drawing kept for a coming frame (the GPU may still be at that;
+  // the screen's frame leaves the picture out, rather than wait for it in the middle of its draw).
   bool readyToDraw() const;
+  // A render target drawn into in this frame: the GPU may still be drawing it, and a draw from it
+  // into another target now would wait for that (RenderTexture::drawNodeLater).
+  bool drawnThisFrame() const;
   // Waits for the pixels of a picture still decoding (reading and decoding them here if no worker
   // has begun) and uploads them to `r` when it draws pixels; does a render target's pending drawing
   // (waiting for its pictures). The renderer calls it before a draw (or a target change) that cannot
@@ -142,6 +147,7 @@ class Texture2D : public Ref {
   void keepDrawing(std::shared_ptr<DrawingRecord> drawing);
   void dropPendingDrawing();
   void takeDecoded(Renderer* r);  // its decode is done: uploaded to `r`, or its placeholder
+  void noteDrawnInto();           // a render target drawn into now, in this frame
   FileStamp stamp_;     // of the file the picture was read from
   std::shared_ptr<PictureDecode> decoding_;  // pixels to come from the decode pool
   std::shared_ptr<DrawingRecord> pendingDrawing_;  // a render target's drawing still to do
@@ -152,6 +158,8 @@ class Texture2D : public Ref {
   std::string name_;
   bool placeholder_ = false;
   bool renderTarget_ = false;
+  uint64_t drawnInFrame_ = 0;  // the frame a render target was last drawn into, plus one (0: never)
+  uint64_t laterDrawnInFrame_ = 0;  // the same, by drawing kept for a coming frame
   bool opaque_ = false;
   bool linear_ = true;
 };
@@ -192,8 +200,12 @@ class TextureCache {
   // Main thread: waits for every decode and then collects them, and does every render target's
   // pending drawing (a reset, a renderer that goes).
   void finishAllDecodes();
-  // Pictures are still to come (decoding, or drawing kept for them): see RenderTexture::drawNode.
+  // Pictures are still to come (decoding, or drawing kept for them or for a coming frame): see
+  // RenderTexture::drawNode.
   bool hasPicturesToCome() const { return !decoding_.empty() || !drawing_.empty(); }
+  // Main thread: does the pending drawing of every other render target that draws from `source`,
+  // before `source` is drawn into or cleared, so that the drawing sees it as it was.
+  void finishDrawingFrom(const Texture2D* source);
 
  private:
   friend class Texture2D;

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -17,7 +18,8 @@ namespace {
 constexpr int kMaxStencilLevels = 8;
 constexpr size_t kMaxBatchVertices = 65535;  // 16-bit indices
 // Render targets given back are kept for a new one of the same size: allocating the storage of a
-// window-sized target costs milliseconds (the driver zeroes fresh memory), reusing it nothing.
+// window-sized target costs milliseconds (the driver zeroes fresh memory), reusing it nothing. The
+// newest few are kept; storage kept aside on request (keepTargetStorage) stays until it is taken.
 constexpr size_t kMaxSpareTargets = 4;
 
 const char* kVertexShader = R"(
@@ -263,6 +265,9 @@ class Impl final : public GLES2Renderer {
     bindTarget(targets_.empty() ? screen_ : targets_.back());
   }
   int drawCallsThisFrame() const override { return drawCalls_; }
+  int spareTargets(int w, int h) const override {
+    return int(std::count_if(spares_.begin(), spares_.end(), [&](const Spare& sp) { return sp.w == w && sp.h == h; }));
+  }
   int unblendedDrawCallsThisFrame() const override { return unblendedDrawCalls_; }
   void setOpaqueShortcut(bool on) override { opaqueShortcut_ = on; }
 
@@ -294,11 +299,13 @@ class Impl final : public GLES2Renderer {
       }
     }
     if (tex.backendFbo && tex.backendId && tex.backendStencil) {
-      if (spares_.size() >= kMaxSpareTargets) {
-        deleteStorage(spares_.front().id, spares_.front().fbo, spares_.front().stencil);
-        spares_.erase(spares_.begin());
+      const auto given = [](const Spare& sp) { return !sp.asked; };
+      if (size_t(std::count_if(spares_.begin(), spares_.end(), given)) >= kMaxSpareTargets) {
+        const auto oldest = std::find_if(spares_.begin(), spares_.end(), given);
+        deleteStorage(oldest->id, oldest->fbo, oldest->stencil);
+        spares_.erase(oldest);
       }
-      spares_.push_back({tex.backendId, tex.backendFbo, tex.backendStencil, tex.getPixelsWide(), tex.getPixelsHigh()});
+      spares_.push_back({tex.backendId, tex.backendFbo, tex.backendStencil, tex.getPixelsWide(), tex.getPixelsHigh(), false});
     } else {
       deleteStorage(tex.backendId, tex.backendFbo, tex.backendStencil);
     }
@@ -337,24 +344,53 @@ class Impl final : public GLES2Renderer {
         return;
       }
     }
-    if (!tex.backendId) glGenTextures(1, &tex.backendId);
-    glBindTexture(GL_TEXTURE_2D, tex.backendId);
+    makeStorage(w, h, tex.isLinear(), tex.backendId, tex.backendFbo, tex.backendStencil);
+    startTarget(tex);
+  }
+
+  bool keepTargetStorage(int w, int h, int count) override {
+    if (w <= 0 || h <= 0 || w > maxTextureSide_ || h > maxTextureSide_) return false;
+    int kept = 0;
+    for (Spare& sp : spares_) {
+      if (sp.w != w || sp.h != h || kept >= count) continue;
+      sp.asked = true;
+      ++kept;
+    }
+    if (kept >= count) return false;
+    flush();
+    Spare sp{0, 0, 0, w, h, true};
+    makeStorage(w, h, true, sp.id, sp.fbo, sp.stencil);
+    // Cleared as a new target is, so that its memory is all touched now.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    spares_.push_back(sp);
+    bindTarget(targets_.back());
+    return true;
+  }
+
+  // Storage for a render target of w x h (the names given are filled in where 0): its texture, its
+  // framebuffer (left bound) and its stencil buffer, checked complete with the stencil on, which
+  // then stays off until clipping needs it.
+  void makeStorage(int w, int h, bool linear, GLuint& id, GLuint& fbo, GLuint& stencil) {
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
     glTexImage2D(GL_TEXTURE_2D, 0, targetFormat(), w, h, 0, targetFormat(), GL_UNSIGNED_BYTE, nullptr);
-    setParams(tex.isLinear());
-    if (!tex.backendFbo) glGenFramebuffers(1, &tex.backendFbo);
-    if (!tex.backendStencil) glGenRenderbuffers(1, &tex.backendStencil);
-    glBindFramebuffer(GL_FRAMEBUFFER, tex.backendFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex.backendId, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, tex.backendStencil);
+    setParams(linear);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (!stencil) glGenRenderbuffers(1, &stencil);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
     glRenderbufferStorage(GL_RENDERBUFFER, targetStencilFormat(), w, h);
-    // Checked complete with the stencil on; it stays off until clipping needs it.
-    tex.backendOwner = this;
-    Target t = targetOf(tex);
+    Target t;
+    t.fbo = fbo;
+    t.stencilRb = stencil;
+    t.packedStencil = targetStencilFormat() != GL_STENCIL_INDEX8;
     attachStencil(t, true);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) log("render target %d x %d is incomplete (0x%x)", w, h, status);
     attachStencil(t, false);
-    startTarget(tex);
   }
 
   // A new picture (its framebuffer bound, its stencil off) starts transparent with an empty stencil
@@ -519,11 +555,12 @@ class Impl final : public GLES2Renderer {
     if (!verts || !indices || vertexCount == 0 || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
     GLuint id = white_;
     if (tex) {
-      // A picture whose pixels are still decoding (or a render target whose drawing waits for such
-      // pictures) is left out of the screen's frame, or else waited for (that one alone) and
-      // uploaded (drawn) now.
-      if (tex->isDecoding() || tex->hasPendingDrawing()) {
-        if (leavesOutDecoding() && !tex->readyToDraw()) {
+      // A picture whose pixels are still decoding, or a render target whose kept drawing waits for
+      // its pictures or was done in this frame (RenderTexture::drawNodeLater), is left out of the
+      // screen's frame; or else waited for (that one alone) and uploaded (drawn) now.
+      const bool ready = tex->readyToDraw();
+      if (!ready || tex->isDecoding() || tex->hasPendingDrawing()) {
+        if (leavesOutDecoding() && !ready) {
           noteLeftOut();
           return;
         }
@@ -714,8 +751,9 @@ class Impl final : public GLES2Renderer {
   struct Spare {
     GLuint id, fbo, stencil;
     int w, h;
+    bool asked;  // kept aside on request (keepTargetStorage), not given back
   };
-  std::vector<Spare> spares_;  // storage of released render targets, oldest first
+  std::vector<Spare> spares_;  // storage of render targets kept for new ones, oldest first
   Target screen_;
   std::vector<Target> targets_;
   StencilState stencil_;

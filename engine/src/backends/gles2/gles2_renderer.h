@@ -33,6 +33,9 @@ class GLES2Renderer : public Renderer {
   virtual int drawCallsThisFrame() const = 0;
   // Of those, the ones drawn without blending (opaque pictures, see above).
   virtual int unblendedDrawCallsThisFrame() const = 0;
+  // The storage of render targets of w x h kept for new ones of that size (given back, or kept
+  // aside on request), for tests and benchmarks.
+  virtual int spareTargets(int w, int h) const = 0;
   // Tests: blend every draw as asked, to compare the pixels with and without the opaque shortcut.
   virtual void setOpaqueShortcut(bool on) = 0;
 
