@@ -381,7 +381,16 @@ TEST_F(PictureCache, ATailPastWhatThePictureCanTakeIsNotRead) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// An address-space limit shows a failed allocation only where the allocator lets it fail:
+// AddressSanitizer's shadow memory alone is past any limit, and ThreadSanitizer's allocator ends the
+// process on a failed allocation instead of failing it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QB_ADDRESS_LIMIT_SHOWS_FAILED_ALLOCATIONS 0
+#else
+#define QB_ADDRESS_LIMIT_SHOWS_FAILED_ALLOCATIONS 1
+#endif
+
+#if QB_ADDRESS_LIMIT_SHOWS_FAILED_ALLOCATIONS
 // Runs `body` in a child process whose address space may grow `headroom` bytes past what it uses
 // now; gives its exit status: body's, 98 when an exception left it (the game would end there), 99
 // when the limit cannot be set, 128 + the signal that ended it.
@@ -412,8 +421,8 @@ int inLimitedChild(uint64_t headroom, const std::function<int()>& body) {
 // placeholder with one line, on a worker or on the asking thread alike, and where pixels are drawn
 // (its placeholder stretched to its size needs as much) it gets none. Neither ends the game.
 TEST_F(PictureCache, UnderAnAddressSpaceLimitAHugeTailOrPictureEndsNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "RLIMIT_AS does not work under AddressSanitizer: its shadow memory alone is past any limit";
+#if !QB_ADDRESS_LIMIT_SHOWS_FAILED_ALLOCATIONS
+  GTEST_SKIP() << "a sanitizer's allocator does not fail an allocation under an address-space limit";
 #else
   withTail(dir_ / "tail.png", encoded(16, 16, false), 8ull << 30);
   // 4096 x 4096 of nothing but zeros: 64 MiB of pixels from 65 KB of file.
