@@ -40,11 +40,13 @@ void DrawingRecord::setStencil(StencilMode mode, int level, float alphaThreshold
   ops_.push_back(std::move(op));
 }
 
-void DrawingRecord::keepForAComingFrame() { keptInFrame_ = Director::getInstance()->getTotalFrames() + 1; }
+uint64_t frameStamp() { return Director::getInstance()->getTotalFrames() + 1; }
+
+void DrawingRecord::keepForAComingFrame() { keptInFrame_ = frameStamp(); }
 
 bool DrawingRecord::ready() const {
   const bool later = forAComingFrame();
-  if (later && keptInFrame_ == Director::getInstance()->getTotalFrames() + 1) return false;
+  if (later && keptInFrame_ == frameStamp()) return false;
   for (const Op& op : ops_) {
     if (op.tex && (op.tex->isDecoding() || op.tex->hasPendingDrawing())) return false;
     if (later && op.kind == Op::Kind::Draw && op.tex && op.tex->drawnThisFrame()) return false;

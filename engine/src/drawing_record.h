@@ -16,6 +16,10 @@
 
 namespace qb {
 
+// The director's frame now, counted from one, as a stamp of the frame something was drawn or kept
+// in (0: never).
+uint64_t frameStamp();
+
 class DrawingRecord final : public Renderer {
  public:
   explicit DrawingRecord(Renderer& real, bool forAComingFrame = false) : real_(real) {
@@ -71,7 +75,7 @@ class DrawingRecord final : public Renderer {
     bool clearStencil = false;
   };
   Renderer& real_;
-  uint64_t keptInFrame_ = 0;  // for a coming frame: the frame it was last kept in, plus one
+  uint64_t keptInFrame_ = 0;  // for a coming frame: the frameStamp() it was last kept in
   std::vector<Op> ops_;
 };
 

@@ -533,17 +533,13 @@ void Texture2D::finishDecoding(Renderer* r) {
   takeDecoded(r);
 }
 
-namespace {
-uint64_t thisFrame() { return Director::getInstance()->getTotalFrames() + 1; }  // counted from one: 0 is never
-}  // namespace
-
 bool Texture2D::readyToDraw() const {
-  return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()) && laterDrawnInFrame_ != thisFrame();
+  return !decoding_ && (!pendingDrawing_ || pendingDrawing_->ready()) && laterDrawnInFrame_ != frameStamp();
 }
 
-bool Texture2D::drawnThisFrame() const { return drawnInFrame_ == thisFrame(); }
+bool Texture2D::drawnThisFrame() const { return drawnInFrame_ == frameStamp(); }
 
-void Texture2D::noteDrawnInto() { drawnInFrame_ = thisFrame(); }
+void Texture2D::noteDrawnInto() { drawnInFrame_ = frameStamp(); }
 
 void Texture2D::keepDrawing(std::shared_ptr<DrawingRecord> drawing) {
   if (!pendingDrawing_) TextureCache::getInstance()->drawing_.push_back(this);
